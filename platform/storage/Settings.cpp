@@ -1,0 +1,282 @@
+#include "platform/storage/Settings.h"
+
+#include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/storage/Files.h"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Entry {
+    std::optional<Json> defaultValue;
+    std::optional<Json> override;
+    SettingKind kind = SettingKind::Plain;
+};
+
+// The defaults of the platform layer's own settings. The two keys are not secret in the sense that
+// nobody could find them in the program; they are settings so that a deployment can replace them without
+// a rebuild, and they are kept out of the log like any secret.
+void RegisterBuiltIns(std::map<std::string, Entry, std::less<>>& entries) {
+    auto add = [&](std::string_view key, Json value, SettingKind kind) {
+        Entry& e = entries[std::string(key)];
+        e.defaultValue = std::move(value);
+        e.kind = kind;
+    };
+    add(SettingKeys::kSecurePrefsKey, "1947b9bfa506e68e1343e14e57d0a5ce5b432fe67603122b2a58f725ad5425ab",
+        SettingKind::Secret);
+    add(SettingKeys::kAdDataKey, "fiJl42lzJLWtf", SettingKind::Secret);
+    add(SettingKeys::kPlatform, "linux", SettingKind::Plain);
+    add(SettingKeys::kIsEditor, false, SettingKind::Plain);
+    add(SettingKeys::kIdentifier, "com.slicefit.puzzle", SettingKind::Plain);
+    add(SettingKeys::kProductName, "slicefit", SettingKind::Plain);
+    add(SettingKeys::kVersion, "0.1.0", SettingKind::Plain);
+}
+
+struct State {
+    std::mutex mutex;
+    std::map<std::string, Entry, std::less<>> entries;
+    std::string file;  // the settings file the overrides came from, for warnings
+    State() { RegisterBuiltIns(entries); }
+};
+
+State& S() {
+    static State* state = new State();  // never destroyed: settings may be read during static teardown
+    return *state;
+}
+
+// Whether an override may stand in for a default of this kind.
+bool SameKind(const Json& def, const Json& value) {
+    if (def.is_number_integer())
+        return value.is_number_integer();
+    if (def.is_number())
+        return value.is_number();
+    if (def.is_boolean())
+        return value.is_boolean();
+    if (def.is_string())
+        return value.is_string();
+    if (def.is_array())
+        return value.is_array();
+    if (def.is_object())
+        return value.is_object();
+    return true;
+}
+
+std::string KindName(const Json& def) {
+    if (def.is_number_integer())
+        return "an integer";
+    if (def.is_number())
+        return "a number";
+    if (def.is_boolean())
+        return "a boolean";
+    if (def.is_string())
+        return "a text";
+    if (def.is_array())
+        return "a list";
+    if (def.is_object())
+        return "an object";
+    return "a value";
+}
+
+// The value that reads for a key: an override that fits its default, else the default.
+std::optional<Json> Effective(const Entry& e) {
+    if (e.override && (!e.defaultValue || SameKind(*e.defaultValue, *e.override)))
+        return e.override;
+    return e.defaultValue;
+}
+
+template <typename T, typename Accept, typename Convert>
+T Read(std::string_view key, T fallback, Accept accept, Convert convert) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    auto it = s.entries.find(key);
+    if (it == s.entries.end())
+        return fallback;
+    const Entry& e = it->second;
+    std::optional<Json> value = Effective(e);
+    if (value && accept(*value))
+        return convert(*value);
+    // An override of another kind than the default never stands in for it; the default still may.
+    if (e.defaultValue && accept(*e.defaultValue))
+        return convert(*e.defaultValue);
+    return fallback;
+}
+
+}  // namespace
+
+void Settings::RegisterDefault(std::string_view key, nlohmann::json value, SettingKind kind) {
+    State& s = S();
+    std::string warning;
+    {
+        std::lock_guard lock(s.mutex);
+        Entry& e = s.entries[std::string(key)];
+        if (e.override && !SameKind(value, *e.override)) {
+            warning = (s.file.empty() ? std::string("Settings: ") : "Settings file '" + s.file + "': ") +
+                      "\"" + std::string(key) + "\" should be " + KindName(value) +
+                      "; the built-in default is used";
+        }
+        e.defaultValue = std::move(value);
+        e.kind = kind;
+    }
+    if (!warning.empty())
+        Log::Warning(warning);
+}
+
+Settings::LoadResult Settings::LoadFile(const std::string& path) {
+    std::string error;
+    std::optional<std::string> text = Files::Read(path, &error);
+    State& s = S();
+    auto clear = [&] {
+        std::lock_guard lock(s.mutex);
+        for (auto& [k, e] : s.entries)
+            e.override.reset();
+        s.file = path;
+    };
+    if (!text) {
+        clear();
+        if (Files::IsMissingError(error))
+            return LoadResult::Missing;
+        Log::Warning("Settings file '" + path + "' cannot be read (" + error +
+                     "); the built-in defaults are used");
+        return LoadResult::Invalid;
+    }
+    std::string problem;
+    Json doc;
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
+        problem = "it is empty";
+    } else {
+        try {
+            doc = Json::parse(*text);
+            if (!doc.is_object())
+                problem = "it is not a JSON object";
+        } catch (const Json::parse_error& e) {
+            // The parser's own message quotes the text it stopped at, which may be part of a secret.
+            problem = "it is not valid JSON (stops at byte " + std::to_string(e.byte) + ")";
+        }
+    }
+    if (!problem.empty()) {
+        clear();
+        Log::Warning("Settings file '" + path + "' cannot be used: " + problem +
+                     "; the built-in defaults are used");
+        return LoadResult::Invalid;
+    }
+
+    std::vector<std::string> mismatched;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& [k, e] : s.entries)
+            e.override.reset();
+        s.file = path;
+        for (auto& [key, value] : doc.items()) {
+            Entry& e = s.entries[key];
+            if (e.defaultValue && !SameKind(*e.defaultValue, value)) {
+                mismatched.push_back("\"" + key + "\" should be " + KindName(*e.defaultValue));
+            }
+            e.override = value;
+        }
+    }
+    if (!mismatched.empty()) {
+        std::string list;
+        for (const auto& m : mismatched)
+            list += (list.empty() ? "" : ", ") + m;
+        Log::Warning("Settings file '" + path + "': " + list + "; the built-in defaults are used for them");
+    }
+    return LoadResult::Loaded;
+}
+
+void Settings::SetOverride(std::string_view key, nlohmann::json value) {
+    std::lock_guard lock(S().mutex);
+    S().entries[std::string(key)].override = std::move(value);
+}
+
+void Settings::ClearOverride(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    auto it = S().entries.find(key);
+    if (it != S().entries.end())
+        it->second.override.reset();
+}
+
+void Settings::ClearOverrides() {
+    std::lock_guard lock(S().mutex);
+    for (auto& [k, e] : S().entries)
+        e.override.reset();
+    S().file.clear();
+}
+
+bool Settings::Has(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    auto it = S().entries.find(key);
+    return it != S().entries.end() && (it->second.defaultValue || it->second.override);
+}
+
+bool Settings::IsSecret(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    auto it = S().entries.find(key);
+    return it != S().entries.end() && it->second.kind == SettingKind::Secret;
+}
+
+std::optional<nlohmann::json> Settings::Get(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    auto it = S().entries.find(key);
+    if (it == S().entries.end())
+        return std::nullopt;
+    return Effective(it->second);
+}
+
+int Settings::GetInt(std::string_view key, int fallback) {
+    return Read<int>(
+        key, fallback,
+        [](const Json& v) {
+            if (!v.is_number_integer())
+                return false;
+            if (v.is_number_unsigned())
+                return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+            auto i = v.get<std::int64_t>();
+            return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+        },
+        [](const Json& v) { return v.get<int>(); });
+}
+
+std::int64_t Settings::GetInt64(std::string_view key, std::int64_t fallback) {
+    return Read<std::int64_t>(
+        key, fallback,
+        [](const Json& v) {
+            return v.is_number_integer() &&
+                   (!v.is_number_unsigned() ||
+                    v.get<std::uint64_t>() <=
+                        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+        },
+        [](const Json& v) { return v.get<std::int64_t>(); });
+}
+
+float Settings::GetFloat(std::string_view key, float fallback) {
+    return Read<float>(
+        key, fallback, [](const Json& v) { return v.is_number(); },
+        [](const Json& v) { return static_cast<float>(v.get<double>()); });
+}
+
+double Settings::GetDouble(std::string_view key, double fallback) {
+    return Read<double>(
+        key, fallback, [](const Json& v) { return v.is_number(); },
+        [](const Json& v) { return v.get<double>(); });
+}
+
+bool Settings::GetBool(std::string_view key, bool fallback) {
+    return Read<bool>(
+        key, fallback, [](const Json& v) { return v.is_boolean(); },
+        [](const Json& v) { return v.get<bool>(); });
+}
+
+std::string Settings::GetString(std::string_view key, std::string_view fallback) {
+    return Read<std::string>(
+        key, std::string(fallback), [](const Json& v) { return v.is_string(); },
+        [](const Json& v) { return v.get<std::string>(); });
+}
+
+}  // namespace platform

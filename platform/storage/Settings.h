@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Names of the settings that the platform layer itself defines (with their built-in defaults).
+struct SettingKeys {
+    // Key of the MAC that guards the tamper-resistant preferences. Secret.
+    static constexpr std::string_view kSecurePrefsKey = "storage.securePrefsKey";
+    // The 13-character text from which, with the application identifier, the ad data file's key is built.
+    // Secret.
+    static constexpr std::string_view kAdDataKey = "mediation.adDataKey";
+    static constexpr std::string_view kPlatform = "application.platform";  // "android", "ios" or "linux"
+    static constexpr std::string_view kIsEditor = "application.isEditor";
+    static constexpr std::string_view kIdentifier = "application.identifier";
+    static constexpr std::string_view kProductName = "application.productName";
+    static constexpr std::string_view kVersion = "application.version";
+};
+
+enum class SettingKind { Plain, Secret };
+
+// The program's settings: every built-in key or constant is a setting with a default registered by the
+// code that owns it, and a settings file (JSON object, key -> value) read at start may override any of
+// them. Keys in the file that no code registered are kept and readable. Secret values are never written
+// to the log by this class, nor by anything that follows its rule of logging keys, never values.
+// Thread-safe.
+class Settings {
+public:
+    enum class LoadResult { Loaded, Missing, Invalid };
+
+    // Registers (or replaces) the built-in default of a key.
+    static void RegisterDefault(std::string_view key, nlohmann::json value,
+                                SettingKind kind = SettingKind::Plain);
+
+    // Replaces the overrides with the file's members. A missing file is normal and silent (the defaults
+    // stand); a file that cannot be used (empty, cut short, not JSON, not an object) gets one warning that
+    // names it and leaves the defaults; members whose type does not match their default are listed in one
+    // warning and read as the default.
+    static LoadResult LoadFile(const std::string& path);
+
+    static void SetOverride(std::string_view key, nlohmann::json value);
+    static void ClearOverride(std::string_view key);
+    // Drops every override, keeping the registered defaults; for tests.
+    static void ClearOverrides();
+
+    static bool Has(std::string_view key);
+    static bool IsSecret(std::string_view key);
+    // The override when there is a usable one, else the default; nullopt for a key nobody knows.
+    static std::optional<nlohmann::json> Get(std::string_view key);
+
+    // Typed reads: the override when it has the asked type, else the default when that has it, else the
+    // fallback. Integers are not read from fractional numbers, nor numbers from texts.
+    static int GetInt(std::string_view key, int fallback = 0);
+    static std::int64_t GetInt64(std::string_view key, std::int64_t fallback = 0);
+    static float GetFloat(std::string_view key, float fallback = 0.0f);
+    static double GetDouble(std::string_view key, double fallback = 0.0);
+    static bool GetBool(std::string_view key, bool fallback = false);
+    static std::string GetString(std::string_view key, std::string_view fallback = {});
+};
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "StorageFixture.h"
+#include "platform/storage/Storage.h"
+
+namespace platform::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// The two preference stores behind one face, so that the file-level cases run over both.
+struct Store {
+    const char* name;
+    std::function<std::string()> path;
+    std::function<void(std::string_view, int)> setInt;
+    std::function<int(std::string_view, int)> getInt;
+    std::function<bool()> save;
+    std::function<void()> reload;
+};
+
+const Store kPlain{"PlayerPrefs",       PlayerPrefs::FilePath, PlayerPrefs::SetInt,
+                   PlayerPrefs::GetInt, PlayerPrefs::Save,     PlayerPrefs::Reload};
+const Store kSecure{"SecurePrefs",       SecurePrefs::FilePath, SecurePrefs::SetInt,
+                    SecurePrefs::GetInt, SecurePrefs::Save,     SecurePrefs::Reload};
+
+using PrefsTest = StorageTest;
+
+TEST_F(PrefsTest, PlainValuesSurviveASaveAndAreTypedByKey) {
+    PlayerPrefs::SetInt("fx", 0);
+    PlayerPrefs::SetFloat("volume", 0.1f);
+    PlayerPrefs::SetString("Timer_StartTime0", "1700000000");
+    PlayerPrefs::SetString("odd", "quote \" newline \n tab \t \xC3\xA9");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+
+    EXPECT_EQ(PlayerPrefs::GetInt("fx", 1), 0);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.1f);
+    EXPECT_EQ(PlayerPrefs::GetString("Timer_StartTime0"), "1700000000");
+    EXPECT_EQ(PlayerPrefs::GetString("odd"), "quote \" newline \n tab \t \xC3\xA9");
+    // A key answers only for its own type; absent keys answer the default.
+    EXPECT_EQ(PlayerPrefs::GetFloat("fx", 9.5f), 9.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("fx", "d"), "d");
+    EXPECT_EQ(PlayerPrefs::GetInt("volume", -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("absent", 4), 4);
+    EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
+    // Setting another type replaces the value.
+    PlayerPrefs::SetString("fx", "on");
+    EXPECT_EQ(PlayerPrefs::GetInt("fx", 7), 7);
+    EXPECT_EQ(Complaints(), 0u);
+}
+
+TEST_F(PrefsTest, ChangesWaitForSaveAndDeletesPersist) {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::Reload();  // a new run without a save: nothing was kept
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_FALSE(std::filesystem::exists(PlayerPrefs::FilePath()));
+
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+    PlayerPrefs::Save();
+    PlayerPrefs::DeleteKey("a");
+    PlayerPrefs::Save();
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::Save();
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+TEST_F(PrefsTest, SecureValuesRoundTripEveryType) {
+    SecurePrefs::SetInt("key_COUP_st", std::numeric_limits<int>::min());
+    SecurePrefs::SetFloat("cumulative_Timer", 123.456f);
+    SecurePrefs::SetBool("unfairUser", true);
+    SecurePrefs::SetString("CV_ID", "0f8fad5b-d9cb-469f-a165-70867728950e");
+    SecurePrefs::SetString("cSknLst", "");
+    ASSERT_TRUE(SecurePrefs::Save());
+    SecurePrefs::Reload();
+    EXPECT_EQ(SecurePrefs::GetInt("key_COUP_st"), std::numeric_limits<int>::min());
+    EXPECT_EQ(SecurePrefs::GetFloat("cumulative_Timer"), 123.456f);
+    EXPECT_TRUE(SecurePrefs::GetBool("unfairUser"));
+    EXPECT_EQ(SecurePrefs::GetString("CV_ID"), "0f8fad5b-d9cb-469f-a165-70867728950e");
+    EXPECT_TRUE(SecurePrefs::HasKey("cSknLst"));
+    EXPECT_EQ(SecurePrefs::GetBool("key_COUP_st", true), true);  // other type: the default
+    SecurePrefs::DeleteKey("CV_ID");
+    EXPECT_EQ(SecurePrefs::GetString("CV_ID", "none"), "none");
+    EXPECT_EQ(Complaints(), 0u);
+}
+
+// Every kind of damage a preferences file can come with: the program goes on, one warning names the
+// file, and what cannot be read reads as the default.
+TEST_F(PrefsTest, DamagedFilesGiveOneWarningAndDefaults) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& saved)> damage;  // nullptr: remove the file
+        bool appliesToPlain, appliesToSecure;
+        size_t warnings;
+        int keep, edit;  // what "keep" and "edit" read afterwards (-1: the default)
+    };
+    auto editEntry = [](std::function<void(Json&)> change) {
+        return [change](const std::string& saved) {
+            Json doc = Json::parse(saved);
+            change(doc);
+            return doc.dump();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"missing (first start)", nullptr, true, true, 0, -1, -1},
+        {"empty", [](const std::string&) { return std::string(); }, true, true, 1, -1, -1},
+        {"blank", [](const std::string&) { return std::string(" \n"); }, true, true, 1, -1, -1},
+        {"truncated", [](const std::string& s) { return s.substr(0, s.size() / 2); }, true, true, 1, -1, -1},
+        {"not JSON", [](const std::string&) { return std::string("fx=1\n"); }, true, true, 1, -1, -1},
+        {"not an object", [](const std::string&) { return std::string("[1, 2]"); }, true, true, 1, -1, -1},
+        {"value not a number", editEntry([](Json& d) { d["edit"]["value"] = "lots"; }), true, true, 1, 7, -1},
+        {"entry not an object", editEntry([](Json& d) { d["edit"] = 5; }), true, true, 1, 7, -1},
+        {"unknown type", editEntry([](Json& d) { d["edit"]["type"] = "long"; }), true, true, 1, 7, -1},
+        // Plain preferences take a well-formed hand edit; the tamper-resistant ones reject it.
+        {"plausible edit, plain", editEntry([](Json& d) { d["edit"]["value"] = "5"; }), true, false, 0, 7, 5},
+        {"plausible edit", editEntry([](Json& d) { d["edit"]["value"] = "5"; }), false, true, 1, 7, -1},
+        {"type changed", editEntry([](Json& d) { d["edit"]["type"] = "float"; }), false, true, 1, 7, -1},
+        {"MAC removed", editEntry([](Json& d) { d["edit"].erase("mac"); }), false, true, 1, 7, -1},
+        {"MAC garbled", editEntry([](Json& d) { d["edit"]["mac"] = "zz"; }), false, true, 1, 7, -1},
+        {"entry moved to another key", editEntry([](Json& d) {
+             d["edit"]["value"] = d["keep"]["value"];
+             d["edit"]["mac"] = d["keep"]["mac"];
+         }),
+         false, true, 1, 7, -1},
+    };
+    for (const Store* store : {&kPlain, &kSecure}) {
+        for (const auto& c : cases) {
+            if (store == &kPlain ? !c.appliesToPlain : !c.appliesToSecure)
+                continue;
+            SCOPED_TRACE(std::string(store->name) + ": " + c.name);
+            std::string path = store->path();
+            std::filesystem::remove(path);
+            store->reload();
+            store->setInt("keep", 7);
+            store->setInt("edit", 1);
+            ASSERT_TRUE(store->save());
+            if (c.damage) {
+                WriteRaw(path, c.damage(ReadRaw(path)));
+            } else {
+                std::filesystem::remove(path);
+            }
+            log->Clear();
+            store->reload();
+            EXPECT_EQ(store->getInt("keep", -1), c.keep);
+            EXPECT_EQ(store->getInt("edit", -1), c.edit);
+            EXPECT_EQ(Complaints(), c.warnings);
+            if (c.warnings > 0) {
+                EXPECT_TRUE(log->Contains(LogSeverity::Warning, path));
+            }
+
+            // The program goes on: the next save writes a clean file that reads without a word.
+            store->setInt("after", 3);
+            ASSERT_TRUE(store->save());
+            log->Clear();
+            store->reload();
+            EXPECT_EQ(store->getInt("after", -1), 3);
+            EXPECT_EQ(store->getInt("keep", -1), c.keep);
+            EXPECT_EQ(Complaints(), 0u);
+        }
+    }
+}
+
+TEST_F(PrefsTest, AnotherMacKeyRejectsEveryEntryWithoutLoggingIt) {
+    SecurePrefs::SetInt("svdLVL", 12);
+    SecurePrefs::Save();
+    Settings::SetOverride(SettingKeys::kSecurePrefsKey, "another-deployment-key");
+    SecurePrefs::Reload();
+    EXPECT_EQ(SecurePrefs::GetInt("svdLVL", 0), 0);
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
+    for (const auto& text : log->Texts())
+        EXPECT_EQ(text.find("another-deployment-key"), std::string::npos);
+}
+
+TEST_F(PrefsTest, CrashDuringSaveKeepsThePreviousFileWhole) {
+    for (const Store* store : {&kPlain, &kSecure}) {
+        SCOPED_TRACE(store->name);
+        std::string path = store->path();
+        store->setInt("level", 1);
+        ASSERT_TRUE(store->save());
+        std::string before = ReadRaw(path);
+
+        store->setInt("level", 2);
+        Files::SimulateCrashAfterForTesting(10);
+        log->Clear();
+        EXPECT_FALSE(store->save());
+        EXPECT_EQ(log->Count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(log->Contains(LogSeverity::Error, path));
+        EXPECT_EQ(ReadRaw(path), before);
+
+        // The values stayed in memory and the next save, once writing works again, lands them.
+        Files::SimulateCrashAfterForTesting(std::nullopt);
+        EXPECT_EQ(store->getInt("level", 0), 2);
+        ASSERT_TRUE(store->save());
+        store->reload();
+        EXPECT_EQ(store->getInt("level", 0), 2);
+        // The stray temporary file from the crash is no preference file and is never read.
+        log->Clear();
+        store->reload();
+        EXPECT_EQ(Complaints(), 0u);
+    }
+}
+
+TEST_F(PrefsTest, EachDataFolderHasItsOwnPreferences) {
+    PlayerPrefs::SetInt("fx", 0);
+    SecurePrefs::SetInt("svdLVL", 4);
+    ASSERT_TRUE(Storage::FlushAll());
+    std::string first = folder;
+
+    char pattern[] = "/tmp/slicefit-storage-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    Application::SetPersistentDataPath(pattern);
+    EXPECT_FALSE(PlayerPrefs::HasKey("fx"));
+    EXPECT_FALSE(SecurePrefs::HasKey("svdLVL"));
+
+    Application::SetPersistentDataPath(first);
+    EXPECT_EQ(PlayerPrefs::GetInt("fx", 1), 0);
+    EXPECT_EQ(SecurePrefs::GetInt("svdLVL"), 4);
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(PrefsTest, FlushAllSavesBothStoresAndOnlyWhatChanged) {
+    PlayerPrefs::SetInt("music", 0);
+    SecurePrefs::SetBool("CV_incentUser", true);
+    ASSERT_TRUE(Storage::FlushAll());
+    auto stamp = std::filesystem::last_write_time(PlayerPrefs::FilePath());
+    std::string secureBefore = ReadRaw(SecurePrefs::FilePath());
+
+    // Nothing changed: nothing is written (a crash-simulating write would otherwise fail).
+    Files::SimulateCrashAfterForTesting(0);
+    EXPECT_TRUE(Storage::FlushAll());
+    Files::SimulateCrashAfterForTesting(std::nullopt);
+    EXPECT_EQ(std::filesystem::last_write_time(PlayerPrefs::FilePath()), stamp);
+    EXPECT_EQ(ReadRaw(SecurePrefs::FilePath()), secureBefore);
+
+    PlayerPrefs::Reload();
+    SecurePrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("music", 1), 0);
+    EXPECT_TRUE(SecurePrefs::GetBool("CV_incentUser"));
+}
+
+TEST_F(PrefsTest, ConcurrentWritersKeepEveryValue) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) {
+                std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+                SecurePrefs::SetInt(key, i);
+                PlayerPrefs::SetInt(key, i);
+                if (i % 10 == 0)
+                    Storage::FlushAll();
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    ASSERT_TRUE(Storage::FlushAll());
+    PlayerPrefs::Reload();
+    SecurePrefs::Reload();
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 50; ++i) {
+            std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
+            ASSERT_EQ(SecurePrefs::GetInt(key, -1), i);
+            ASSERT_EQ(PlayerPrefs::GetInt(key, -1), i);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform::testing

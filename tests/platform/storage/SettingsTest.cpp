@@ -1,0 +1,179 @@
+#include <functional>
+
+#include "StorageFixture.h"
+
+namespace platform::testing {
+namespace {
+
+using SettingsTest = StorageTest;
+
+TEST_F(SettingsTest, FileOverridesDefaultsAndKeepsUnknownKeys) {
+    Settings::RegisterDefault("test.links.privacy", "https://example.org/privacy");
+    Settings::RegisterDefault("test.sdk.fillRate", 0.9);
+    Settings::RegisterDefault("test.sdk.latencyMs", 250);
+    Settings::RegisterDefault("test.debug", false);
+    std::string path = PathOf("settings.json");
+    WriteRaw(path, R"({"test.sdk.latencyMs": 40, "test.debug": true, "test.notYetKnown": {"a": [1, 2]}})");
+
+    EXPECT_EQ(Settings::LoadFile(path), Settings::LoadResult::Loaded);
+    EXPECT_EQ(Settings::GetInt("test.sdk.latencyMs"), 40);
+    EXPECT_TRUE(Settings::GetBool("test.debug"));
+    EXPECT_FLOAT_EQ(Settings::GetFloat("test.sdk.fillRate"), 0.9f);
+    EXPECT_EQ(Settings::GetString("test.links.privacy"), "https://example.org/privacy");
+    EXPECT_EQ(Settings::Get("test.notYetKnown").value()["a"][1], 2);
+    EXPECT_FALSE(Settings::Has("test.nobody"));
+    EXPECT_EQ(Settings::GetInt("test.nobody", 5), 5);
+    // An integer serves where a number is wanted, never the other way round.
+    EXPECT_DOUBLE_EQ(Settings::GetDouble("test.sdk.latencyMs"), 40.0);
+    EXPECT_EQ(Settings::GetInt("test.sdk.fillRate", -1), -1);
+    EXPECT_EQ(Complaints(), 0u);
+
+    // A second load replaces the overrides.
+    WriteRaw(path, "{}");
+    Settings::LoadFile(path);
+    EXPECT_EQ(Settings::GetInt("test.sdk.latencyMs"), 250);
+}
+
+TEST_F(SettingsTest, BuiltInKeysAreSettingsAndTheSecretsAreMarked) {
+    EXPECT_EQ(Settings::GetString(SettingKeys::kAdDataKey).size(), 13u);
+    EXPECT_FALSE(Settings::GetString(SettingKeys::kSecurePrefsKey).empty());
+    EXPECT_TRUE(Settings::IsSecret(SettingKeys::kAdDataKey));
+    EXPECT_TRUE(Settings::IsSecret(SettingKeys::kSecurePrefsKey));
+    EXPECT_FALSE(Settings::IsSecret(SettingKeys::kIdentifier));
+}
+
+TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
+    Settings::RegisterDefault("test.retries", 3);
+    Settings::RegisterDefault("test.name", "slice");
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;  // nullopt: no file
+        Settings::LoadResult result;
+        size_t warnings;
+        int retries;
+        std::string name_;
+    };
+    const std::vector<Case> cases = {
+        {"missing", std::nullopt, Settings::LoadResult::Missing, 0, 3, "slice"},
+        {"empty", "", Settings::LoadResult::Invalid, 1, 3, "slice"},
+        {"truncated", R"({"test.retries": 9, "test.na)", Settings::LoadResult::Invalid, 1, 3, "slice"},
+        {"not JSON", "retries = 9", Settings::LoadResult::Invalid, 1, 3, "slice"},
+        {"not an object", "[9]", Settings::LoadResult::Invalid, 1, 3, "slice"},
+        {"wrong types", R"({"test.retries": "9", "test.name": 4})", Settings::LoadResult::Loaded, 1, 3,
+         "slice"},
+        {"one wrong type", R"({"test.retries": 2.5, "test.name": "wedge"})", Settings::LoadResult::Loaded, 1,
+         3, "wedge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = PathOf("settings.json");
+        std::filesystem::remove(path);
+        if (c.text)
+            WriteRaw(path, *c.text);
+        log->Clear();
+        EXPECT_EQ(Settings::LoadFile(path), c.result);
+        EXPECT_EQ(Complaints(), c.warnings);
+        if (c.warnings > 0) {
+            EXPECT_TRUE(log->Contains(LogSeverity::Warning, path));
+        }
+        EXPECT_EQ(Settings::GetInt("test.retries"), c.retries);
+        EXPECT_EQ(Settings::GetString("test.name"), c.name_);
+    }
+}
+
+TEST_F(SettingsTest, SecretValuesNeverReachTheLog) {
+    std::string path = PathOf("settings.json");
+    const std::vector<std::string> files = {
+        // cut short inside the secret: a parser's message would quote it
+        R"({"storage.securePrefsKey": "TOPSECRET-value-abcdef)",
+        R"({"mediation.adDataKey": "TOPSECRET-value", "x": })",
+        // a secret of the wrong type
+        R"({"storage.securePrefsKey": ["TOPSECRET-value"]})",
+    };
+    for (const auto& text : files) {
+        WriteRaw(path, text);
+        Settings::LoadFile(path);
+    }
+    Settings::SetOverride("test.registeredLater", "TOPSECRET-value");
+    Settings::RegisterDefault("test.registeredLater", 1, SettingKind::Secret);
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 4u);
+    for (const auto& line : log->Texts())
+        EXPECT_EQ(line.find("TOPSECRET"), std::string::npos) << line;
+}
+
+TEST_F(SettingsTest, ADefaultRegisteredAfterTheFileStillRulesTheType) {
+    std::string path = PathOf("settings.json");
+    WriteRaw(path, R"({"test.late.count": "many", "test.late.ok": 8})");
+    Settings::LoadFile(path);
+    Settings::RegisterDefault("test.late.count", 2);
+    Settings::RegisterDefault("test.late.ok", 1);
+    EXPECT_EQ(Settings::GetInt("test.late.count"), 2);
+    EXPECT_EQ(Settings::GetInt("test.late.ok"), 8);
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
+    EXPECT_TRUE(log->Contains(LogSeverity::Warning, path));
+}
+
+TEST_F(SettingsTest, ApplicationFactsComeFromSettingsUnlessSet) {
+    EXPECT_EQ(Application::platform(), RuntimePlatform::Linux);
+    EXPECT_FALSE(Application::isEditor());
+    EXPECT_EQ(Application::identifier(), Settings::GetString(SettingKeys::kIdentifier));
+
+    Settings::SetOverride(SettingKeys::kPlatform, "android");
+    Settings::SetOverride(SettingKeys::kIsEditor, true);
+    Settings::SetOverride(SettingKeys::kProductName, "Slice Fit");
+    EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+    EXPECT_TRUE(Application::isEditor());
+    EXPECT_EQ(Application::productName(), "Slice Fit");
+
+    Application::SetPlatform(RuntimePlatform::IOS);
+    Application::SetIsEditor(false);
+    Application::SetVersion("9.9");
+    EXPECT_EQ(Application::platform(), RuntimePlatform::IOS);
+    EXPECT_FALSE(Application::isEditor());
+    EXPECT_EQ(Application::version(), "9.9");
+
+    Application::Reset();
+    EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+    Settings::SetOverride(SettingKeys::kPlatform, "windows");
+    EXPECT_EQ(Application::platform(), RuntimePlatform::Linux);
+    EXPECT_EQ(Application::platform(), RuntimePlatform::Linux);
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
+}
+
+TEST_F(SettingsTest, DataFolderDefaultsToTheXdgFolder) {
+    std::optional<std::string> xdg, home;
+    if (const char* v = std::getenv("XDG_DATA_HOME"))
+        xdg = v;
+    if (const char* v = std::getenv("HOME"))
+        home = v;
+
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(Application::DefaultPersistentDataPath(), "/data/xdg/slicefit");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(Application::DefaultPersistentDataPath(), "/home/player/.local/share/slicefit");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Application::DefaultPersistentDataPath(), "/home/player/.local/share/slicefit");
+    Application::Reset();
+    EXPECT_EQ(Application::persistentDataPath(), "/home/player/.local/share/slicefit");
+    Application::SetPersistentDataPath(folder);
+    EXPECT_EQ(Application::persistentDataPath(), folder);
+
+    if (xdg)
+        setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+    if (home)
+        setenv("HOME", home->c_str(), 1);
+}
+
+TEST_F(SettingsTest, OpenedAddressesAreLoggedAndKept) {
+    Application::OpenURL("https://example.org/terms");
+    Application::OpenURL("market://details?id=x");
+    EXPECT_EQ(Application::OpenedURLs(),
+              (std::vector<std::string>{"https://example.org/terms", "market://details?id=x"}));
+    EXPECT_TRUE(log->Contains("https://example.org/terms"));
+    Application::ClearOpenedURLs();
+    EXPECT_TRUE(Application::OpenedURLs().empty());
+}
+
+}  // namespace
+}  // namespace platform::testing
