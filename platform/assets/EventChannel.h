@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/assets/HandlerList.h"
+
+namespace platform {
+
+// Payload of a text-pair channel; a state machine's changed-with-history channel carries
+// (new state, previous state).
+struct TextPair {
+    std::string item1;
+    std::string item2;
+    bool operator==(const TextPair&) const = default;
+};
+
+// Payload of a state machine's transition-started channel.
+struct TransitionRecord {
+    std::string fromState;
+    std::string toState;
+    std::string command;
+    bool operator==(const TransitionRecord&) const = default;
+};
+
+// A shared asset through which components talk without knowing each other.
+//
+// Raise runs, synchronously on the raising thread and before it returns, first the handlers
+// registered without payload, then those registered with payload, each group in registration
+// order (see HandlerList for what a handler may do meanwhile). The channel keeps its last
+// bufferSize payloads and hands them, oldest first, to each payload handler at the moment it
+// registers; one-shot "do this" channels are given a size of 0 so that a late listener never
+// replays an old action. Channels are used on the main thread only and take no locks.
+template <typename P = void>
+class EventChannel {
+public:
+    using Payload = P;
+
+    explicit EventChannel(std::string name = {}, size_t bufferSize = 1)
+        : name_(std::move(name)), bufferSize_(bufferSize) {}
+    EventChannel(const EventChannel&) = delete;
+    EventChannel& operator=(const EventChannel&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    size_t bufferSize() const { return bufferSize_; }
+    void SetBufferSize(size_t size) {
+        bufferSize_ = size;
+        Trim();
+    }
+    // The kept payloads, oldest first.
+    const std::deque<P>& buffered() const { return buffer_; }
+
+    Subscription Register(std::function<void()> handler) { return plain_.Add(std::move(handler)); }
+
+    Subscription Register(std::function<void(const P&)> handler) {
+        // Copy first: the handler may raise this channel and change the buffer under us.
+        const std::deque<P> replay = buffer_;
+        for (const P& payload : replay)
+            handler(payload);
+        return withPayload_.Add(std::move(handler));
+    }
+
+    void Raise(const P& payload) {
+        // The buffer is updated before the handlers run, so a handler registered by one of
+        // them is handed this payload once, by the replay, and not again by this raise.
+        const P copy = payload;
+        if (bufferSize_ > 0) {
+            buffer_.push_back(copy);
+            Trim();
+        }
+        plain_.Invoke();
+        withPayload_.Invoke(copy);
+    }
+
+    size_t handlerCount() const { return plain_.size() + withPayload_.size(); }
+
+private:
+    void Trim() {
+        while (buffer_.size() > bufferSize_)
+            buffer_.pop_front();
+    }
+
+    std::string name_;
+    size_t bufferSize_;
+    std::deque<P> buffer_;
+    HandlerList<> plain_;
+    HandlerList<const P&> withPayload_;
+};
+
+// A channel without payload: there is nothing to keep, so nothing is replayed.
+template <>
+class EventChannel<void> {
+public:
+    using Payload = void;
+
+    explicit EventChannel(std::string name = {}) : name_(std::move(name)) {}
+    EventChannel(const EventChannel&) = delete;
+    EventChannel& operator=(const EventChannel&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    Subscription Register(std::function<void()> handler) { return plain_.Add(std::move(handler)); }
+    void Raise() { plain_.Invoke(); }
+
+    size_t handlerCount() const { return plain_.size(); }
+
+private:
+    std::string name_;
+    HandlerList<> plain_;
+};
+
+using VoidEventChannel = EventChannel<void>;
+using TextEventChannel = EventChannel<std::string>;
+using TextPairEventChannel = EventChannel<TextPair>;
+using IntEventChannel = EventChannel<int>;
+using BoolEventChannel = EventChannel<bool>;
+using TransitionEventChannel = EventChannel<TransitionRecord>;
+
+}  // namespace platform

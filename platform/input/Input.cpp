@@ -1,0 +1,101 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Guard.h"
+#include "platform/render/InstanceList.h"
+#include "platform/render/PointerRouting.h"
+
+namespace platform {
+
+namespace detail {
+struct InputDispatch {
+    static void SetPhase(InputAction& action, InputActionPhase phase) { action.phase_ = phase; }
+};
+}  // namespace detail
+
+namespace {
+using detail::InputDispatch;
+
+struct Tap {
+    Vector2 point;
+    PointerSource source;
+};
+
+// The taps waiting for one engine's input stage. The stage hook holds the only strong reference,
+// so the queue goes away with the engine that runs it and the next engine gets a fresh one.
+struct TapQueue {
+    std::vector<Tap> taps;
+};
+
+std::weak_ptr<TapQueue>& CurrentQueueRef() {
+    static std::weak_ptr<TapQueue> queue;
+    return queue;
+}
+
+Vector2& MousePosition() {
+    static Vector2 position;
+    return position;
+}
+
+bool IsLive(const InputAction* action) {
+    const auto& all = InstanceList<InputAction>::All();
+    return std::find(all.begin(), all.end(), action) != all.end();
+}
+
+void Deliver(const Tap& tap) {
+    if (tap.source == PointerSource::Mouse)
+        MousePosition() = tap.point;
+    bool consumed = false;
+    detail::Guarded("UI tap", "UI", [&] { consumed = PointerRouting::OfferTapToUi(tap.point); });
+    if (consumed)
+        return;
+    // Actions made or removed by a handler: the walk is over a copy and skips the removed ones.
+    const std::vector<InputAction*> actions = InstanceList<InputAction>::All();
+    for (InputAction* action : actions) {
+        if (!IsLive(action) || !action->enabled() || action->binding() != tap.source)
+            continue;
+        InputDispatch::SetPhase(*action, InputActionPhase::Started);
+        const InputAction::CallbackContext context{action, InputActionPhase::Started, tap.source, tap.point};
+        action->started.ForEach([&](const auto& handler) {
+            detail::Guarded("input action handler", action->name(), [&] { handler(context); });
+        });
+        if (IsLive(action) && action->phase() == InputActionPhase::Started) {
+            InputDispatch::SetPhase(*action, InputActionPhase::Waiting);
+        }
+    }
+}
+
+void DeliverAll(TapQueue& queue) {
+    std::vector<Tap> taps;
+    taps.swap(queue.taps);
+    for (const Tap& tap : taps)
+        Deliver(tap);
+}
+
+}  // namespace
+
+void Input::QueueTap(Vector2 screenPoint, PointerSource source) {
+    std::shared_ptr<TapQueue> queue = CurrentQueueRef().lock();
+    if (!queue) {
+        queue = std::make_shared<TapQueue>();
+        Engine::Get().AddStageHook(Stage::Input, [queue] { DeliverAll(*queue); });
+        CurrentQueueRef() = queue;
+    }
+    queue->taps.push_back(Tap{screenPoint, source});
+}
+
+Vector2 Input::mousePosition() {
+    return MousePosition();
+}
+
+std::size_t Input::pendingTapCount() {
+    const auto queue = CurrentQueueRef().lock();
+    return queue ? queue->taps.size() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/render/Screen.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+int g_width = Screen::kDefaultWidth;
+int g_height = Screen::kDefaultHeight;
+}  // namespace
+
+int Screen::width() {
+    return g_width;
+}
+int Screen::height() {
+    return g_height;
+}
+
+void Screen::SetSize(int width, int height) {
+    // A zero size would divide by zero in every projection.
+    g_width = std::max(1, width);
+    g_height = std::max(1, height);
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/sdk/FailureSwitches.h"
+
+namespace platform::sdk::gameanalytics {
+
+// The numeric values are the SDK's own and are part of what is recorded.
+enum class GAProgressionStatus : std::int32_t { Undefined = 0, Start = 1, Complete = 2, Fail = 3 };
+enum class GAAdAction : std::int32_t { Show = 2 };
+enum class GAAdType : std::int32_t { RewardedVideo = 2, Interstitial = 4 };
+
+std::string_view ToString(GAProgressionStatus status);
+std::string_view ToString(GAAdAction action);
+std::string_view ToString(GAAdType type);
+
+// Simulated GameAnalytics: the events the game sends. Every call is recorded in the SDK event log
+// under "gameanalytics"; a call kind switched to fail records the call with its error and throws
+// std::runtime_error. Callable from any thread.
+class GameAnalytics {
+public:
+    enum class Call { Progression, Design, Business, Ad };
+
+    static void NewProgressionEvent(GAProgressionStatus status, std::string_view progression01);
+    static void NewProgressionEvent(GAProgressionStatus status, std::string_view progression01,
+                                    std::int32_t score);
+    static void NewDesignEvent(std::string_view eventName);
+    static void NewBusinessEvent(std::string_view currency, std::int32_t amount, std::string_view itemType,
+                                 std::string_view itemId, std::string_view cartType);
+    static void NewAdEvent(GAAdAction adAction, GAAdType adType, std::string_view adSdkName,
+                           std::string_view adPlacement);
+
+    static FailureSwitches<Call>& failures();
+    // Switches every failure off; for tests.
+    static void Reset();
+
+    static constexpr std::string_view kSdkName = "gameanalytics";
+
+    GameAnalytics() = delete;
+};
+
+}  // namespace platform::sdk::gameanalytics

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/render/CallbackList.h"
+
+namespace platform {
+
+// A pressable UI element. A tap whose top-most UI hit is this button's object or lies below it goes
+// to the button and to nothing else (UI.h): the button hears onPointerDown and onPointerUp, then
+// onClick if it IsInteractable(). A button that is not interactable still takes the tap, so the
+// world behind it never sees it.
+class Button : public Component {
+public:
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+    // Interactable, active and enabled, and no enclosing fading group forbids it.
+    bool IsInteractable() const;
+
+    CallbackList<> onClick;
+    CallbackList<> onPointerDown;
+    CallbackList<> onPointerUp;
+
+    // What a tap on the button does. Each listener is an exception boundary (logged, the next goes
+    // on).
+    void Tap();
+
+private:
+    bool interactable_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,306 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "tests/support/EngineFixture.h"
+
+namespace platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Journal = std::shared_ptr<std::vector<std::string>>;
+
+// Writes "<label>.<callback>" for every callback, and runs an optional action inside one of them.
+class Probe : public Component {
+public:
+    Probe(Journal journal, std::string label) : journal_(std::move(journal)), label_(std::move(label)) {}
+
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause(true)" : "Pause(false)"); }
+    void OnApplicationQuit() override { Note("Quit"); }
+
+    // Runs inside the named callback, after it was noted.
+    std::string actIn;
+    std::function<void(Probe&)> action;
+    int field = 0;  // set by builders; Awake sees it
+    int fieldSeenInAwake = -1;
+
+private:
+    void Note(const char* what) {
+        if (std::string(what) == "Awake")
+            fieldSeenInAwake = field;
+        journal_->push_back(label_ + "." + what);
+        if (action && actIn == what)
+            action(*this);
+    }
+    Journal journal_;
+    std::string label_;
+};
+
+class LifecycleTest : public test::EngineFixture {
+protected:
+    Journal journal = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string> Take() { return std::exchange(*journal, {}); }
+    Probe& Add(GameObject& o, const std::string& label) { return o.AddComponent<Probe>(journal, label); }
+};
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunInsideAddComponentAndStartBeforeFirstUpdate) {
+    GameObject& o = GameObject::Create("o");
+    Add(o, "a");
+    EXPECT_THAT(Take(), ElementsAre("a.Awake", "a.OnEnable"));
+    StepFrames(2);
+    EXPECT_THAT(Take(), ElementsAre("a.Start", "a.Update", "a.Update"));
+}
+
+TEST_F(LifecycleTest, UpdateRunsInCreationOrderAndNewComponentsWaitForTheirStart) {
+    GameObject& first = GameObject::Create("first");
+    GameObject& second = GameObject::Create("second");
+    Add(second, "b");
+    Probe& a = Add(first, "a");
+    a.actIn = "Update";
+    a.action = [this](Probe& self) {
+        if (self.field++ == 0)
+            Add(GameObject::Create("late"), "c");
+    };
+    Take();
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("b.Start", "a.Start", "b.Update", "a.Update", "c.Awake", "c.OnEnable"));
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("c.Start", "b.Update", "a.Update", "c.Update"));
+}
+
+TEST_F(LifecycleTest, DeactivatingTheObjectDuringAwakeStopsOnEnableAndStartUntilReactivated) {
+    GameObject& o = GameObject::Create("o");
+    o.SetActive(false);
+    Probe& q = Add(o, "q");
+    Add(o, "r");
+    EXPECT_THAT(Take(), IsEmpty()) << "no Awake on an inactive object";
+    q.actIn = "Awake";
+    q.action = [](Probe& self) { self.gameObject().SetActive(false); };
+    o.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("q.Awake")) << "r stays asleep: its object went inactive again";
+    StepFrames(1);
+    EXPECT_THAT(Take(), IsEmpty());
+
+    q.action = nullptr;
+    o.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("q.OnEnable", "r.Awake", "r.OnEnable"));
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("q.Start", "r.Start", "q.Update", "r.Update"));
+}
+
+TEST_F(LifecycleTest, BuildScopeDefersAwakeUntilTheBuilderHasSetFields) {
+    Probe* probe = nullptr;
+    {
+        BuildScope scope;
+        GameObject& o = GameObject::Create("built");
+        probe = &Add(o, "a");
+        probe->field = 7;
+        GameObject& child = GameObject::Create("child", &o.transform());
+        Add(child, "b");
+        EXPECT_THAT(*journal, IsEmpty());
+    }
+    EXPECT_THAT(Take(), ElementsAre("a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"));
+    EXPECT_EQ(probe->fieldSeenInAwake, 7);
+}
+
+TEST_F(LifecycleTest, InstantiateRunsThePrefabBuilderBeforeAwake) {
+    GameObject& parent = GameObject::Create("parent");
+    const Prefab prefab = [this](GameObject& o) {
+        o.SetName("piece");
+        o.transform().SetLocalPosition({1, 2, 3});
+        Add(o, "p").field = 5;
+    };
+    GameObject& made = Instantiate(prefab, &parent.transform());
+    EXPECT_EQ(made.name(), "piece");
+    EXPECT_EQ(made.transform().parent(), &parent.transform());
+    EXPECT_EQ(made.GetComponent<Probe>()->fieldSeenInAwake, 5);
+    EXPECT_THAT(Take(), ElementsAre("p.Awake", "p.OnEnable"));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndRunsOnDisableThenOnDestroy) {
+    GameObject& o = GameObject::Create("o");
+    GameObject& child = GameObject::Create("child", &o.transform());
+    Probe& a = Add(o, "a");
+    Add(child, "c");
+    Ref<GameObject> ref = o.ref();
+    Ref<Probe> childProbe = *child.GetComponent<Probe>();
+    StepFrames(1);
+    Take();
+
+    a.actIn = "Update";
+    a.action = [](Probe& self) { GameObject::Destroy(self.gameObject()); };
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Update", "c.Update", "a.OnDisable", "c.OnDisable", "a.OnDestroy",
+                                    "c.OnDestroy"))
+        << "the child still updates in the frame of the request";
+    EXPECT_TRUE(ref.destroyed());
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_TRUE(childProbe.destroyed());
+    EXPECT_EQ(GameObject::Find("o"), nullptr);
+    StepFrames(1);
+    EXPECT_THAT(Take(), IsEmpty());
+}
+
+TEST_F(LifecycleTest, RefBeforeTheFrameEndStillReachesTheObject) {
+    GameObject& o = GameObject::Create("o");
+    Ref<GameObject> ref = o.ref();
+    GameObject::Destroy(o);
+    GameObject::Destroy(o);  // twice is harmless
+    EXPECT_EQ(ref.get(), &o);
+    EXPECT_FALSE(ref.destroyed());
+    StepFrames(1);
+    EXPECT_TRUE(ref.destroyed());
+
+    Ref<GameObject> none;
+    EXPECT_TRUE(none.none());
+    EXPECT_FALSE(none.destroyed());
+    EXPECT_NE(none, ref);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    GameObject& o = GameObject::Create("o");
+    Probe& a = Add(o, "a");
+    Add(o, "b");
+    StepFrames(1);
+    Take();
+    Ref<Probe> ref = a;
+    GameObject::Destroy(a);
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Update", "b.Update", "a.OnDisable", "a.OnDestroy"));
+    EXPECT_TRUE(ref.destroyed());
+    EXPECT_FALSE(o.ref().destroyed());
+    EXPECT_EQ(o.GetComponents<Probe>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, DisablingStopsUpdatesAndEnablingResumesThem) {
+    GameObject& o = GameObject::Create("o");
+    Probe& a = Add(o, "a");
+    StepFrames(1);
+    Take();
+    a.SetEnabled(false);
+    StepFrames(1);
+    a.SetEnabled(true);
+    StepFrames(1);
+    o.SetActive(false);
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.OnDisable", "a.OnEnable", "a.Update", "a.OnDisable"));
+    EXPECT_FALSE(a.isActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, ADisabledComponentStartsOnlyOnceEnabled) {
+    GameObject& o = GameObject::Create("o");
+    o.SetActive(false);
+    Probe& a = Add(o, "a");
+    a.SetEnabled(false);
+    o.SetActive(true);
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Awake"));
+    a.SetEnabled(true);
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.OnEnable", "a.Start", "a.Update"));
+}
+
+TEST_F(LifecycleTest, ParentActivationReachesOnlyChildrenThatAreActiveThemselves) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& on = GameObject::Create("on", &root.transform());
+    GameObject& off = GameObject::Create("off", &root.transform());
+    GameObject& below = GameObject::Create("below", &off.transform());
+    off.SetActive(false);
+    Add(on, "on");
+    Add(off, "off");
+    Add(below, "below");
+    Take();
+    root.SetActive(false);
+    root.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("on.OnDisable", "on.OnEnable"));
+    EXPECT_FALSE(below.activeInHierarchy());
+    EXPECT_TRUE(below.activeSelf());
+}
+
+// Each callback is a boundary: one that throws is logged as an error, and the rest of the frame
+// (here: the other component) goes on.
+TEST_F(LifecycleTest, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+    for (const char* callback : {"Awake", "OnEnable", "Start", "Update", "OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(callback);
+        log().Clear();
+        Take();
+        GameObject& o = GameObject::Create("thrower");
+        GameObject& other = GameObject::Create("other");
+        Probe& p = [&]() -> Probe& {
+            BuildScope scope;
+            Probe& made = Add(o, "t");
+            made.actIn = callback;
+            made.action = [thrown = false](Probe&) mutable {
+                if (!std::exchange(thrown, true))
+                    throw std::runtime_error("boom");
+            };
+            Add(other, "x");
+            return made;
+        }();
+        StepFrames(2);
+        GameObject::Destroy(o);
+        StepFrames(1);
+        (void)p;
+        const auto lines = Take();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "x.Update"), 3);
+        EXPECT_EQ(log().Count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(log().Contains(LogSeverity::Error, "boom"));
+        EXPECT_TRUE(log().Contains(LogSeverity::Error, callback));
+        GameObject::Destroy(other);
+        StepFrames(1);
+    }
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachWokenComponentsOfActiveObjects) {
+    GameObject& o = GameObject::Create("o");
+    GameObject& hidden = GameObject::Create("hidden");
+    Add(o, "a");
+    hidden.SetActive(false);
+    Add(hidden, "h");
+    std::vector<std::string> handlers;
+    engine().AddPauseHandler([&](bool paused) { handlers.push_back(paused ? "paused" : "resumed"); });
+    engine().AddQuitHandler([&] { handlers.push_back("quit"); });
+    Take();
+    engine().SetPaused(true);
+    engine().SetPaused(true);  // no change, no notice
+    engine().SetPaused(false);
+    engine().Quit();
+    engine().Quit();
+    EXPECT_THAT(Take(), ElementsAre("a.Pause(true)", "a.Pause(false)", "a.Quit"));
+    EXPECT_THAT(handlers, ElementsAre("paused", "resumed", "quit"));
+    EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(LifecycleTest, GetComponentsSearchTheHierarchyInOrder) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& a = GameObject::Create("a", &root.transform());
+    GameObject& b = GameObject::Create("b", &root.transform());
+    Probe& pa = Add(a, "pa");
+    Probe& pb = Add(b, "pb");
+    Probe& pb2 = Add(b, "pb2");
+    EXPECT_EQ(root.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &pa);
+    EXPECT_THAT(root.GetComponentsInChildren<Probe>(), ElementsAre(&pa, &pb, &pb2));
+    a.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), &pb);
+    EXPECT_THAT(root.GetComponentsInChildren<Probe>(true), ElementsAre(&pa, &pb, &pb2));
+    EXPECT_EQ(GameObject::Find("a"), nullptr) << "Find skips inactive objects";
+    EXPECT_EQ(GameObject::Find("b"), &b);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "tests/support/EngineFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Random.h"
+#include "platform/storage/Application.h"
+
+namespace platform::test {
+
+void EngineFixture::SetUp() {
+    Log::SetStderrEnabled(false);
+    Log::SetMinimumSeverity(LogSeverity::Message);
+    sink_ = std::make_shared<CaptureSink>();
+    Log::AddSink(sink_);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "slicefit-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary data folder");
+    dataDir_ = pattern;
+    Application::SetPersistentDataPath(dataDir_);
+
+    Random::Seed(kSeed);
+    Clock::Set(kWallClockStart);
+    engine_ = std::make_unique<Engine>();
+}
+
+void EngineFixture::TearDown() {
+    // The engine goes first: OnDestroy callbacks may still log or write files.
+    engine_.reset();
+    Application::Reset();
+    Clock::UseSystemClock();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+    Log::RemoveSink(sink_);
+    Log::SetStderrEnabled(true);
+}
+
+void EngineFixture::StepFrames(int frames, double delta) {
+    for (int i = 0; i < frames; ++i) {
+        Clock::Advance(delta);
+        steppedTime_ += delta;
+        engine_->Frame(delta);
+    }
+}
+
+void EngineFixture::Advance(double seconds) {
+    if (seconds <= 0.0)
+        return;
+    StepFrames(static_cast<int>(std::ceil(seconds / kFrameDelta - 1e-9)));
+}
+
+}  // namespace platform::test
