@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
+
+namespace cv {
+
+// Turns the game's moments into analytics events: GameAnalytics progression, design, business and ad
+// events, and a Firebase "level_up" for a completed level. Every game-side event is first written as a
+// debug line through CV_Logs with the prefix "CV_ANALYTICS:". Stateless; main thread.
+class CV_Analytics {
+public:
+    using GAProgressionStatus = platform::sdk::gameanalytics::GAProgressionStatus;
+    using GAAdAction = platform::sdk::gameanalytics::GAAdAction;
+    using GAAdType = platform::sdk::gameanalytics::GAAdType;
+
+    static constexpr std::string_view kPrefix = "CV_ANALYTICS:";
+
+    // score -1 means none: the progression event is then sent without a score. A failing SDK call
+    // reaches the caller, as it does for ItemClaimed, UsedPerk and IAP.
+    static void Progression(GAProgressionStatus status, std::int32_t level, std::int32_t score);
+    static void ItemClaimed(std::string_view location, std::string_view itemID);
+    static void UsedPerk(std::string_view perkName, std::int32_t levelNumber);
+    static void IAP(std::string_view currency, std::int32_t amount, std::string_view category,
+                    std::string_view productID, std::string_view cartType);
+    // A failure of the send is logged as an error and goes no further.
+    static void ADEvent(GAAdAction action, GAAdType type, std::string_view network,
+                        std::string_view placement);
+
+    CV_Analytics() = delete;
+};
+
+}  // namespace cv
