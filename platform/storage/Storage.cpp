@@ -1,5 +1,6 @@
 #include "platform/storage/Storage.h"
 
+#include "platform/core/Engine.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
 
@@ -9,6 +10,13 @@ bool Storage::FlushAll() {
     bool plain = PlayerPrefs::Save();
     bool secure = SecurePrefs::Save();
     return plain && secure;
+}
+
+void Storage::InstallFlushHooks(Engine& engine) {
+    engine.AddPauseHandler([](bool paused) {
+        if (paused) FlushAll();
+    });
+    engine.AddQuitHandler([] { FlushAll(); });
 }
 
 }  // namespace platform

@@ -8,7 +8,11 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
+#include "platform/sdk/EventLog.h"
+#include "platform/sdk/firebase/FirebaseAnalytics.h"
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/Storage.h"
 
 namespace platform::test {
 
@@ -26,7 +30,14 @@ void EngineFixture::SetUp() {
 
     Random::Seed(kSeed);
     Clock::Set(kWallClockStart);
+    // The simulated SDKs keep process-wide records; each test starts from none (their event log
+    // file lands in this test's data folder).
+    sdk::EventLog::Clear();
+    sdk::gameanalytics::GameAnalytics::Reset();
+    sdk::firebase::FirebaseAnalytics::Reset();
+
     engine_ = std::make_unique<Engine>();
+    Storage::InstallFlushHooks(*engine_);
 }
 
 void EngineFixture::TearDown() {

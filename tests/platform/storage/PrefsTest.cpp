@@ -6,6 +6,7 @@
 
 #include "StorageFixture.h"
 #include "platform/storage/Storage.h"
+#include "tests/support/EngineFixture.h"
 
 namespace platform::testing {
 namespace {
@@ -273,6 +274,32 @@ TEST_F(PrefsTest, ConcurrentWritersKeepEveryValue) {
             ASSERT_EQ(PlayerPrefs::GetInt(key, -1), i);
         }
     }
+}
+
+}  // namespace
+}  // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+class StorageFlushHooks : public platform::test::EngineFixture {};
+
+TEST_F(StorageFlushHooks, PauseAndQuitPutPendingValuesOnDisk) {
+    const std::string plainFile = Files::Join(dataDir(), "playerprefs.json");
+    const std::string secureFile = Files::Join(dataDir(), "secureprefs.json");
+
+    PlayerPrefs::SetInt("fx", 0);
+    SecurePrefs::SetInt("svdLVL", 4);
+    ASSERT_FALSE(Files::Exists(plainFile));
+    engine().SetPaused(true);
+    EXPECT_TRUE(Files::Exists(plainFile));
+    EXPECT_TRUE(Files::Exists(secureFile));
+    engine().SetPaused(false);
+
+    PlayerPrefs::SetInt("fx", 1);
+    engine().Quit();
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("fx", -1), 1);
 }
 
 }  // namespace
