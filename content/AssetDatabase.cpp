@@ -1,0 +1,133 @@
+#include "content/AssetDatabase.h"
+
+#include "content/BoardLayout.h"
+#include "content/Machines.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace content {
+AssetDatabase::AssetDatabase() {
+    ConfigureGameplayMachine(gameplayMachine);
+    ConfigureGameMachine(gameMachine, gameplayMachine);
+    ConfigureChannels();
+    MakeRenderAssets();
+    ConfigureManagers();
+}
+
+AssetDatabase::~AssetDatabase() {
+    scoreManager.OnUnload();
+}
+
+void AssetDatabase::ConfigureChannels() {
+    // A machine's channels tell of one transition each: a listener that registers later must not
+    // be handed an old state change as if it had just happened.
+    for (platform::StateMachine* machine : {&gameMachine, &gameplayMachine}) {
+        machine->StateChanged().SetBufferSize(0);
+        machine->StateChangedWithHistory().SetBufferSize(0);
+        machine->TransitionStarted().SetBufferSize(0);
+        machine->TransitionCompleted().SetBufferSize(0);
+    }
+}
+
+std::vector<std::string> AssetDatabase::PieceIds(int size) {
+    // For six slots: "0".."5", "01".."50", "012".."501".
+    std::vector<std::string> ids;
+    for (int first = 0; first < kCapacity; ++first) {
+        std::string id;
+        for (int k = 0; k < size; ++k)
+            id += std::to_string((first + k) % kCapacity);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<game::CV_Mesh> AssetDatabase::SliceMeshes() {
+    std::vector<game::CV_Mesh> list;
+    for (int slot = 0; slot < kCapacity; ++slot) {
+        list.push_back(game::CV_Mesh{platform::Mesh::Create("slice_" + std::to_string(slot))});
+    }
+    return list;
+}
+
+void AssetDatabase::MakeRenderAssets() {
+    ringMesh = platform::Mesh::Create("ring");
+    sliceMaterial = platform::Material::Create("Slice");
+    sliceMaterial->SetColor(platform::Color::white());
+    const auto& layout = BoardLayout();
+    for (size_t i = 0; i < layout.size(); ++i) {
+        ContainerMaterials m;
+        m.ring = platform::Material::Create("Ring_" + std::to_string(i));
+        for (int n : layout[i].neighbours) {
+            m.bars.push_back(
+                platform::Material::Create("Bar_" + std::to_string(i) + "_" + std::to_string(n)));
+        }
+        containerMaterials.push_back(std::move(m));
+    }
+}
+
+void AssetDatabase::ConfigureManagers() {
+    // The pool: one slice per slot of every container, plus three pieces of three slices, so a
+    // full board and a full hand never make it grow.
+    slicesManager.numberOfSlices = static_cast<int>(BoardLayout().size()) * kCapacity + 9;
+    slicesManager.slicesList = &slicesList;
+    slicesManager.sliceTemplate = [this](platform::GameObject& root) {
+        root.SetName("Slice");
+        // The template is switched off: copies stay free until a taker sets their rest position
+        // and switches them on, which runs their enable step.
+        root.SetActive(false);
+        platform::GameObject& model = platform::GameObject::Create("Model", &root.transform());
+        auto& filter = model.AddComponent<platform::MeshFilter>();
+        model.AddComponent<platform::MeshRenderer>(
+            std::vector<std::shared_ptr<platform::Material>>{sliceMaterial});
+        platform::GameObject& burst = platform::GameObject::Create("Explosion", &root.transform());
+        auto& effect = burst.AddComponent<platform::ParticleSystem>();
+        effect.SetDuration(0.6f);
+        auto& slice = root.AddComponent<game::Slice>();
+        slice.OnFX = &OnFX;
+        slice.OnVibration = &OnVibration;
+        slice.meshFilter = platform::Ref<platform::MeshFilter>(filter);
+        slice.modelGO = model.ref();
+        slice.fallFromY = 3.0f;
+        slice.alertJumpY = 0.3f;
+        slice.riseAmount = 0.5f;
+        slice.moveEase = platform::Ease::OutQuad;
+        slice.alertEase = platform::Ease::OutQuad;
+        slice.explosion = platform::Ref<platform::ParticleSystem>(effect);
+    };
+
+    for (game::SliceValueList& slot : pieces)
+        boardManager.pieces.push_back(&slot);
+    boardManager.adiacentExplosions = &adiacentExplosions;
+    boardManager.containerTag = &TAG_SliceContainer;
+    boardManager.riseDuration = 0.3f;
+    boardManager.rotationDuration = 0.3f;
+    boardManager.SkeletalAnimation_Avatar = &SkeletalAnimation_Avatar;
+    boardManager.SUBFSM_dispatch = &SUBFSM_dispatch;
+    boardManager.templatePSComplete = [](platform::GameObject& root) {
+        root.SetName("PS_Complete");
+        root.transform().SetPosition(platform::Vector3{0.0f, 0.5f, 0.0f});
+        auto& effect = root.AddComponent<platform::ParticleSystem>();
+        effect.SetDuration(1.0f);
+        effect.SetStartSize(2.0f);
+    };
+    // The level end's screen flag comes with the level end; until then the screen is never up.
+
+    scoreManager.initialScore = &initialScore;
+    scoreManager.growthFactor = &growthFactor;
+    scoreManager.scoreToReach = &scoreToReach;
+    scoreManager.Currentlevel = &CurrentLevel;
+    scoreManager.TAG_score = &TAG_score;
+    scoreManager.TAG_scoreToReach = &TAG_scoreToReach;
+    scoreManager.OnScoreUpdated = &OnScoreUpdated;
+    scoreManager.OnLoad();
+
+    checkerStatusManager.FSM_dispatch = &FSM_dispatch;
+    checkerStatusManager.SUBFSM_dispatch = &SUBFSM_dispatch;
+    checkerStatusManager.boardManager = &boardManager;
+    // checkerStatusManager.progressbar: the progress bar comes with the piece slots.
+    checkerStatusManager.won = &won;
+}
+
+}  // namespace content

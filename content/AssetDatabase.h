@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/board/SO_BoardManager.h"
+#include "game/board/SO_SlicesManager.h"
+#include "game/board/Slice.h"
+#include "game/flow/SO_CheckerStatusManager.h"
+#include "game/flow/SO_ScoreManager.h"
+#include "game/meta/CV_Mesh.h"
+#include "platform/assets/EventChannel.h"
+#include "platform/assets/SharedVariable.h"
+#include "platform/assets/StateMachine.h"
+#include "platform/assets/TextConstant.h"
+#include "platform/assets/ValueList.h"
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace content {
+
+// The project's shared assets and managers: every channel, variable, list, machine and data
+// asset with its data, alive for the whole process (the app makes one; a test makes a fresh one
+// per case). Scenes come and go; they refer to these.
+//
+// Members are grouped by kind and built in declaration order, so a manager is declared after
+// everything it points to.
+class AssetDatabase {
+public:
+    AssetDatabase();
+    ~AssetDatabase();
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    using TextList = platform::ValueList<std::string>;
+
+    // --- the two machines; the gameplay machine runs nested under the game machine's "INGAME"
+    platform::StateMachine gameMachine{"GameStateMachine", "LOAD_DATA"};
+    platform::StateMachine gameplayMachine{"GamePlayStateMachine", "NEW_GAME"};
+
+    // --- command channels: one-shot, so they keep no payload for late listeners
+    platform::TextEventChannel FSM_dispatch{"FSM_dispatch", 0};
+    platform::TextEventChannel SUBFSM_dispatch{"SUBFSM_dispatch", 0};
+
+    // --- feedback and display channels
+    platform::TextEventChannel OnFX{"OnFX", 0};
+    platform::TextEventChannel OnVibration{"OnVibration", 0};
+    platform::TextEventChannel SkeletalAnimation_Avatar{"SkeletalAnimation_Avatar", 0};
+    platform::VoidEventChannel OnScoreUpdated{"OnScoreUpdated"};
+
+    // --- shared variables (id = remote-configuration key, initial value = its default)
+    platform::IntVariable capacityPie{"capacityPie", 6};
+    // Placing a piece scores its slices: a level's points come from placements and bursts.
+    platform::BoolVariable pointOnPlace{"pointOnPlace", true};
+    // A completed container bursts its neighbours with it, which keeps the board from clogging.
+    platform::BoolVariable adiacentExplosions{"adiacentExplosions", true};
+    platform::IntVariable initialScore{"initialScore", 100};
+    platform::DoubleVariable growthFactor{"growthFactor", 50.0};
+    platform::IntVariable scoreToReach{"scoreToReach", 0};
+    platform::IntVariable CurrentLevel{"CurrentLevel", 1};
+    platform::BoolVariable won{"won", false};
+
+    // --- tags
+    platform::TextConstant TAG_SliceContainer{"SliceContainer"};
+    platform::TextConstant TAG_score{"Score"};
+    platform::TextConstant TAG_scoreToReach{"ScoreToReach"};
+
+    // --- value lists
+    TextList singlePieceIDS{PieceIds(1)};
+    TextList doublePieceIDS{PieceIds(2)};
+    TextList triplePieceIDS{PieceIds(3)};
+    // Slice meshes by slot id ("slice_0" ... "slice_5").
+    game::CV_MeshValueList meshes{SliceMeshes()};
+    game::SliceValueList slicesList;
+    // The selected piece's slices, and each piece slot's slices in slot order.
+    game::SliceValueList slicesPiece;
+    std::array<game::SliceValueList, 3> pieces;
+
+    // --- render assets
+    std::shared_ptr<const platform::Mesh> ringMesh;
+    std::shared_ptr<platform::Material> sliceMaterial;
+    // Per container in board order: its ring, then one bar per neighbour in neighbour order.
+    // Each container has its own, since the lights change the shared materials in place.
+    struct ContainerMaterials {
+        std::shared_ptr<platform::Material> ring;
+        std::vector<std::shared_ptr<platform::Material>> bars;
+    };
+    std::vector<ContainerMaterials> containerMaterials;
+    platform::Color colorHighlight{0.45f, 0.9f, 0.45f, 1.0f};
+    platform::Color colorConnections{1.0f, 0.8f, 0.2f, 1.0f};
+
+    // --- managers
+    game::SO_SlicesManager slicesManager;
+    game::SO_BoardManager boardManager;
+    game::SO_ScoreManager scoreManager;
+    game::SO_CheckerStatusManager checkerStatusManager;
+
+private:
+    // The piece ids of `size` neighbouring slots around a container, one starting at each slot.
+    static std::vector<std::string> PieceIds(int size);
+    static std::vector<game::CV_Mesh> SliceMeshes();
+    void ConfigureChannels();
+    void MakeRenderAssets();
+    void ConfigureManagers();
+};
+
+}  // namespace content

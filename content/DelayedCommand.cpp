@@ -1,0 +1,18 @@
+#include "content/DelayedCommand.h"
+
+#include "platform/core/Time.h"
+
+namespace content {
+
+void DelayedCommand::Raise() {
+    pending_.Kill();
+    pending_ = platform::Delay(
+        platform::Time::fixedDeltaTime(),
+        [this] {
+            if (channel != nullptr)
+                channel->Raise(command);
+        },
+        platform::TimeKind::Real, this);
+}
+
+}  // namespace content

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "content/AssetDatabase.h"
+#include "content/BoardLayout.h"
+#include "content/Game.h"
+#include "game/board/ContainerSlices.h"
+#include "platform/assets/Tag.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "tests/support/EngineFixture.h"
+
+namespace content {
+namespace {
+
+class MainScene : public platform::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        db = std::make_unique<AssetDatabase>();
+        RegisterScenes(*db);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        db.reset();
+    }
+    std::unique_ptr<AssetDatabase> db;
+};
+
+TEST_F(MainScene, GameSceneHasBuildIndexTwo) {
+    EXPECT_EQ(platform::SceneManager::sceneCountInBuildSettings(), 3);
+    EXPECT_EQ(platform::SceneManager::BuildIndexOf(kGameSceneName), kGameSceneBuildIndex);
+    LoadGameScene();
+    EXPECT_EQ(platform::SceneManager::ActiveScene().name, "03_Main");
+    EXPECT_EQ(platform::SceneManager::ActiveScene().buildIndex, 2);
+    EXPECT_NE(platform::Camera::main(), nullptr);
+}
+
+TEST_F(MainScene, BoardMatchesItsLayout) {
+    LoadGameScene();
+    StepFrames(1);  // the containers take their materials before their first frame
+    const auto objects = platform::TagRegistry::FindAll(db->TAG_SliceContainer);
+    const auto& layout = BoardLayout();
+    ASSERT_EQ(objects.size(), layout.size());
+    ASSERT_GE(objects.size(), 5u);  // the first-level tutorial points at index 4
+    bool left = false, right = false;
+    std::set<const platform::Material*> materials;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* c = objects[i]->GetComponent<game::ContainerSlices>();
+        ASSERT_NE(c, nullptr);
+        const float x = objects[i]->transform().position().x;
+        EXPECT_NE(x, 0.0f);
+        (x < 0 ? left : right) = true;
+        ASSERT_EQ(c->neighborsContainers.size(), layout[i].neighbours.size());
+        for (size_t n = 0; n < c->neighborsContainers.size(); ++n) {
+            const auto* other = c->neighborsContainers[n].get();
+            EXPECT_EQ(&other->gameObject(), objects[static_cast<size_t>(layout[i].neighbours[n])]);
+            // Neighbourhood is mutual.
+            bool back = false;
+            for (const auto& r : other->neighborsContainers)
+                back = back || r.get() == c;
+            EXPECT_TRUE(back);
+        }
+        // One bar per neighbour; every ring and bar material belongs to this container alone.
+        EXPECT_EQ(c->indexesFillBarMat.size(), c->neighborsContainers.size());
+        EXPECT_EQ(c->fillInverted.size(), c->neighborsContainers.size());
+        EXPECT_TRUE(materials.insert(c->GetCircleMaterial().get()).second);
+        for (const auto& bar : c->materialsFillBars) {
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(materials.insert(bar.get()).second);
+        }
+    }
+    EXPECT_TRUE(left && right);
+}
+
+TEST_F(MainScene, OneShotChannelsKeepNoPayload) {
+    for (platform::TextEventChannel* channel : {&db->FSM_dispatch, &db->SUBFSM_dispatch, &db->OnFX,
+                                                &db->OnVibration, &db->SkeletalAnimation_Avatar}) {
+        EXPECT_EQ(channel->bufferSize(), 0u) << channel->name();
+    }
+    for (platform::StateMachine* machine : {&db->gameMachine, &db->gameplayMachine}) {
+        EXPECT_EQ(machine->StateChanged().bufferSize(), 0u);
+        EXPECT_EQ(machine->StateChangedWithHistory().bufferSize(), 0u);
+    }
+}
+
+TEST_F(MainScene, EachLoadStartsBothMachinesOver) {
+    LoadGameScene();
+    db->gameplayMachine.Dispatch("start_game");
+    db->gameMachine.Dispatch("generate_level");
+    LoadGameScene();
+    EXPECT_EQ(db->gameMachine.CurrentState(), "LOAD_DATA");
+    EXPECT_EQ(db->gameplayMachine.CurrentState(), "NEW_GAME");
+}
+
+TEST_F(MainScene, SliceTemplateIsOffAndThePoolFitsAFullBoardAndHand) {
+    EXPECT_EQ(db->slicesManager.numberOfSlices, static_cast<int>(BoardLayout().size()) * kCapacity + 9);
+    LoadGameScene();
+    platform::GameObject& copy = platform::Instantiate(db->slicesManager.sliceTemplate);
+    EXPECT_FALSE(copy.activeSelf());
+    EXPECT_NE(copy.GetComponent<game::Slice>(), nullptr);
+}
+
+}  // namespace
+}  // namespace content
