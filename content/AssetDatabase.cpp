@@ -3,6 +3,7 @@
 #include "content/BoardLayout.h"
 #include "content/Machines.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -14,9 +15,11 @@ AssetDatabase::AssetDatabase() {
     ConfigureChannels();
     MakeRenderAssets();
     ConfigureManagers();
+    BuildDeck();
 }
 
 AssetDatabase::~AssetDatabase() {
+    progressBarManager.OnUnload();
     scoreManager.OnUnload();
 }
 
@@ -51,7 +54,22 @@ std::vector<game::CV_Mesh> AssetDatabase::SliceMeshes() {
     return list;
 }
 
+std::vector<platform::Vector3> AssetDatabase::SlotPositions() {
+    // In a row below the board, inside the camera's view (it sees x within +-2.8 and z within
+    // +-5); 1.8 apart, so the slots' touch areas (radius 0.8) do not overlap.
+    return {{-1.8f, 0.0f, -4.0f}, {0.0f, 0.0f, -4.0f}, {1.8f, 0.0f, -4.0f}};
+}
+
 void AssetDatabase::MakeRenderAssets() {
+    selectMaterial = platform::Material::Create("SelectVFX");
+    selectMaterial->SetColor("_Fill_Color", platform::Color::white());
+    textWhite = platform::Material::Create("Text_White");
+    textWhite->SetColor("_FaceColor", platform::Color::white());
+    textYellow = platform::Material::Create("Text_Yellow");
+    textYellow->SetColor("_FaceColor", platform::Color{1.0f, 0.85f, 0.1f, 1.0f});
+    dotGoalPlay = platform::Sprite::Named("dot_goal");
+    dotGoalReached = platform::Sprite::Named("dot_goal_reached");
+
     ringMesh = platform::Mesh::Create("ring");
     sliceMaterial = platform::Material::Create("Slice");
     sliceMaterial->SetColor(platform::Color::white());
@@ -97,8 +115,11 @@ void AssetDatabase::ConfigureManagers() {
         slice.explosion = platform::Ref<platform::ParticleSystem>(effect);
     };
 
-    for (game::SliceValueList& slot : pieces)
+    // The board and the dealer see the same three slot lists.
+    for (game::SliceValueList& slot : pieces) {
         boardManager.pieces.push_back(&slot);
+        pieceManager.pieces.push_back(&slot);
+    }
     boardManager.adiacentExplosions = &adiacentExplosions;
     boardManager.containerTag = &TAG_SliceContainer;
     boardManager.riseDuration = 0.3f;
@@ -123,11 +144,67 @@ void AssetDatabase::ConfigureManagers() {
     scoreManager.OnScoreUpdated = &OnScoreUpdated;
     scoreManager.OnLoad();
 
+    progressBarManager.currentLevel = &CurrentLevel;
+    progressBarManager.tagProgress = &tagProgress;
+    progressBarManager.textWhite = textWhite;
+    progressBarManager.textYellow = textYellow;
+    progressBarManager.dotGoalSprites = {dotGoalPlay, dotGoalReached};
+    progressBarManager.TAG_dotGoal = &TAG_dotGoal;
+    progressBarManager.TAG_fillBar = &TAG_fillBar;
+    progressBarManager.OnScoreUpdated = &OnScoreUpdated;
+    // After the score manager: the bar follows a score that is already up to date.
+    progressBarManager.OnLoad();
+
     checkerStatusManager.FSM_dispatch = &FSM_dispatch;
     checkerStatusManager.SUBFSM_dispatch = &SUBFSM_dispatch;
     checkerStatusManager.boardManager = &boardManager;
-    // checkerStatusManager.progressbar: the progress bar comes with the piece slots.
+    checkerStatusManager.progressbar = &progressBarManager;
     checkerStatusManager.won = &won;
+
+    deckManager.DeckCapacity = &DeckCapacity;
+    // The same variable as the containers' capacity: the deck's ids and the slots agree.
+    deckManager.capacityPiesVariable = &capacityPie;
+    deckManager.attemptLimit = 10;
+    deckManager.maxConsecutiveRepetition = 3;
+    // Mostly single slices, so that most pieces fit somewhere.
+    deckManager.frequency_single = 70;
+    deckManager.frequency_double = 20;
+    deckManager.frequency_triple = 10;
+    deckManager.singlePieceIDS = &singlePieceIDS;
+    deckManager.doublePieceIDS = &doublePieceIDS;
+    deckManager.triplePieceIDS = &triplePieceIDS;
+    deckManager.quadruplePieceIDS = &quadruplePieceIDS;
+    deckManager.deck = &deck;
+
+    pieceManager.undoPiecePos = &undoPiecePos;
+    pieceManager.OnFX = &OnFX;
+    pieceManager.OnVibration = &OnVibration;
+    pieceManager.dispatchFSM = &FSM_dispatch;
+    pieceManager.dispatchSUBFSM = &SUBFSM_dispatch;
+    pieceManager.gameStateMachine = &gameMachine;
+    pieceManager.TAG_ParticleTrash = &TAG_ParticleTrash;
+    pieceManager.TAG_ParticleArrive = &TAG_ParticleArrive;
+    pieceManager.PositionsPieces = &PositionsPieces;
+    pieceManager.slicesManager = &slicesManager;
+    pieceManager.deckManger = &deckManager;
+    pieceManager.consecutivePieces = &consecutivePieces;
+    pieceManager.slicesPiece = &slicesPiece;
+    pieceManager.meshes = &meshes;
+    pieceManager.boardManager = &boardManager;
+    pieceManager.CurrentLevel = &CurrentLevel;
+    pieceManager.numberOfPerfectLevels = &numberOfPerfectLevels;
+    pieceManager.numberOfNextPieces = &numberOfNextPieces;
+    // Tuning placeholders: short enough to keep play brisk, long enough to follow the pieces.
+    pieceManager.fallDuration = 0.3f;
+    pieceManager.moveDuration = 0.3f;
+    pieceManager.alertDuration = 0.2f;
+}
+
+void AssetDatabase::BuildDeck() {
+    // A data-build step: the same deck on every run, from a fixed seed.
+    deckManager.LoadIDS();
+    platform::Random::Seed(kDeckBuildSeed);
+    deckManager.CreateDeck();
 }
 
 }  // namespace content

@@ -10,6 +10,8 @@
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
+#include "game/pieces/InputHandler.h"
+#include "game/pieces/SelectVFX.h"
 #include "platform/assets/SceneEvent.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +22,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -51,11 +54,14 @@ void AddHudLabel(GameObject& canvas, const char* name, const platform::TextConst
     label.AddComponent<platform::Tag>(tag);
 }
 
+void BuildProgressBar(AssetDatabase& db, GameObject& canvas);
+
 void BuildHud(AssetDatabase& db) {
     GameObject& canvas = GameObject::Create("Canvas_HUD");
     canvas.AddComponent<platform::Canvas>();
     AddHudLabel(canvas, "ScoreLabel", db.TAG_score, -120.0f, -60.0f);
     AddHudLabel(canvas, "ScoreToReachLabel", db.TAG_scoreToReach, 120.0f, -60.0f);
+    BuildProgressBar(db, canvas);
 }
 
 // A popup's label under a parent that is switched off until the popup is shown.
@@ -91,7 +97,8 @@ std::vector<game::ContainerSlices*> BuildBoard(AssetDatabase& db) {
         c.ids_single = &db.singlePieceIDS;
         c.ids_double = &db.doublePieceIDS;
         c.ids_triple = &db.triplePieceIDS;
-        // c.pieceManager: the dealer comes with the piece slots.
+        // An undo puts its slices back through the dealer.
+        c.pieceManager = &db.pieceManager;
         c.ps_HammerBreack = Ref<platform::ParticleSystem>(breakEffect);
         c.ColorHighlight = db.colorHighlight;
         c.ColorConnections = db.colorConnections;
@@ -121,6 +128,131 @@ std::vector<game::ContainerSlices*> BuildBoard(AssetDatabase& db) {
     return containers;
 }
 
+// The three piece slots: one touch area per slot under one parent, in slot order and with
+// nothing else under it, since the touch input takes a tapped area's sibling index as its slot.
+void BuildPieceSlots(AssetDatabase& db) {
+    GameObject& triggers = GameObject::Create("PieceTriggers");
+    for (size_t k = 0; k < db.PositionsPieces.Count(); ++k) {
+        GameObject& area = GameObject::Create("TriggerPiece_" + std::to_string(k), &triggers.transform());
+        area.transform().SetPosition(db.PositionsPieces[k]);
+        area.AddComponent<platform::Tag>(db.TAG_TriggerPiece);
+        area.AddComponent<platform::CircleCollider>(0.8f);
+    }
+}
+
+// Per slot, in slot order: the effect of a piece landing in its slot and the effect of a trashed
+// piece's replacement.
+void BuildPieceEffects(AssetDatabase& db) {
+    for (size_t k = 0; k < db.PositionsPieces.Count(); ++k) {
+        GameObject& arrive = GameObject::Create("PS_Arrive_" + std::to_string(k));
+        arrive.transform().SetPosition(db.PositionsPieces[k]);
+        arrive.AddComponent<platform::ParticleSystem>().SetDuration(0.5f);
+        arrive.AddComponent<platform::Tag>(db.TAG_ParticleArrive);
+    }
+    for (size_t k = 0; k < db.PositionsPieces.Count(); ++k) {
+        GameObject& trash = GameObject::Create("PS_Trash_" + std::to_string(k));
+        trash.transform().SetPosition(db.PositionsPieces[k]);
+        trash.AddComponent<platform::ParticleSystem>().SetDuration(0.5f);
+        trash.AddComponent<platform::Tag>(db.TAG_ParticleTrash);
+    }
+}
+
+void BuildSelectMarker(AssetDatabase& db) {
+    GameObject& marker = GameObject::Create("SelectVFX");
+    marker.AddComponent<platform::Tag>(db.TAG_SelectVFX);
+    marker.AddComponent<platform::MeshFilter>(db.ringMesh);
+    auto& renderer = marker.AddComponent<platform::MeshRenderer>(
+        std::vector<std::shared_ptr<platform::Material>>{db.selectMaterial});
+    auto& vfx = marker.AddComponent<game::SelectVFX>();
+    vfx.mr = Ref<platform::MeshRenderer>(renderer);
+    // Parked below the ground, out of the camera's sight, between flashes.
+    vfx.posOff = Vector3{0.0f, -10.0f, 0.0f};
+    marker.transform().SetPosition(vfx.posOff);
+    // Just above the ground, under the slices.
+    vfx.ypos = 0.05f;
+    vfx.color_base = platform::Color{1.0f, 1.0f, 1.0f, 0.0f};
+    vfx.color_ok = platform::Color{0.3f, 0.9f, 0.3f, 1.0f};
+    vfx.color_wrong = platform::Color{0.95f, 0.25f, 0.2f, 1.0f};
+}
+
+platform::RectTransform& AddRect(GameObject& object, platform::Vector2 anchorMin, platform::Vector2 anchorMax,
+                                 platform::Vector2 size, platform::Vector2 position) {
+    auto& rect = object.AddComponent<platform::RectTransform>();
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return rect;
+}
+
+// The level's progress, under the score labels: the bar's children are, in this order, the
+// background, the fill and the labels' holder (current level, goal level), which is where the
+// progress bar looks for them. It only shows; none of it takes a tap.
+void BuildProgressBar(AssetDatabase& db, GameObject& canvas) {
+    const platform::Vector2 top{0.5f, 1.0f};
+    const platform::Vector2 stretchMin{0.0f, 0.0f}, stretchMax{1.0f, 1.0f};
+    GameObject& bar = GameObject::Create("ProgressBar", &canvas.transform());
+    AddRect(bar, top, top, platform::Vector2{360.0f, 24.0f}, platform::Vector2{0.0f, -112.0f});
+    bar.AddComponent<platform::Tag>(db.tagProgress);
+
+    GameObject& background = GameObject::Create("Background", &bar.transform());
+    AddRect(background, stretchMin, stretchMax, platform::Vector2{}, platform::Vector2{});
+    auto& backImage = background.AddComponent<platform::Image>();
+    backImage.SetColor(platform::Color{0.2f, 0.2f, 0.25f, 1.0f});
+    backImage.SetRaycastTarget(false);
+
+    GameObject& fill = GameObject::Create("Fill", &bar.transform());
+    AddRect(fill, stretchMin, stretchMax, platform::Vector2{}, platform::Vector2{});
+    auto& fillImage = fill.AddComponent<platform::Image>();
+    fillImage.SetType(platform::Image::Type::Filled);
+    fillImage.SetFillMethod(platform::Image::FillMethod::Horizontal);
+    fillImage.SetFillOrigin(0);
+    fillImage.SetFillAmount(0.0f);
+    fillImage.SetColor(platform::Color{0.45f, 0.9f, 0.45f, 1.0f});
+    fillImage.SetRaycastTarget(false);
+    fill.AddComponent<platform::Tag>(db.TAG_fillBar);
+
+    GameObject& labels = GameObject::Create("Levels", &bar.transform());
+    AddRect(labels, stretchMin, stretchMax, platform::Vector2{}, platform::Vector2{});
+    const float labelX[] = {-200.0f, 200.0f};
+    const char* const labelNames[] = {"LevelCurrent", "LevelGoal"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& label = GameObject::Create(labelNames[i], &labels.transform());
+        AddRect(label, platform::Vector2{0.5f, 0.5f}, platform::Vector2{0.5f, 0.5f},
+                platform::Vector2{40.0f, 30.0f}, platform::Vector2{labelX[i], 0.0f});
+        auto& text = label.AddComponent<platform::Text>("1");
+        text.SetFontSize(24.0f);
+        text.SetFontSharedMaterial(db.textWhite);
+        text.SetRaycastTarget(false);
+    }
+
+    GameObject& dot = GameObject::Create("DotGoal", &canvas.transform());
+    AddRect(dot, top, top, platform::Vector2{28.0f, 28.0f}, platform::Vector2{200.0f, -112.0f - 20.0f});
+    auto& dotImage = dot.AddComponent<platform::Image>(db.dotGoalPlay);
+    dotImage.SetRaycastTarget(false);
+    dot.AddComponent<platform::Tag>(db.TAG_dotGoal);
+}
+
+// The touch input: a tap on a slot selects, a tap on a container tries the selected piece.
+void BuildInput(AssetDatabase& db) {
+    GameObject& object = GameObject::Create("InputHandler");
+    auto& input = object.AddComponent<game::InputHandler>();
+    input.CurrentLevel = &db.CurrentLevel;
+    input.gameStarted = &db.gameStarted;
+    // input.tutorialManager, hammerManager, CanvasStore: they come with the tutorial, the hammer
+    // and the store.
+    input.SUB_FSM = &db.gameplayMachine;
+    input.OnFX = &db.OnFX;
+    input.OnVibration = &db.OnVibration;
+    input.TAG_SliceContainer = &db.TAG_SliceContainer;
+    input.TAG_TriggerPiece = &db.TAG_TriggerPiece;
+    input.TAG_SelectVFX = &db.TAG_SelectVFX;
+    input.touchOn = &db.InputOn;
+    input.inputActions = db.inputActions.get();
+    input.pieceManager = &db.pieceManager;
+    input.CanRecive.AddListener([&db] { db.SUBFSM_dispatch.Raise("valid_touch"); });
+    input.CannotRecive.AddListener([&db] { db.SUBFSM_dispatch.Raise("invalid_touch"); });
+}
+
 // What every level starts with, on the first level's "GENERATE_LEVEL" and on each later
 // level's "NEW_GAME". The order matters: the score is reset before the progress bar divides by
 // the new target, and the pieces are dealt last, into a cleared board.
@@ -128,8 +260,11 @@ void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
     entry.AddListener([&db] { db.boardManager.ResetContainers(); });
     entry.AddListener([&db] { db.slicesManager.DisableAllSlices(); });
     entry.AddListener([&db] { db.scoreManager.ResetScore(); });
-    // Then: the progress bar's SetProgressBarStart, the perks' Reset, and the dealer's
-    // gameStarted = false and CreateFirstPieces (which ends with "ingame" or "start_game").
+    entry.AddListener([&db] { db.progressBarManager.SetProgressBarStart(); });
+    // (The perks' Reset comes here.) The level's first tap is still to come.
+    entry.AddListener([&db] { db.gameStarted.SetValue(false); });
+    // Ends with "ingame" (first level) or "start_game" (later levels).
+    entry.AddListener([&db] { db.pieceManager.CreateFirstPieces(); });
 }
 
 void BuildFlow(AssetDatabase& db) {
@@ -166,7 +301,8 @@ void BuildFlow(AssetDatabase& db) {
     // perks' Load, the tutorial's Load and the level end's LoadScreens.
     game.FSM_STATE_LoadData.AddListener([&db] { db.boardManager.LoadBoard(); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.slicesManager.LoadSlicesPooling(); });
-    // Then: the dealer's LoadParticles and the progress bar's LoadBar.
+    game.FSM_STATE_LoadData.AddListener([&db] { db.pieceManager.LoadParticles(); });
+    game.FSM_STATE_LoadData.AddListener([&db] { db.progressBarManager.LoadBar(); });
     // Last: the scene moves the game machine on.
     game.FSM_STATE_LoadData.AddListener(Ref<DelayedCommand>(generateLevel), &DelayedCommand::Raise);
 
@@ -176,10 +312,18 @@ void BuildFlow(AssetDatabase& db) {
     game.FSM_STATE_INGAME.AddListener(Ref<DelayedCommand>(startGame), &DelayedCommand::Raise);
 
     BindStartOfLevel(play.FSM_STATE_NewGame, db);
-    // "WAIT_TOUCH": the tutorial check, then the perks' UpdateStatus.
-    // "VALID_TOUCH": the undo's AddStatus, then the dealer's AddPieceToTouchedContainer.
-    // "INVALID_TOUCH": the dealer's AlertWrongMove.
-    // "NEXT_PIECE": the dealer's CreateNextPiece.
+    // "WAIT_TOUCH": the tutorial check turns the input gate on again; until the tutorial
+    // exists the scene does it itself. (Then the perks' UpdateStatus.)
+    play.FSM_STATE_WaitTouch.AddListener([&db] { db.InputOn.SetValue(true); });
+    // A touch is being acted on: no further tap until the game waits again.
+    play.FSM_STATE_ValidTouch.AddListener([&db] { db.InputOn.SetValue(false); });
+    // (The undo's AddStatus comes here.)
+    play.FSM_STATE_ValidTouch.AddListener([&db] { db.pieceManager.AddPieceToTouchedContainer(); });
+    play.FSM_STATE_InvalidTouch.AddListener([&db] { db.InputOn.SetValue(false); });
+    play.FSM_STATE_InvalidTouch.AddListener([&db] { db.pieceManager.AlertWrongMove(); });
+    // The rings lit for the placed piece go out before the next one is dealt.
+    play.FSM_STATE_NextPiece.AddListener([&db] { db.boardManager.RemoveHighLights(); });
+    play.FSM_STATE_NextPiece.AddListener([&db] { db.pieceManager.CreateNextPiece(); });
     play.FSM_STATE_CheckGameStatus.AddListener([&db] { db.checkerStatusManager.CheckIfGameIsOver(); });
     play.FSM_STATE_CompletedPie.AddListener([&db] { db.boardManager.FreeSpaceOnCompletedPie(); });
     // "FINISH": the level end's ShowScreen.
@@ -196,6 +340,11 @@ void BuildMainScene(AssetDatabase& db) {
     BuildCamera();
     BuildHud(db);
     BuildBoard(db);
+    BuildPieceSlots(db);
+    BuildPieceEffects(db);
+    BuildSelectMarker(db);
+    // After the marker: the touch input finds it by its tag when it wakes.
+    BuildInput(db);
     BuildFlow(db);
 }
 

@@ -8,11 +8,13 @@
 #include "content/BoardLayout.h"
 #include "content/Game.h"
 #include "game/board/ContainerSlices.h"
+#include "game/pieces/InputHandler.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "tests/support/EngineFixture.h"
 
 namespace content {
@@ -105,6 +107,59 @@ TEST_F(MainScene, SliceTemplateIsOffAndThePoolFitsAFullBoardAndHand) {
     platform::GameObject& copy = platform::Instantiate(db->slicesManager.sliceTemplate);
     EXPECT_FALSE(copy.activeSelf());
     EXPECT_NE(copy.GetComponent<game::Slice>(), nullptr);
+}
+
+TEST_F(MainScene, PieceSlotsAreDistinctOnScreenAndTheirTouchAreasGiveTheSlotBySiblingIndex) {
+    LoadGameScene();
+    const auto areas = platform::TagRegistry::FindAll(db->TAG_TriggerPiece);
+    ASSERT_EQ(areas.size(), db->PositionsPieces.Count());
+    ASSERT_EQ(areas.size(), 3u);
+    const platform::Transform* parent = areas[0]->transform().parent();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->childCount(), 3);
+    std::set<std::pair<float, float>> seen;
+    for (size_t k = 0; k < areas.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(areas[k]->transform().parent(), parent);
+        EXPECT_EQ(areas[k]->transform().GetSiblingIndex(), static_cast<int>(k));
+        const platform::Vector3 at = db->PositionsPieces[k];
+        EXPECT_EQ(areas[k]->transform().position(), at);
+        EXPECT_TRUE(seen.insert({at.x, at.z}).second) << "a slot is found by its position";
+        const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(at);
+        EXPECT_GT(screen.x, 0.0f);
+        EXPECT_LT(screen.x, static_cast<float>(platform::Screen::width()));
+        EXPECT_GT(screen.y, 0.0f);
+        EXPECT_LT(screen.y, static_cast<float>(platform::Screen::height()));
+    }
+    // One arrival and one trash effect per slot.
+    EXPECT_EQ(platform::TagRegistry::FindAll(db->TAG_ParticleArrive).size(), 3u);
+    EXPECT_EQ(platform::TagRegistry::FindAll(db->TAG_ParticleTrash).size(), 3u);
+}
+
+TEST_F(MainScene, SharedListsAndVariablesAreTheSameObjectsEverywhere) {
+    LoadGameScene();
+    ASSERT_EQ(db->boardManager.pieces.size(), 3u);
+    EXPECT_EQ(db->boardManager.pieces, db->pieceManager.pieces);
+    EXPECT_EQ(db->deckManager.capacityPiesVariable, &db->capacityPie);
+    EXPECT_EQ(db->checkerStatusManager.progressbar, &db->progressBarManager);
+    for (platform::GameObject* object : platform::TagRegistry::FindAll(db->TAG_SliceContainer)) {
+        auto* c = object->GetComponent<game::ContainerSlices>();
+        EXPECT_EQ(c->pieceManager, &db->pieceManager);
+        EXPECT_EQ(c->capacityPie, &db->capacityPie);
+        EXPECT_EQ(c->slicesPiece, db->pieceManager.slicesPiece);
+    }
+    platform::GameObject* input = platform::GameObject::Find("InputHandler");
+    ASSERT_NE(input, nullptr);
+    auto* handler = input->GetComponent<game::InputHandler>();
+    EXPECT_EQ(handler->touchOn, &db->InputOn);
+    EXPECT_EQ(handler->SUB_FSM, &db->gameplayMachine);
+    EXPECT_NE(handler->touchAction, nullptr);
+    EXPECT_NE(handler->mouseClickAction, nullptr);
+    EXPECT_NE(handler->select.get(), nullptr) << "the marker is found when the input wakes";
+    // The deck's data build: full size, and the same deck for every build.
+    EXPECT_EQ(db->deck.Count(), 100u);
+    AssetDatabase other;
+    EXPECT_EQ(other.deck.list(), db->deck.list());
 }
 
 }  // namespace

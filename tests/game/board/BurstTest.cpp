@@ -143,13 +143,11 @@ TEST_F(Burst, TwoFullContainersBurstOneAfterTheOtherInBoardOrder) {
     EXPECT_EQ(Score(), 6);
     ASSERT_TRUE(StepUntil([this] { return Container(5).slices.empty(); }, 3.0));
     EXPECT_EQ(Score(), 12);
-    // Then the check finds no full container; with no piece left anywhere the level is lost.
-    ASSERT_TRUE(StepUntil([this] { return db().gameplayMachine.CurrentState() == "FINISH"; }, 2.0));
-    const std::vector<std::string> expected = {"WAIT_TOUCH",    "VALID_TOUCH",   "NEXT_PIECE",
-                                               "CHECK_STATUS",  "COMPLETED_PIE", "CHECK_STATUS",
-                                               "COMPLETED_PIE", "CHECK_STATUS",  "FINISH"};
-    EXPECT_EQ(std::vector<std::string>(states.begin(), states.end()),
-              std::vector<std::string>(expected.begin() + 1, expected.end()));
+    // Then the check finds no full container; the dealt pieces fit the emptied board, so play goes on.
+    ASSERT_TRUE(StepUntil([this] { return db().gameplayMachine.CurrentState() == "WAIT_TOUCH"; }, 2.0));
+    const std::vector<std::string> expected = {"CHECK_STATUS",  "COMPLETED_PIE", "CHECK_STATUS",
+                                               "COMPLETED_PIE", "CHECK_STATUS",  "WAIT_TOUCH"};
+    EXPECT_EQ(states, expected);
     EXPECT_EQ(log().Count(LogSeverity::Error), 0u);
 }
 

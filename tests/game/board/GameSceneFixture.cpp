@@ -46,8 +46,10 @@ void GameSceneFixture::EnterPlay() {
 }
 
 void GameSceneFixture::RunMoveCheck() {
-    for (const char* command : {"valid_touch", "next_piece", "check"})
-        db().SUBFSM_dispatch.Raise(command);
+    // Straight from waiting to the check: going through "VALID_TOUCH" without a touched container
+    // would (rightly) make the dealer complain.
+    db().gameplayMachine.AddTransition("WAIT_TOUCH", "test_check", "CHECK_STATUS");
+    db().SUBFSM_dispatch.Raise("test_check");
     ASSERT_EQ(db().gameplayMachine.CurrentState(), "CHECK_STATUS");
 }
 

@@ -15,6 +15,8 @@ protected:
     void SetUp() override {
         GameSceneFixture::SetUp();
         StartLevel();
+        // The first deal has taken slices from the pool; these tests start from a free pool.
+        db().slicesManager.DisableAllSlices();
         pool = platform::GameObject::Find("Pooling_Slices");
         ASSERT_NE(pool, nullptr);
     }

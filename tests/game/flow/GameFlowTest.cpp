@@ -33,12 +33,14 @@ TEST_F(GameFlow, StartCheckRunsTheLoadPhaseWhenTheMachineStandsInLoadData) {
 
 TEST_F(GameFlow, StartCheckRefusesAnyOtherInitialStateAndTheGameDoesNotStart) {
     content::LoadGameScene();
-    // The machine moves before the check, one fixed step after the first frame, looks at it.
-    db().FSM_dispatch.Raise("generate_level");
+    // The machine moves before the check, one fixed step after the first frame, looks at it. The
+    // state it moves to has no entry handlers, so the check's line is the only one.
+    db().gameMachine.AddTransition("LOAD_DATA", "elsewhere", "ELSEWHERE");
+    db().FSM_dispatch.Raise("elsewhere");
     StepFrames(6);
     const auto errors = log().Texts(LogSeverity::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "initial state is not LOAD_STATE!!! It is = GENERATE_LEVEL");
+    EXPECT_EQ(errors[0], "initial state is not LOAD_STATE!!! It is = ELSEWHERE");
     EXPECT_TRUE(db().boardManager.containerList.empty());
     EXPECT_EQ(platform::GameObject::Find("Pooling_Slices"), nullptr);
 }

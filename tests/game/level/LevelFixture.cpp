@@ -1,0 +1,158 @@
+#include "tests/game/level/LevelFixture.h"
+
+#include "content/Game.h"
+#include "game/board/SO_BoardManager.h"
+#include "game/flow/SO_ScoreManager.h"
+#include "game/pieces/SO_PieceManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/sdk/EventLog.h"
+#include "services/CV_Logs.h"
+
+namespace game::test {
+
+namespace {
+// Small steps, so that the recorded times are close to the times the game asked for.
+constexpr double kStep = 0.005;
+}  // namespace
+
+void LevelFixture::SetUp() {
+    EngineFixture::SetUp();
+    debugLogs_ = cv::CV_Logs::debugLogs.exchange(true);
+    platform::sdk::EventLog::SetFilePath(std::string());
+    platform::sdk::EventLog::Clear();
+    SO_PieceManager::IndexPiecePlaced = -1;
+    SO_BoardManager::touchedContainer = nullptr;
+
+    db_ = std::make_unique<content::AssetDatabase>();
+    // The deck's build seeded Random with its own seed; the session gets the test's seed back.
+    platform::Random::Seed(kSeed);
+    Configure(*db_);
+    recorders_.push_back(db_->gameplayMachine.StateChanged().Register(
+        std::function<void(const std::string&)>([this](const std::string& s) {
+            states.push_back({s, Now()});
+        })));
+    recorders_.push_back(
+        db_->SUBFSM_dispatch.Register(std::function<void(const std::string&)>([this](const std::string& c) {
+            commands.push_back({c, Now()});
+        })));
+    recorders_.push_back(db_->OnFX.Register(
+        std::function<void(const std::string&)>([this](const std::string& l) { fx.push_back(l); })));
+
+    content::RegisterScenes(*db_);
+    content::LoadGameScene();
+    ASSERT_TRUE(RunUntilState("WAIT_TOUCH"));
+}
+
+void LevelFixture::TearDown() {
+    recorders_.clear();
+    // The engine first: the scene's components point into the asset database while torn down.
+    EngineFixture::TearDown();
+    db_.reset();
+    cv::CV_Logs::debugLogs = debugLogs_;
+}
+
+void LevelFixture::TapAt(platform::Vector3 world) {
+    const platform::Camera* camera = platform::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const platform::Vector3 screen = camera->WorldToScreenPoint(world);
+    platform::Input::QueueTap(platform::Vector2(screen.x, screen.y), platform::PointerSource::Touch);
+    StepFrames(1, kStep);
+}
+
+void LevelFixture::TapSlot(int slot) {
+    TapAt(db().PositionsPieces[static_cast<size_t>(slot)]);
+}
+
+void LevelFixture::TapContainer(int index) {
+    TapAt(Container(index).transform().position());
+}
+
+bool LevelFixture::StepUntil(const std::function<bool()>& done, double maxSeconds) {
+    const double start = Now();
+    while (!done()) {
+        if (Now() - start > maxSeconds)
+            return false;
+        StepFrames(1, kStep);
+    }
+    return true;
+}
+
+bool LevelFixture::RunUntilState(const std::string& state, double maxSeconds) {
+    return StepUntil([this, &state] { return State() == state; }, maxSeconds);
+}
+
+void LevelFixture::Place(int slot, int container) {
+    TapSlot(slot);
+    ASSERT_EQ(SO_PieceManager::IndexPiecePlaced, slot);
+    TapContainer(container);
+    ASSERT_EQ(State(), "VALID_TOUCH") << "slot " << slot << " into container " << container;
+    ASSERT_TRUE(StepUntil([this] { return State() == "WAIT_TOUCH" || State() == "FINISH"; }, 5.0));
+}
+
+int LevelFixture::FittingContainer(int slot) const {
+    if (SlotId(slot).empty())
+        return -1;
+    const auto& list = db_->boardManager.containerList;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->CanRecivePiece(&db_->pieces[static_cast<size_t>(slot)]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool LevelFixture::PlayAnyFittingMove() {
+    for (int slot = 0; slot < 3; ++slot) {
+        const int container = FittingContainer(slot);
+        if (container >= 0) {
+            Place(slot, container);
+            return true;
+        }
+    }
+    return false;
+}
+
+ContainerSlices& LevelFixture::Container(int index) {
+    return *db().boardManager.containerList.at(static_cast<size_t>(index)).get();
+}
+
+void LevelFixture::SetStatus(int index, const std::string& status) {
+    ContainerSlices& c = Container(index);
+    c.Undo(status);
+    ASSERT_EQ(c.Status(), status);
+}
+
+std::string LevelFixture::SlotId(int slot) const {
+    const auto& ids = db_->consecutivePieces.list();
+    return static_cast<size_t>(slot) < ids.size() ? ids[static_cast<size_t>(slot)] : std::string();
+}
+
+int LevelFixture::Score() const {
+    return static_cast<std::int32_t>(SO_ScoreManager::protectedScore);
+}
+
+int LevelFixture::Target() const {
+    return static_cast<std::int32_t>(SO_ScoreManager::protectedScoreToReach);
+}
+
+const std::string& LevelFixture::State() const {
+    return db_->gameplayMachine.CurrentState();
+}
+
+double LevelFixture::Now() {
+    return platform::Time::unscaledTimeAsDouble();
+}
+
+double LevelFixture::TimeOf(const std::vector<Stamp>& list, const std::string& what, size_t nth) const {
+    for (const Stamp& s : list) {
+        if (s.what == what && nth-- == 0)
+            return s.at;
+    }
+    return -1.0;
+}
+
+}  // namespace game::test

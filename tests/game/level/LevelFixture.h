@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/AssetDatabase.h"
+#include "game/board/ContainerSlices.h"
+#include "tests/support/EngineFixture.h"
+
+namespace game::test {
+
+// A level of the real game scene, played by taps at screen points as a player would: a fresh
+// asset database and engine per test, the scene loaded and run until it waits for the first tap.
+// Every gameplay state entered and every gameplay command raised is recorded with its time.
+class LevelFixture : public platform::test::EngineFixture {
+protected:
+    // Shared variables the test wants different from their defaults, set before the scene loads.
+    virtual void Configure(content::AssetDatabase&) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    content::AssetDatabase& db() { return *db_; }
+
+    // A tap at the screen point where the main camera sees this world point; one frame runs.
+    void TapAt(platform::Vector3 world);
+    void TapSlot(int slot);
+    void TapContainer(int index);
+    // Steps small frames until the gameplay machine is in `state`; false after maxSeconds.
+    bool RunUntilState(const std::string& state, double maxSeconds = 3.0);
+    bool StepUntil(const std::function<bool()>& done, double maxSeconds);
+    // Selects the slot, taps the container, and plays the move out until the game waits for a
+    // touch again or the level is over.
+    void Place(int slot, int container);
+    // The first container that takes slot's piece, or -1.
+    int FittingContainer(int slot) const;
+    // Plays the first slot that has a fitting container; false when none has.
+    bool PlayAnyFittingMove();
+
+    ContainerSlices& Container(int index);
+    // Puts slices into a container, through its undo, so its status is `status`.
+    void SetStatus(int index, const std::string& status);
+    std::string SlotId(int slot) const;
+    int Score() const;
+    int Target() const;
+    const std::string& State() const;
+    static double Now();
+
+    struct Stamp {
+        std::string what;
+        double at;
+    };
+    std::vector<Stamp> states;    // gameplay states entered
+    std::vector<Stamp> commands;  // commands raised on the gameplay channel
+    std::vector<std::string> fx;  // sound labels
+    double TimeOf(const std::vector<Stamp>& list, const std::string& what, size_t nth = 0) const;
+
+private:
+    std::unique_ptr<content::AssetDatabase> db_;
+    std::vector<platform::Subscription> recorders_;
+    bool debugLogs_ = false;
+};
+
+}  // namespace game::test
