@@ -70,7 +70,6 @@ void AssetDatabase::MakeRenderAssets() {
     dotGoalPlay = platform::Sprite::Named("dot_goal");
     dotGoalReached = platform::Sprite::Named("dot_goal_reached");
 
-    ringMesh = platform::Mesh::Create("ring");
     sliceMaterial = platform::Material::Create("Slice");
     sliceMaterial->SetColor(platform::Color::white());
     const auto& layout = BoardLayout();

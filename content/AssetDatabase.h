@@ -112,7 +112,6 @@ public:
     std::array<game::SliceValueList, 3> pieces;
 
     // --- render assets
-    std::shared_ptr<const platform::Mesh> ringMesh;
     std::shared_ptr<platform::Material> sliceMaterial;
     // Per container in board order: its ring, then one bar per neighbour in neighbour order.
     // Each container has its own, since the lights change the shared materials in place.

@@ -1,5 +1,6 @@
 #include "content/MainScene.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,24 @@ Ref<platform::TextLabel> AddPopup(GameObject& container, const char* name, const
     return Ref<platform::TextLabel>(mesh);
 }
 
+// The ring, then one bar per neighbour in neighbour order (the order of the bar materials): each
+// container draws its own half of a connection, from its ring towards the midpoint, so each side
+// lights its half with its own material.
+std::shared_ptr<const platform::Mesh> ContainerMesh(const std::vector<ContainerPlace>& layout, size_t index) {
+    const ContainerPlace& place = layout[index];
+    std::string name = "ring";
+    for (int n : place.neighbours) {
+        const Vector3 other = layout[static_cast<size_t>(n)].position;
+        const float dx = other.x - place.position.x;
+        const float dz = other.z - place.position.z;
+        const float angle = std::atan2(dz, dx) * 180.0f / 3.14159265f;
+        const float half = std::sqrt(dx * dx + dz * dz) / 2.0f;
+        name += "|bar:" + std::to_string(angle) + ":" + std::to_string(kContainerRadius) + ":" +
+                std::to_string(half);
+    }
+    return platform::Mesh::Create(name);
+}
+
 std::vector<game::ContainerSlices*> BuildBoard(AssetDatabase& db) {
     const auto& layout = BoardLayout();
     std::vector<game::ContainerSlices*> containers;
@@ -84,7 +103,7 @@ std::vector<game::ContainerSlices*> BuildBoard(AssetDatabase& db) {
         object.transform().SetPosition(place.position);
         // Tagged in board order: the tag registry lists them in this order for the scene's life.
         object.AddComponent<platform::Tag>(db.TAG_SliceContainer);
-        object.AddComponent<platform::MeshFilter>(db.ringMesh);
+        object.AddComponent<platform::MeshFilter>(ContainerMesh(layout, i));
         std::vector<std::shared_ptr<platform::Material>> list{materials.ring};
         list.insert(list.end(), materials.bars.begin(), materials.bars.end());
         auto& renderer = object.AddComponent<platform::MeshRenderer>(list);
@@ -160,7 +179,7 @@ void BuildPieceEffects(AssetDatabase& db) {
 void BuildSelectMarker(AssetDatabase& db) {
     GameObject& marker = GameObject::Create("SelectVFX");
     marker.AddComponent<platform::Tag>(db.TAG_SelectVFX);
-    marker.AddComponent<platform::MeshFilter>(db.ringMesh);
+    marker.AddComponent<platform::MeshFilter>(platform::Mesh::Create("marker"));
     auto& renderer = marker.AddComponent<platform::MeshRenderer>(
         std::vector<std::shared_ptr<platform::Material>>{db.selectMaterial});
     auto& vfx = marker.AddComponent<game::SelectVFX>();

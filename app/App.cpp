@@ -1,0 +1,170 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include "app/Interrupt.h"
+#include "app/Session.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+
+#ifdef SLICEFIT_HAS_WINDOW
+#include "platform/frontend/Png.h"
+#include "platform/frontend/SceneDrawer.h"
+#include "platform/frontend/Window.h"
+#include "platform/render/Screen.h"
+#endif
+
+namespace app {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+int Fail(const std::string& message, int status) {
+    std::cerr << "slicefit: " << message << "\n";
+    return status;
+}
+
+#ifdef SLICEFIT_HAS_WINDOW
+
+void DrawFrame(platform::Window& window) {
+    platform::SceneDrawer::Draw(window, window.logicalWidth(), window.logicalHeight());
+}
+
+bool WriteScreenshot(platform::Window& window, const std::string& path) {
+    DrawFrame(window);
+    return platform::WritePng(path, window.ReadCanvas());
+}
+
+std::unique_ptr<platform::Window> OpenWindow(bool offscreen, std::string* error) {
+    platform::WindowOptions options;
+    options.offscreen = offscreen;
+    return platform::Window::Open(options, error);
+}
+
+#endif
+
+int RunHeadless(const Options& options) {
+    Session session(options);
+    const RunLength stop = RunLength::For(options);
+    auto next = SteadyClock::now();
+    while (!stop.Reached(session) && !session.quitRequested() && !InterruptRequested()) {
+        const double delta = session.FrameDelta();
+        session.Step(delta);
+        if (options.realtime) {
+            next += std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(delta));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (session.pendingTaps() > 0) {
+        platform::Log::Warning(std::to_string(session.pendingTaps()) +
+                               " scripted taps lie after the end of the run and were not delivered");
+    }
+    int status = kExitOk;
+    if (!options.screenshot.empty()) {
+#ifdef SLICEFIT_HAS_WINDOW
+        std::string error;
+        auto window = OpenWindow(true, &error);
+        if (window == nullptr) {
+            status = Fail("cannot render the screenshot: " + error, kExitFailure);
+        } else if (!WriteScreenshot(*window, options.screenshot)) {
+            status = Fail("cannot write the screenshot '" + options.screenshot + "'", kExitFailure);
+        }
+#else
+        status = Fail("this build has no renderer for --screenshot (SDL2 was not found)", kExitFailure);
+#endif
+    }
+    session.Quit();
+    return status;
+}
+
+int RunWindow(const Options& options) {
+#ifdef SLICEFIT_HAS_WINDOW
+    std::string error;
+    auto window = OpenWindow(false, &error);
+    if (window == nullptr) {
+        return Fail(error, kExitUsage);
+    }
+    Session session(options);
+    const RunLength stop = RunLength::For(options);
+    bool focused = true;
+    auto last = SteadyClock::now();
+    auto next = last;
+    bool closed = false;
+    while (!closed && !stop.Reached(session) && !session.quitRequested() && !InterruptRequested()) {
+        for (const auto& event : window->PollEvents()) {
+            switch (event.kind) {
+                case platform::WindowEvent::Kind::Quit:
+                    closed = true;
+                    break;
+                case platform::WindowEvent::Kind::Press: {
+                    // Window pixels have their origin at the top left, the game's screen at the bottom left.
+                    const float sx = static_cast<float>(platform::Screen::width()) / window->logicalWidth();
+                    const float sy = static_cast<float>(platform::Screen::height()) / window->logicalHeight();
+                    session.Press(event.point.x * sx, platform::Screen::height() - event.point.y * sy,
+                                  event.touch);
+                    break;
+                }
+                case platform::WindowEvent::Kind::FocusLost:
+                case platform::WindowEvent::Kind::FocusGained: {
+                    const bool nowFocused = event.kind == platform::WindowEvent::Kind::FocusGained;
+                    if (nowFocused != focused) {
+                        focused = nowFocused;
+                        session.SetFocused(focused);
+                    }
+                    break;
+                }
+            }
+        }
+        if (closed) {
+            break;
+        }
+        const auto now = SteadyClock::now();
+        session.Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+        DrawFrame(*window);
+        window->Present();
+
+        // Pace to the target frame rate; after a long stall start afresh instead of racing.
+        next += std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double>(session.FrameDelta()));
+        if (next < SteadyClock::now() - std::chrono::milliseconds(250)) {
+            next = SteadyClock::now();
+        }
+        std::this_thread::sleep_until(next);
+    }
+    int status = kExitOk;
+    if (!options.screenshot.empty() && !WriteScreenshot(*window, options.screenshot)) {
+        status = Fail("cannot write the screenshot '" + options.screenshot + "'", kExitFailure);
+    }
+    session.Quit();
+    return status;
+#else
+    (void)options;
+    return Fail("this build has no window (SDL2 was not found); run with --headless", kExitUsage);
+#endif
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+    InstallInterruptHandler();
+    return options.headless ? RunHeadless(options) : RunWindow(options);
+}
+
+int Main(const std::vector<std::string>& args) {
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.ok()) {
+        return Fail(parsed.error, kExitUsage);
+    }
+    if (parsed.options.help) {
+        std::cout << HelpText();
+        return kExitOk;
+    }
+    return Run(parsed.options);
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/TapScript.h"
+#include "platform/log/Log.h"
+
+namespace app {
+
+// Run length of a headless run when neither --frames nor --seconds is given.
+inline constexpr double kDefaultHeadlessSeconds = 10.0;
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool realtime = false;
+    std::optional<uint64_t> seed;
+    std::string dataDir;       // empty: the default persistent data folder
+    std::string settingsFile;  // empty: built-in settings only
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::string tapsFile;
+    std::vector<Tap> taps;  // read from tapsFile by the parser
+    std::string screenshot;
+    platform::LogSeverity logLevel = platform::LogSeverity::Message;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line, without the program name; empty on success
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Files named by the options are checked here
+// (the tap script is read and parsed, the settings file must be readable), so that a bad
+// invocation fails before any window opens.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "app/Session.h"
+
+#include <random>
+
+#include "content/AssetDatabase.h"
+#include "content/Game.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Application.h"
+#include "platform/storage/Settings.h"
+#include "platform/storage/Storage.h"
+
+namespace app {
+
+namespace {
+
+// The frame rate until the game sets one (the engine's -1 means "the platform's default").
+constexpr int kDefaultFrameRate = 30;
+
+}  // namespace
+
+Session::Session(const Options& options)
+    : steppedWallClock_(options.headless && !options.realtime), taps_(options.taps) {
+    platform::Log::SetMinimumSeverity(options.logLevel);
+    if (!options.dataDir.empty()) {
+        platform::Application::SetPersistentDataPath(options.dataDir);
+    }
+    if (!options.settingsFile.empty()) {
+        platform::Settings::LoadFile(options.settingsFile);
+    }
+    if (steppedWallClock_) {
+        platform::Clock::Set(platform::Clock::UtcNow());
+    }
+
+    engine_ = std::make_unique<platform::Engine>();
+    // Preferences reach the disk when the application is paused and when it quits.
+    platform::Storage::InstallFlushHooks(*engine_);
+
+    StartGame(options.seed ? *options.seed : std::random_device{}());
+}
+
+Session::~Session() {
+    Quit();
+    engine_.reset();
+    assets_.reset();
+    if (steppedWallClock_) {
+        platform::Clock::UseSystemClock();
+    }
+}
+
+double Session::FrameDelta() const {
+    const int rate = engine_->targetFrameRate();
+    return 1.0 / static_cast<double>(rate > 0 ? rate : kDefaultFrameRate);
+}
+
+void Session::Step(double delta) {
+    const double frameEnd = elapsed_ + delta;
+    // A tap is due in the first frame whose end is at or after its time; the small slack keeps
+    // a tap written at an exact frame time (e.g. 1.0 at 30 fps) from slipping a frame through
+    // the rounding of the sum of deltas.
+    while (nextTap_ < taps_.size() && taps_[nextTap_].time <= frameEnd + 1e-9) {
+        Press(taps_[nextTap_].x, taps_[nextTap_].y, false);
+        ++nextTap_;
+    }
+    if (steppedWallClock_) {
+        platform::Clock::Advance(delta);
+    }
+    engine_->Frame(delta);
+    elapsed_ = frameEnd;
+    ++frames_;
+}
+
+void Session::StartGame(uint64_t seed) {
+    assets_ = std::make_unique<content::AssetDatabase>();
+    // Seeded after the assets: building them (the deck's data-build step) reseeds the random
+    // source with a fixed seed of its own.
+    platform::Random::Seed(seed);
+    content::RegisterScenes(*assets_);
+    content::LoadGameScene();
+}
+
+void Session::Press(float x, float y, bool touch) {
+    platform::Input::QueueTap({x, y},
+                              touch ? platform::PointerSource::Touch : platform::PointerSource::Mouse);
+}
+
+void Session::SetFocused(bool focused) {
+    engine_->SetPaused(!focused);
+}
+
+void Session::Quit() {
+    if (quit_) {
+        return;
+    }
+    quit_ = true;
+    engine_->Quit();
+}
+
+bool Session::quitRequested() const {
+    return engine_->quitRequested();
+}
+
+RunLength RunLength::For(const Options& options) {
+    RunLength length{options.frames, options.seconds};
+    if (options.headless && !length.frames && !length.seconds) {
+        length.seconds = kDefaultHeadlessSeconds;
+    }
+    return length;
+}
+
+bool RunLength::Reached(const Session& session) const {
+    if (frames && session.frames() >= *frames) {
+        return true;
+    }
+    // Slack for the sum of frame deltas, so 1 s at 30 fps is 30 frames, not 31.
+    return seconds && session.elapsed() >= *seconds - 1e-9;
+}
+
+}  // namespace app

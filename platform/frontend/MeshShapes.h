@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/frontend/Geometry.h"
+#include "platform/render/Material.h"
+
+namespace platform {
+
+// The shapes the front end draws for mesh names. A mesh lies in its object's local XZ plane (the
+// board's plane, seen from above by the main camera); sizes are in local units, so a ring of
+// radius 1 under an object of scale 1.5 covers 1.5 world units. Angles are in degrees in that
+// plane, from local +X towards local +Z (counter-clockwise as the top-down camera sees it).
+//
+// A name is one part or several joined by '|'; part i is drawn with material i of the renderer
+// (the last material when there are fewer), so one renderer can draw a container's ring and its
+// connection bars, each with its own material. Parts:
+//
+//   "slice_N"            the wedge of slot N (0..5) of a six-slot ring: from 60N to 60(N+1) degrees,
+//                        radii 0.18 to 0.86. Colour: the slot's own colour (a fixed palette; a
+//                        material texture, i.e. a skin, shifts the palette), tinted by "_Color" when
+//                        the material has one.
+//   "ring"               a container ring (radii 0.9 to 1) with the six slot borders. Lit part:
+//                        1 - "Slider_Fill_Ref" of the turn, from the top clockwise, in "_Color"; the
+//                        rest in "_BaseColor" (default light grey). Without "Slider_Fill_Ref" the
+//                        whole ring is in "_Color".
+//   "bar"                a connection bar from (-0.5, 0) to (0.5, 0), 0.14 thick, lit like the ring
+//   "bar:A:FROM:TO"      along the direction A degrees from FROM to TO units from the centre; lit
+//                        from its start, or from its end when "Direction_Fill_Ref" is 1.
+//   "marker"             a highlight or selection ring, radii 1 to 1.12, in "_Fill_Color" (else
+//                        "_Color").
+//   "disc"               a disc of radius 1 in "_Color".
+//   "quad"               a 1 x 1 square centred on the origin in "_Color".
+//
+// A colour property that was never set reads as white.
+void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneToScreen& map,
+                  const std::vector<std::shared_ptr<Material>>& materials);
+
+// Whether every part of the name is one of the shapes above.
+bool IsKnownMeshShape(std::string_view meshName);
+
+// The colour of slot N's slices before any tint, for a material with the given texture name ("" for
+// none).
+Color SliceSlotColor(int slot, std::string_view textureName);
+
+}  // namespace platform

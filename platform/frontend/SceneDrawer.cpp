@@ -1,0 +1,367 @@
+#include "platform/frontend/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/frontend/MeshShapes.h"
+#include "platform/frontend/TextDrawing.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SkeletalAnimation.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
+
+namespace platform {
+
+namespace {
+
+// Dots of a particle burst, and how far they fly: out to the effect's start size.
+constexpr int kBurstDots = 12;
+constexpr float kBurstDotSize = 0.12f;
+const Color kSkeletonTint{1.0f, 1.0f, 1.0f, 0.18f};
+// The board stands on an opaque ground at world height 0, as in the original scene: objects parked
+// below it (the game moves markers to y = -10 to hide them) are not seen.
+constexpr float kGroundHidesBelowY = -0.5f;
+
+// Maps the game's screen (Screen.h: origin bottom left, y up) onto the surface (origin top left).
+struct ScreenToSurface {
+    float sx = 1.0f;
+    float sy = 1.0f;
+    float height = 0.0f;
+
+    ScreenPoint Point(float x, float y) const { return {x * sx, (height - y) * sy}; }
+    ScreenPoint Point(Vector3 p) const { return Point(p.x, p.y); }
+    TextBox Box(const Rect& r) const {
+        return {r.x * sx, (height - r.yMax()) * sy, r.width * sx, r.height * sy};
+    }
+};
+
+template <typename T>
+bool Visible(const T* c) {
+    return c != nullptr && c->alive() && c->enabled() && c->gameObject().activeInHierarchy();
+}
+
+TextAlign ToAlign(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::Left:
+            return TextAlign::Left;
+        case TextAlignment::Right:
+            return TextAlign::Right;
+        case TextAlignment::Center:
+            break;
+    }
+    return TextAlign::Center;
+}
+
+Color WithAlpha(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
+
+// One thing in the world, drawn back to front.
+struct WorldItem {
+    float depth = 0.0f;  // distance in front of the camera: larger is drawn first
+    int kind = 0;        // at equal depth: meshes, sprites, particles, skeletons, texts
+    size_t order = 0;    // creation order within its kind
+    const Component* component = nullptr;
+};
+
+class Drawer {
+public:
+    Drawer(DrawSurface& surface, int surfaceWidth, int surfaceHeight) : surface_(surface) {
+        map_.sx = static_cast<float>(surfaceWidth) / static_cast<float>(Screen::width());
+        map_.sy = static_cast<float>(surfaceHeight) / static_cast<float>(Screen::height());
+        map_.height = static_cast<float>(Screen::height());
+    }
+
+    void Draw() {
+        Camera* camera = Camera::main();
+        surface_.SetClip(std::nullopt);
+        surface_.Clear(ToDrawColor(camera != nullptr ? camera->backgroundColor() : Color::black()));
+        if (camera != nullptr) {
+            DrawWorld(*camera);
+        }
+        DrawUi();
+        Flush();
+        surface_.SetClip(std::nullopt);
+    }
+
+private:
+    void Flush() {
+        if (!batch_.empty()) {
+            surface_.Triangles(batch_);
+            batch_.Clear();
+        }
+    }
+
+    // The object's local XZ plane as the camera shows it on the surface.
+    PlaneToScreen PlaneOf(const Camera& camera, const Transform& t) const {
+        const ScreenPoint o = map_.Point(camera.WorldToScreenPoint(t.TransformPoint({0, 0, 0})));
+        const ScreenPoint u = map_.Point(camera.WorldToScreenPoint(t.TransformPoint({1, 0, 0})));
+        const ScreenPoint v = map_.Point(camera.WorldToScreenPoint(t.TransformPoint({0, 0, 1})));
+        return PlaneToScreen::FromPoints(o, u, v);
+    }
+
+    void DrawWorld(const Camera& camera) {
+        std::vector<WorldItem> items;
+        auto add = [&](const auto& list, int kind) {
+            size_t order = 0;
+            for (const auto* c : list) {
+                ++order;
+                if (!Visible(c)) {
+                    continue;
+                }
+                const Vector3 position = c->transform().position();
+                const float depth = camera.WorldToScreenPoint(position).z;
+                if (depth < 0.0f || position.y < kGroundHidesBelowY) {
+                    continue;  // behind the camera, or under the ground
+                }
+                items.push_back({depth, kind, order, c});
+            }
+        };
+        add(MeshRenderer::All(), 0);
+        add(SpriteRenderer::All(), 1);
+        add(ParticleSystem::All(), 2);
+        add(SkeletalAnimation::All(), 3);
+        add(TextMesh::All(), 4);
+        std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+            if (a.depth != b.depth) {
+                return a.depth > b.depth;
+            }
+            if (a.kind != b.kind) {
+                return a.kind < b.kind;
+            }
+            return a.order < b.order;
+        });
+        for (const auto& item : items) {
+            switch (item.kind) {
+                case 0:
+                    DrawMesh(camera, static_cast<const MeshRenderer&>(*item.component));
+                    break;
+                case 1:
+                    DrawSprite(camera, static_cast<const SpriteRenderer&>(*item.component));
+                    break;
+                case 2:
+                    DrawBurst(camera, static_cast<const ParticleSystem&>(*item.component));
+                    break;
+                case 3:
+                    DrawWorldSkeleton(camera, static_cast<const SkeletalAnimation&>(*item.component));
+                    break;
+                default:
+                    DrawTextMesh(camera, static_cast<const TextMesh&>(*item.component));
+                    break;
+            }
+        }
+    }
+
+    void DrawMesh(const Camera& camera, const MeshRenderer& renderer) {
+        const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
+        if (filter == nullptr || filter->meshName().empty()) {
+            return;
+        }
+        const std::string& name = filter->meshName();
+        if (!IsKnownMeshShape(name)) {
+            WarnOnce("the front end has no shape for the mesh '" + name + "'; it is not drawn");
+            return;
+        }
+        AddMeshShape(batch_, name, PlaneOf(camera, renderer.transform()), renderer.sharedMaterials());
+    }
+
+    void DrawSprite(const Camera& camera, const SpriteRenderer& renderer) {
+        const auto& sprite = renderer.sprite();
+        if (!sprite || sprite->pixelsPerUnit() <= 0.0f) {
+            return;
+        }
+        const Rect r = sprite->rect();
+        const float w = r.width / sprite->pixelsPerUnit();
+        const float h = r.height / sprite->pixelsPerUnit();
+        const PlaneToScreen plane = PlaneOf(camera, renderer.transform());
+        // The pivot sits on the object's position.
+        const float cu = (0.5f - sprite->pivot().x) * w;
+        const float cv = (0.5f - sprite->pivot().y) * h;
+        const PlaneToScreen centred{
+            plane.ax, plane.ay, plane.bx, plane.by, plane.Apply(cu, cv).x, plane.Apply(cu, cv).y};
+        batch_.AddPlaneRect(centred, w, h, ToDrawColor(renderer.color()));
+    }
+
+    void DrawBurst(const Camera& camera, const ParticleSystem& ps) {
+        if (!ps.isPlaying() || ps.duration() <= 0.0f) {
+            return;
+        }
+        const float t = Mathf::Clamp01(ps.time() / ps.duration());
+        const PlaneToScreen plane = PlaneOf(camera, ps.transform());
+        const float radius = ps.startSize() * (0.25f + 0.75f * t);
+        const Color c = ps.startColor();
+        const DrawColor color = ToDrawColor(WithAlpha(c, 1.0f - t));
+        for (int i = 0; i < kBurstDots; ++i) {
+            const float a = TriangleBatch::kTurn * static_cast<float>(i) / kBurstDots;
+            const ScreenPoint p = plane.Apply(radius * std::cos(a), radius * std::sin(a));
+            const PlaneToScreen dot{plane.ax, plane.ay, plane.bx, plane.by, p.x, p.y};
+            batch_.AddDisc(dot, kBurstDotSize * ps.startSize() * (1.0f - 0.5f * t), color);
+        }
+    }
+
+    void DrawTextMesh(const Camera& camera, const TextMesh& label) {
+        const ScreenPoint p = map_.Point(camera.WorldToScreenPoint(label.transform().position()));
+        const float size = label.fontSize() * map_.sy;
+        // A box one line high centred on the point; the alignment says which side the text grows to.
+        TextBox box{p.x, p.y - size * 0.6f, 0.0f, size * 1.2f};
+        TextAlign align = ToAlign(label.alignment());
+        Flush();
+        DrawTextRuns(surface_, label.runs(), box, size, label.faceColor(), align, TextVerticalAlign::Middle);
+    }
+
+    // A stand-in for the skeleton: a faint disc and the name of what track 0 plays.
+    void DrawWorldSkeleton(const Camera& camera, const SkeletalAnimation& skeleton) {
+        const PlaneToScreen plane = PlaneOf(camera, skeleton.transform());
+        batch_.AddDisc(plane, 0.5f, ToDrawColor(kSkeletonTint));
+        const auto* track = skeleton.GetCurrent(0);
+        if (track != nullptr) {
+            const ScreenPoint p = plane.Apply(0, 0);
+            Flush();
+            DrawTextRuns(surface_, {TextRun{track->animation, {}, {}}}, {p.x, p.y - 12.0f, 0.0f, 24.0f},
+                         18.0f, Color::white(), TextAlign::Center, TextVerticalAlign::Middle);
+        }
+    }
+
+    void DrawUi() {
+        UI::UpdateLayout();
+        for (const UiElement& e : UI::DrawList()) {
+            if (e.alpha <= 0.0f) {
+                continue;
+            }
+            SetClip(e.clip);
+            const TextBox box = map_.Box(e.screenRect);
+            for (const auto* image : e.gameObject->GetComponents<Image>()) {
+                if (Visible(image)) {
+                    DrawImage(*image, box, e.alpha);
+                }
+            }
+            for (const auto* text : e.gameObject->GetComponents<Text>()) {
+                if (Visible(text)) {
+                    const float scale = e.canvas != nullptr ? e.canvas->scaleFactor() : 1.0f;
+                    Flush();
+                    DrawTextRuns(surface_, text->runs(), box, text->fontSize() * scale * map_.sy,
+                                 WithAlpha(text->faceColor(), e.alpha), ToAlign(text->alignment()),
+                                 TextVerticalAlign::Middle);
+                }
+            }
+            for (const auto* skeleton : e.gameObject->GetComponents<SkeletalAnimation>()) {
+                if (Visible(skeleton)) {
+                    batch_.AddRect(box.x, box.y, box.width, box.height,
+                                   ToDrawColor(WithAlpha(kSkeletonTint, e.alpha)));
+                    if (const auto* track = skeleton->GetCurrent(0)) {
+                        Flush();
+                        DrawTextRuns(surface_, {TextRun{track->animation, {}, {}}}, box, 18.0f * map_.sy,
+                                     WithAlpha(Color::white(), e.alpha), TextAlign::Center,
+                                     TextVerticalAlign::Middle);
+                    }
+                }
+            }
+        }
+        SetClip(std::nullopt);
+    }
+
+    void DrawImage(const Image& image, const TextBox& box, float alpha) {
+        const DrawColor color = ToDrawColor(WithAlpha(image.color(), alpha));
+        if (color.a == 0 || box.width <= 0.0f || box.height <= 0.0f) {
+            return;
+        }
+        if (image.type() == Image::Type::Simple || image.fillAmount() >= 1.0f) {
+            if (image.sprite() && !image.sprite()->texture()) {
+                // An icon drawn by name: a round badge filling the rectangle.
+                const PlaneToScreen oval{
+                    box.width * 0.5f,         0.0f, 0.0f, box.height * 0.5f, box.x + box.width * 0.5f,
+                    box.y + box.height * 0.5f};
+                batch_.AddDisc(oval, 1.0f, color);
+            } else {
+                batch_.AddRect(box.x, box.y, box.width, box.height, color);
+            }
+            return;
+        }
+        const float f = image.fillAmount();
+        if (f <= 0.0f) {
+            return;
+        }
+        switch (image.fillMethod()) {
+            case Image::FillMethod::Horizontal: {
+                const float w = box.width * f;
+                batch_.AddRect(image.fillOrigin() == 1 ? box.x + box.width - w : box.x, box.y, w, box.height,
+                               color);
+                break;
+            }
+            case Image::FillMethod::Vertical: {
+                const float h = box.height * f;
+                // Origin 0 is the bottom, which is the larger surface y.
+                batch_.AddRect(box.x, image.fillOrigin() == 1 ? box.y : box.y + box.height - h, box.width, h,
+                               color);
+                break;
+            }
+            case Image::FillMethod::Radial360: {
+                // Origins: 0 bottom, 1 right, 2 top, 3 left; angles with y up, as on the screen.
+                static constexpr float kOrigins[] = {270.0f, 0.0f, 90.0f, 180.0f};
+                const float start = kOrigins[std::clamp(image.fillOrigin(), 0, 3)] * Mathf::Deg2Rad;
+                const float span = TriangleBatch::kTurn * f;
+                const PlaneToScreen ellipse{
+                    box.width * 0.5f,         0.0f, 0.0f, -box.height * 0.5f, box.x + box.width * 0.5f,
+                    box.y + box.height * 0.5f};
+                // Beyond the ellipse's edge the rectangle's corners stay unfilled: fine for the
+                // round timers and badges that use a radial fill.
+                if (image.fillClockwise()) {
+                    batch_.AddRingSector(ellipse, 0.0f, 1.0f, start - span, start, color);
+                } else {
+                    batch_.AddRingSector(ellipse, 0.0f, 1.0f, start, start + span, color);
+                }
+                break;
+            }
+        }
+    }
+
+    void SetClip(const std::optional<Rect>& clip) {
+        const bool same = clip.has_value() == clip_.has_value() && (!clip || *clip == *clip_);
+        if (same) {
+            return;
+        }
+        Flush();
+        clip_ = clip;
+        if (clip) {
+            const TextBox b = map_.Box(*clip);
+            surface_.SetClip(DrawSurface::ClipRect{b.x, b.y, b.width, b.height});
+        } else {
+            surface_.SetClip(std::nullopt);
+        }
+    }
+
+    static void WarnOnce(const std::string& message) {
+        static std::set<std::string> said;
+        if (said.insert(message).second) {
+            Log::Warning(message);
+        }
+    }
+
+    DrawSurface& surface_;
+    ScreenToSurface map_;
+    TriangleBatch batch_;
+    std::optional<Rect> clip_;
+};
+
+}  // namespace
+
+void SceneDrawer::Draw(DrawSurface& surface, int surfaceWidth, int surfaceHeight) {
+    Drawer(surface, surfaceWidth, surfaceHeight).Draw();
+}
+
+}  // namespace platform

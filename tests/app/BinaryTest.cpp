@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Session.h"
+#include "content/AssetDatabase.h"
+#include "content/BoardLayout.h"
+#include "game/flow/SO_ScoreManager.h"
+#include "platform/frontend/SceneDrawer.h"
+#include "platform/frontend/Window.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/Application.h"
+#include "tests/platform/frontend/PngReader.h"
+
+#ifdef SLICEFIT_BINARY
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+// Runs the built program without a display, in a scratch folder that is also its data folder.
+class Binary : public ::testing::Test {
+protected:
+    struct Result {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("slicefit_binary_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Result Run(const std::vector<std::string>& args) {
+        std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+            Quote(SLICEFIT_BINARY);
+        for (const auto& a : args) {
+            command += " " + Quote(a);
+        }
+        command += " >" + Quote((dir_ / "out.txt").string()) + " 2>" + Quote((dir_ / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(dir_ / "out.txt");
+        r.err = Slurp(dir_ / "err.txt");
+        return r;
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string DataDir() const { return (dir_ / "data").string(); }
+
+    fs::path dir_;
+};
+
+size_t Lines(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) {
+        n += c == '\n';
+    }
+    return n;
+}
+
+TEST_F(Binary, HeadlessRunsEndNormally) {
+    const auto run = Run({"--headless", "--frames", "10", "--seed", "3", "--data-dir", DataDir()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("rror"), std::string::npos) << run.err;
+
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* flag : {"--headless", "--realtime", "--seed", "--data-dir", "--settings", "--frames",
+                             "--seconds", "--taps", "--screenshot", "--log-level"}) {
+        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST_F(Binary, BadInvocationsFailWithOneLineAndStatusTwo) {
+    std::ofstream(Path("bad.taps")) << "0.5 100 100\n1 2\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--wat"}, "unknown argument '--wat'"},
+        {{"--headless", "--taps", Path("nothere.taps")}, "cannot read tap file"},
+        {{"--headless", "--taps", Path("bad.taps")}, "line 2"},
+        {{"--headless", "--seconds"}, "--seconds: missing value"},
+        // No --headless and no display: a window cannot open.
+        {{"--frames", "1", "--data-dir", DataDir()}, "run with --headless"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Run(c.args);
+        EXPECT_EQ(run.status, 2) << c.args.back() << ": " << run.err;
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("slicefit: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.fragment), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Binary, HeadlessScreenshotIsAPngOfTheScene) {
+    const auto run = Run({"--headless", "--seconds", "1", "--seed", "3", "--data-dir", DataDir(),
+                          "--screenshot", Path("shot.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string bytes = Slurp(dir_ / "shot.png");
+    std::string why;
+    const auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()), &why);
+    ASSERT_TRUE(image.has_value()) << why;
+    EXPECT_EQ(image->width, 540);
+    EXPECT_EQ(image->height, 960);
+    // Not blank: the background and the board's colours.
+    std::vector<uint32_t> colours;
+    for (size_t i = 0; i + 3 < image->pixels.size() && colours.size() < 8; i += 4 * 97) {
+        const uint32_t c =
+            (uint32_t{image->pixels[i]} << 16) | (uint32_t{image->pixels[i + 1]} << 8) | image->pixels[i + 2];
+        if (std::find(colours.begin(), colours.end(), c) == colours.end()) {
+            colours.push_back(c);
+        }
+    }
+    EXPECT_GE(colours.size(), 3u);
+
+    // A screenshot that cannot be written is a failed run, said in one line.
+    fs::create_directories(dir_ / "taken.png");
+    const auto unwritable =
+        Run({"--headless", "--frames", "1", "--data-dir", DataDir(), "--screenshot", Path("taken.png")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write the screenshot"), std::string::npos) << unwritable.err;
+}
+
+// A level played by a tap file through the program plays as the same taps through an
+// in-process session: the same score, log lines and last frame.
+TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
+    // Where the pieces and the containers are on the screen, from the scene itself.
+    std::vector<platform::Vector2> slot, container;
+    {
+        app::Options probe;
+        probe.headless = true;
+        probe.dataDir = Path("probe-data");
+        platform::Log::SetStderrEnabled(false);
+        app::Session session(probe);
+        session.Step(session.FrameDelta());
+        const platform::Camera* camera = platform::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        auto screen = [&](platform::Vector3 world) {
+            const auto p = camera->WorldToScreenPoint(world);
+            return platform::Vector2{p.x, p.y};
+        };
+        for (size_t k = 0; k < session.assets().PositionsPieces.Count(); ++k) {
+            slot.push_back(screen(session.assets().PositionsPieces[k]));
+        }
+        for (const auto& place : content::BoardLayout()) {
+            container.push_back(screen(place.position));
+        }
+        platform::Log::SetStderrEnabled(true);
+    }
+    ASSERT_GE(slot.size(), 2u);
+    ASSERT_GE(container.size(), 6u);
+    // Pieces into empty containers always fit: slot 0 into container 4, slot 1 into container 5.
+    std::ostringstream taps;
+    taps << "# time x y (screen pixels, origin bottom left)\n";
+    const std::pair<double, platform::Vector2> plan[] = {
+        {1.0, slot[0]}, {1.4, container[4]}, {2.4, slot[1]}, {2.8, container[5]}};
+    for (const auto& [time, p] : plan) {
+        taps << time << " " << p.x << " " << p.y << "\n";
+    }
+    std::ofstream(Path("play.taps")) << taps.str();
+    const std::vector<std::string> args = {
+        "--headless",      "--seconds",       "4",          "--seed",  "11",
+        "--taps",          Path("play.taps"), "--data-dir", DataDir(), "--screenshot",
+        Path("binary.png")};
+    const auto run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const auto parsed = app::ParseCommandLine(args);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    app::Options options = parsed.options;
+    options.dataDir = Path("inprocess-data");
+    auto sink = std::make_shared<platform::CaptureSink>();
+    platform::Log::SetStderrEnabled(false);
+    platform::Log::AddSink(sink);
+    platform::RgbaImage frame;
+    int score = 0;
+    {
+        app::Session session(options);
+        const auto length = app::RunLength::For(options);
+        while (!length.Reached(session)) {
+            session.Step(session.FrameDelta());
+        }
+        score = static_cast<int32_t>(game::SO_ScoreManager::protectedScore);
+        platform::WindowOptions windowOptions;
+        windowOptions.offscreen = true;
+        std::string error;
+        auto window = platform::Window::Open(windowOptions, &error);
+        ASSERT_NE(window, nullptr) << error;
+        platform::SceneDrawer::Draw(*window, window->logicalWidth(), window->logicalHeight());
+        frame = window->ReadCanvas();
+        session.Quit();
+    }
+    platform::Log::RemoveSink(sink);
+    platform::Log::SetStderrEnabled(true);
+    platform::Application::Reset();
+    // Each placement scores at least its one slice; the program's score label is in its frame below.
+    EXPECT_GE(score, 2) << "the taps did not place the two pieces";
+
+    // The program's stderr lines, as its stderr sink writes the entries.
+    std::string expected;
+    for (const auto& e : sink->Entries()) {
+        if (e.severity == platform::LogSeverity::Warning)
+            expected += "warning: ";
+        if (e.severity == platform::LogSeverity::Error)
+            expected += "error: ";
+        if (!e.tag.empty())
+            expected += "[" + e.tag + "] ";
+        expected += platform::StripColorTags(e.text) + "\n";
+    }
+    EXPECT_EQ(run.err, expected);
+
+    const std::string bytes = Slurp(dir_ / "binary.png");
+    const auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(image->pixels == frame.pixels) << "the program's last frame differs from the in-process one";
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/TapScript.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder for the files the parser reads, removed afterwards.
+class ArgFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("slicefit_args_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::string& content) {
+        const auto path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(ArgFiles, ValidArgumentsAreAllTaken) {
+    const auto taps = Write("taps.txt", "# select, then place\n1.5 270 800\n\n0.5 100 200  # first\n");
+    const auto settings = Write("settings.json", "{}");
+    const auto result = app::ParseCommandLine({"--headless", "--realtime", "--seed", "42", "--data-dir",
+                                               "/tmp/d", "--settings", settings, "--frames", "10", "--taps",
+                                               taps, "--screenshot", "out.png", "--log-level", "warning"});
+    ASSERT_TRUE(result.ok()) << result.error;
+    const auto& o = result.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.realtime);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.settingsFile, settings);
+    EXPECT_EQ(o.frames, 10);
+    EXPECT_FALSE(o.seconds.has_value());
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.logLevel, platform::LogSeverity::Warning);
+    ASSERT_EQ(o.taps.size(), 2u);  // sorted by time
+    EXPECT_DOUBLE_EQ(o.taps[0].time, 0.5);
+    EXPECT_FLOAT_EQ(o.taps[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(o.taps[1].y, 800.0f);
+
+    const auto seconds = app::ParseCommandLine({"--seconds", "2.5"});
+    ASSERT_TRUE(seconds.ok()) << seconds.error;
+    EXPECT_DOUBLE_EQ(*seconds.options.seconds, 2.5);
+    EXPECT_FALSE(seconds.options.headless);
+    EXPECT_TRUE(app::ParseCommandLine({}).ok());
+}
+
+TEST_F(ArgFiles, BadArgumentsGiveOneLineNamingTheProblem) {
+    Write("bad_taps.txt", "0.5 10 20\n# comment\n1.0 10 twenty\n");
+    fs::create_directories(dir_ / "folder");
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"--frames=10"}, "unknown argument '--frames=10'"},
+        {{"headless"}, "unknown argument 'headless'"},
+        {{"--seed"}, "--seed: missing value"},
+        {{"--headless", "--taps"}, "--taps: missing value"},
+        {{"--seed", "-1"}, "--seed: '-1' is not a whole number"},
+        {{"--seed", "12abc"}, "--seed: '12abc' is not"},
+        {{"--frames", "0"}, "--frames: '0' is not a whole number of at least 1"},
+        {{"--frames", "1.5"}, "--frames: '1.5'"},
+        {{"--seconds", "-2"}, "--seconds: '-2' is not a number of seconds above 0"},
+        {{"--seconds", "inf"}, "--seconds: 'inf'"},
+        {{"--seconds", "nan"}, "--seconds: 'nan'"},
+        {{"--log-level", "debug"}, "--log-level: 'debug' is not one of message, warning, error"},
+        {{"--frames", "3", "--seconds", "1"}, "not both"},
+        {{"--taps", Path("missing.txt")}, "cannot read tap file '" + Path("missing.txt") + "'"},
+        {{"--taps", Path("folder")}, "cannot read tap file"},
+        {{"--taps", Path("bad_taps.txt")}, "line 3"},
+        {{"--settings", Path("missing.json")}, "cannot read settings file '" + Path("missing.json") + "'"},
+        {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
+    };
+    for (const auto& c : cases) {
+        const auto result = app::ParseCommandLine(c.args);
+        EXPECT_FALSE(result.ok()) << c.args.front();
+        EXPECT_NE(result.error.find(c.fragment), std::string::npos)
+            << "error '" << result.error << "' lacks '" << c.fragment << "'";
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+    }
+}
+
+TEST(TapScript, ReadsTimesAndPointsAndSkipsCommentsAndBlanks) {
+    const auto result = app::ParseTapScript(
+        "# header\n"
+        "\n"
+        "  2   10.5\t20\r\n"
+        "0 0 0 # at once\n"
+        "2 30 40\n"
+        "1e-1 -5 960",
+        "taps");
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.taps.size(), 4u);
+    // Ordered by time, file order kept among equal times.
+    EXPECT_DOUBLE_EQ(result.taps[0].time, 0.0);
+    EXPECT_DOUBLE_EQ(result.taps[1].time, 0.1);
+    EXPECT_FLOAT_EQ(result.taps[1].x, -5.0f);
+    EXPECT_FLOAT_EQ(result.taps[2].x, 10.5f);
+    EXPECT_FLOAT_EQ(result.taps[3].x, 30.0f);
+    EXPECT_TRUE(app::ParseTapScript("", "empty").ok());
+    EXPECT_TRUE(app::ParseTapScript("# only\n\n", "comments").taps.empty());
+}
+
+TEST(TapScript, MalformedLineNamesItsNumber) {
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"1 2", 1},
+        {"0 1 2\n1 2 3 4", 2},
+        {"0 1 2\n\n# c\nx 1 2", 4},
+        {"-1 5 5", 1},
+        {"1 nan 5", 1},
+        {"1,5 5 5", 1},
+        {"0 0 0\r\n1 2 3\r\n4 5 6 # fine\r\n7 8\r\n", 4},
+    };
+    for (const auto& c : cases) {
+        const auto result = app::ParseTapScript(c.text, "taps.txt");
+        EXPECT_FALSE(result.ok()) << c.text;
+        EXPECT_TRUE(result.taps.empty());
+        EXPECT_NE(result.error.find("taps.txt: line " + std::to_string(c.line) + ":"), std::string::npos)
+            << result.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/frontend/Window.h"
+#include "tests/platform/frontend/PngReader.h"
+
+namespace {
+
+using platform::DrawColor;
+using platform::PlaneToScreen;
+using platform::TriangleBatch;
+
+std::unique_ptr<platform::Window> OpenOffscreen() {
+    platform::WindowOptions options;
+    options.offscreen = true;
+    std::string error;
+    auto window = platform::Window::Open(options, &error);
+    EXPECT_NE(window, nullptr) << error;
+    return window;
+}
+
+TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
+    auto window = OpenOffscreen();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->logicalWidth(), 540);
+    EXPECT_EQ(window->logicalHeight(), 960);
+
+    window->Clear({10, 20, 30, 255});
+    TriangleBatch batch;
+    const auto centre = PlaneToScreen::Translation(270, 300);
+    batch.AddRingSector(centre, 80, 100, 0, TriangleBatch::kTurn, {200, 0, 0, 255});           // ring
+    batch.AddRingSector(centre, 0, 70, 0, TriangleBatch::kTurn / 6.0f, {0, 200, 0, 255});      // wedge
+    batch.AddBar(PlaneToScreen::Translation(0, 0), 100, 700, 440, 700, 20, {0, 0, 220, 255});  // bar
+    batch.AddRingSector(centre, 0, 70, TriangleBatch::kTurn / 2.0f, TriangleBatch::kTurn * 0.6f,
+                        {255, 255, 0, 128});
+    window->Triangles(batch);
+    window->Text("Score 12", 20, 850, 40, {255, 255, 255, 255});
+    const auto size = window->MeasureText("Score 12", 40);
+    EXPECT_GT(size.x, 60.0f);
+    EXPECT_GT(size.y, 30.0f);
+    window->Present();
+
+    const auto image = window->ReadCanvas();
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    // Ring at radius 90 on every side, background inside the ring away from the wedge.
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270 + 90, 300), 200, 0, 0));
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270, 300 - 90), 200, 0, 0));
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270 - 64, 300 + 64), 200, 0, 0));
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270, 300 + 40), 10, 20, 30));
+    // The wedge spans 0..60 degrees from +x towards +y (downwards on the screen).
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270 + 40, 300 + 20), 0, 200, 0));
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270 + 40, 300 - 20), 10, 20, 30));
+    // Half-transparent yellow blends over the background.
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270 - 40, 300 - 5), 132, 138, 15, 12));
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270, 700), 0, 0, 220));
+    EXPECT_TRUE(pngtest::Near(pngtest::At(image, 270, 715), 10, 20, 30));
+    int lit = 0;
+    for (int y = 850; y < 850 + static_cast<int>(size.y); ++y) {
+        for (int x = 20; x < 20 + static_cast<int>(size.x); ++x) {
+            lit += pngtest::At(image, x, y).r > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 100) << "the text left no white pixels";
+
+    const auto path = std::filesystem::temp_directory_path() / "slicefit_window_test.png";
+    ASSERT_TRUE(platform::WritePng(path.string(), image));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto decoded = pngtest::Decode(bytes);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->pixels, image.pixels);
+    std::filesystem::remove(path);
+}
+
+TEST(OffscreenWindow, CanBeOpenedAgainAfterClosing) {
+    for (int i = 0; i < 2; ++i) {
+        auto window = OpenOffscreen();
+        ASSERT_NE(window, nullptr);
+        window->Clear({1, 2, 3, 255});
+        window->Present();
+        EXPECT_TRUE(pngtest::Near(pngtest::At(window->ReadCanvas(), 5, 5), 1, 2, 3, 0));
+        window->PollEvents();
+    }
+}
+
+}  // namespace
