@@ -3,73 +3,14 @@
 #include <atomic>
 #include <functional>
 #include <thread>
-#include <utility>
 
+#include "mediation/MpscQueue.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
 namespace vora {
 
 namespace detail {
-
-// A first-in, first-out queue for many producing threads and one consuming thread (a Vyukov-style
-// linked queue). Producers take no lock: one atomic exchange links a node in. The consumer takes no
-// lock either. The order is that of the producers' exchanges, so a push that returned before another
-// push began is taken first.
-//
-// A push that has made its exchange but not yet linked its predecessor hides itself and every later
-// node from the consumer until it finishes; TryPop then reports empty, and the nodes show up at a
-// later call.
-template <typename T>
-class MpscQueue {
-    struct NodeBase {
-        std::atomic<NodeBase*> next{nullptr};
-    };
-    struct Node : NodeBase {
-        explicit Node(T v) : value(std::move(v)) {}
-        T value;
-    };
-
-public:
-    constexpr MpscQueue() noexcept : head_(&stub_), tail_(&stub_) {}
-    MpscQueue(const MpscQueue&) = delete;
-    MpscQueue& operator=(const MpscQueue&) = delete;
-    ~MpscQueue() {
-        T discard;
-        while (TryPop(discard)) {
-        }
-        Release(tail_);
-    }
-
-    // Any thread.
-    void Push(T value) {
-        auto* node = new Node(std::move(value));
-        NodeBase* prev = head_.exchange(node, std::memory_order_acq_rel);
-        prev->next.store(node, std::memory_order_release);
-    }
-
-    // The consuming thread only. The taken node becomes the queue's new sentinel; the old one is freed.
-    bool TryPop(T& out) {
-        NodeBase* tail = tail_;
-        NodeBase* next = tail->next.load(std::memory_order_acquire);
-        if (next == nullptr)
-            return false;
-        out = std::move(static_cast<Node*>(next)->value);
-        tail_ = next;
-        Release(tail);
-        return true;
-    }
-
-private:
-    void Release(NodeBase* node) {
-        if (node != &stub_)
-            delete static_cast<Node*>(node);
-    }
-
-    NodeBase stub_;
-    alignas(64) std::atomic<NodeBase*> head_;  // producers' end, kept off the consumer's cache line
-    alignas(64) NodeBase* tail_;               // consumer's end
-};
 
 // Holds a static that is never destroyed, so that threads still running at exit can use it.
 template <typename T>
