@@ -31,7 +31,8 @@ std::string_view AnsiFor(std::string_view name) {
         {"blue", "\x1b[34m"},    {"black", "\x1b[30m"}, {"orange", "\x1b[33m"},
     };
     for (const auto& n : kNamed) {
-        if (n.name == name) return n.code;
+        if (n.name == name)
+            return n.code;
     }
     return "\x1b[39m";
 }
@@ -42,9 +43,11 @@ void ScanTags(std::string_view text, OnText onText, OnTag onTag) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t open = text.find('<', pos);
-        if (open == std::string_view::npos) break;
+        if (open == std::string_view::npos)
+            break;
         size_t close = text.find('>', open);
-        if (close == std::string_view::npos) break;
+        if (close == std::string_view::npos)
+            break;
         std::string_view inner = text.substr(open + 1, close - open - 1);
         if (inner.starts_with("color=") || inner == "/color") {
             onText(text.substr(pos, open - pos));
@@ -61,8 +64,10 @@ void WriteStderr(const LogEntry& e) {
     static const bool tty = isatty(fileno(stderr)) != 0;
     std::string line;
     line.reserve(e.text.size() + 32);
-    if (e.severity == LogSeverity::Warning) line += tty ? "\x1b[33mwarning:\x1b[0m " : "warning: ";
-    if (e.severity == LogSeverity::Error) line += tty ? "\x1b[31merror:\x1b[0m " : "error: ";
+    if (e.severity == LogSeverity::Warning)
+        line += tty ? "\x1b[33mwarning:\x1b[0m " : "warning: ";
+    if (e.severity == LogSeverity::Error)
+        line += tty ? "\x1b[31merror:\x1b[0m " : "error: ";
     if (!e.tag.empty()) {
         line += '[';
         line += e.tag;
@@ -77,20 +82,26 @@ void WriteStderr(const LogEntry& e) {
 
 std::string_view ToString(LogSeverity severity) {
     switch (severity) {
-        case LogSeverity::Message: return "Message";
-        case LogSeverity::Warning: return "Warning";
-        case LogSeverity::Error: return "Error";
+        case LogSeverity::Message:
+            return "Message";
+        case LogSeverity::Warning:
+            return "Warning";
+        case LogSeverity::Error:
+            return "Error";
     }
     return "Unknown";
 }
 
 void Log::Write(LogSeverity severity, std::string_view tag, std::string_view text) {
     LogState& s = State();
-    if (static_cast<int>(severity) < s.minimum.load(std::memory_order_relaxed)) return;
+    if (static_cast<int>(severity) < s.minimum.load(std::memory_order_relaxed))
+        return;
     LogEntry entry{severity, std::string(tag), std::string(text)};
     std::lock_guard lock(s.mutex);
-    if (s.stderrEnabled) WriteStderr(entry);
-    for (const auto& sink : s.sinks) sink->Write(entry);
+    if (s.stderrEnabled)
+        WriteStderr(entry);
+    for (const auto& sink : s.sinks)
+        sink->Write(entry);
 }
 
 void Log::SetMinimumSeverity(LogSeverity severity) {
@@ -120,7 +131,8 @@ void Log::SetStderrEnabled(bool enabled) {
 std::string StripColorTags(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    ScanTags(text, [&](std::string_view run) { out += run; }, [](std::string_view) {});
+    ScanTags(
+        text, [&](std::string_view run) { out += run; }, [](std::string_view) {});
     return out;
 }
 
@@ -137,8 +149,8 @@ std::string ColorTagsToAnsi(std::string_view text) {
             std::string_view value = tag.substr(6);
             if (value.size() == 7 && value[0] == '#') {
                 int rgb = std::stoi(std::string(value.substr(1)), nullptr, 16);
-                out += "\x1b[38;2;" + std::to_string((rgb >> 16) & 255) + ";" + std::to_string((rgb >> 8) & 255) +
-                       ";" + std::to_string(rgb & 255) + "m";
+                out += "\x1b[38;2;" + std::to_string((rgb >> 16) & 255) + ";" +
+                       std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255) + "m";
             } else {
                 out += AnsiFor(value);
             }
@@ -159,7 +171,8 @@ std::vector<LogEntry> CaptureSink::Entries() const {
 std::vector<std::string> CaptureSink::Texts() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
-    for (const auto& e : entries_) out.push_back(e.text);
+    for (const auto& e : entries_)
+        out.push_back(e.text);
     return out;
 }
 
@@ -167,7 +180,8 @@ std::vector<std::string> CaptureSink::Texts(LogSeverity severity) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& e : entries_) {
-        if (e.severity == severity) out.push_back(e.text);
+        if (e.severity == severity)
+            out.push_back(e.text);
     }
     return out;
 }
@@ -187,8 +201,8 @@ bool CaptureSink::Contains(LogSeverity severity, std::string_view fragment) cons
 
 size_t CaptureSink::Count(LogSeverity severity) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.severity == severity; }));
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [&](const LogEntry& e) { return e.severity == severity; }));
 }
 
 void CaptureSink::Clear() {

@@ -36,7 +36,9 @@ public:
     static void Warning(std::string_view text, std::string_view tag = {}) {
         Write(LogSeverity::Warning, tag, text);
     }
-    static void Error(std::string_view text, std::string_view tag = {}) { Write(LogSeverity::Error, tag, text); }
+    static void Error(std::string_view text, std::string_view tag = {}) {
+        Write(LogSeverity::Error, tag, text);
+    }
 
     // Entries less severe than the filter are dropped for every writer.
     static void SetMinimumSeverity(LogSeverity severity);

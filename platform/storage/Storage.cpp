@@ -14,7 +14,8 @@ bool Storage::FlushAll() {
 
 void Storage::InstallFlushHooks(Engine& engine) {
     engine.AddPauseHandler([](bool paused) {
-        if (paused) FlushAll();
+        if (paused)
+            FlushAll();
     });
     engine.AddQuitHandler([] { FlushAll(); });
 }

@@ -48,10 +48,12 @@ TEST_F(LogTest, ConcurrentWritersLoseNoEntry) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i) Log::Message("line");
+            for (int i = 0; i < 200; ++i)
+                Log::Message("line");
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(capture->Count(LogSeverity::Message), 1600u);
 }
 
