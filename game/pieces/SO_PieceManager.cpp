@@ -424,7 +424,7 @@ void SO_PieceManager::ShowANewPiece() {
 
     if (known) {
         if (!IsPerfectLevel()) {
-            SlotId(placedSlot) = NextFromDeck(false);
+            SlotId(placedSlot) = NextFromDeck(true);
             Log("NEXT PIECE ID IS = " + SlotId(placedSlot), Color::YELLOW);
             GenerateAPiece(SlotPosition(placedSlot), true, false);
         } else {

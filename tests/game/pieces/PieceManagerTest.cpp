@@ -268,10 +268,13 @@ TEST_F(PieceManagerTest, SingleRefillReplacesTheUsedSlotAtOnce) {
     EnterGameplay({"start_game"});
     ClearRecords();
 
+    log().Clear();
     Place(1, 0);
     EXPECT_EQ(SlotIds(), (Texts{"01", "4", "345"}));
     EXPECT_EQ(SlotSlices(1).size(), 1u);
     EXPECT_EQ(pieceManager.indexOnList, 3);
+    // A next piece from the deck reports each advance of the cursor, as the group deal does.
+    EXPECT_TRUE(log().Contains("indexonList NEW element = 3"));
     Advance(0.25);
     EXPECT_EQ(subCommands, Texts{"next_piece"});
     Advance(0.1);
