@@ -344,7 +344,7 @@ void ContainerSlices::Fill() {
     }
 }
 
-void ContainerSlices::Unfill() {
+void ContainerSlices::TurnOffOwnLights() {
     // The fill tweens are stopped too: one still running would light the ring again after it.
     for (const MaterialPtr& bar : materialsFillBars) {
         KillTweensOn(bar);
@@ -353,6 +353,10 @@ void ContainerSlices::Unfill() {
     const MaterialPtr ring = GetCircleMaterial();
     KillTweensOn(ring);
     SetFill(ring, 1.0f);
+}
+
+void ContainerSlices::Unfill() {
+    TurnOffOwnLights();
     for (const auto& ref : neighborsContainers) {
         ContainerSlices* neighbour = ref.get();
         if (neighbour == nullptr)
@@ -389,13 +393,7 @@ void ContainerSlices::RemoveBecauseHammer() {
 
 void ContainerSlices::ResetSlicesList() {
     slices.clear();
-    for (const MaterialPtr& bar : materialsFillBars) {
-        KillTweensOn(bar);
-        SetFill(bar, 1.0f);
-    }
-    const MaterialPtr ring = GetCircleMaterial();
-    KillTweensOn(ring);
-    SetFill(ring, 1.0f);
+    TurnOffOwnLights();
 }
 
 }  // namespace game

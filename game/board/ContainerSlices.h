@@ -92,6 +92,8 @@ public:
     int Capacity() const;
 
 private:
+    // Puts the ring and the bars of this container out, stopping their light tweens.
+    void TurnOffOwnLights();
     // The score step: add to the process-wide score, log, tell the score display.
     void AddScore(int value);
     std::vector<Slice*> LiveSlices() const;
