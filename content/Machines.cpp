@@ -24,6 +24,8 @@ void ConfigureGameplayMachine(platform::StateMachine& gameplay) {
         {"WAIT_TOUCH", "valid_touch", "VALID_TOUCH"},
         {"WAIT_TOUCH", "invalid_touch", "INVALID_TOUCH"},
         {"VALID_TOUCH", "next_piece", "NEXT_PIECE"},
+        // A valid touch whose container is gone goes back to waiting instead of holding the game.
+        {"VALID_TOUCH", "back_touch", "WAIT_TOUCH"},
         {"NEXT_PIECE", "check", "CHECK_STATUS"},
         {"INVALID_TOUCH", "back_touch", "WAIT_TOUCH"},
         // The move check loops through the bursts of full containers before it decides.

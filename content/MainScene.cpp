@@ -318,9 +318,10 @@ void BuildFlow(AssetDatabase& db) {
     // The load phase, in the level cycle's order. Before the board come: the player data's
     // LoadData, the skins' LoadSkin, the feedback's LoadFeedback and the settings' Load, the
     // perks' Load, the tutorial's Load and the level end's LoadScreens.
-    game.FSM_STATE_LoadData.AddListener([&db] { db.boardManager.LoadBoard(); });
+    // The managers' delayed calls belong to this scene: they die with the flow object.
+    game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.boardManager.LoadBoard(owner); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.slicesManager.LoadSlicesPooling(); });
-    game.FSM_STATE_LoadData.AddListener([&db] { db.pieceManager.LoadParticles(); });
+    game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.pieceManager.LoadParticles(owner); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.progressBarManager.LoadBar(); });
     // Last: the scene moves the game machine on.
     game.FSM_STATE_LoadData.AddListener(Ref<DelayedCommand>(generateLevel), &DelayedCommand::Raise);

@@ -1,5 +1,7 @@
 #include "game/board/SO_BoardManager.h"
 
+#include <utility>
+
 #include "game/board/ContainerSlices.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/Time.h"
@@ -49,7 +51,8 @@ std::vector<ContainerSlices*> SO_BoardManager::LiveContainers() const {
     return live;
 }
 
-void SO_BoardManager::LoadBoard() {
+void SO_BoardManager::LoadBoard(platform::Ref<const platform::Object> sceneOwner) {
+    scene_.Bind(std::move(sceneOwner));
     if (!particleComplete && templatePSComplete) {
         platform::GameObject& copy = platform::Instantiate(templatePSComplete);
         particleComplete = platform::Ref<platform::ParticleSystem>(
@@ -144,8 +147,8 @@ void SO_BoardManager::FreeSpaceOnCompletedPie() {
         // the machine would wait in "COMPLETED_PIE" for good, so it is sent on to the next check.
         cv::CV_Logs::Error("SHOULD NOT HAPPEN: completed pie without a full container", kPrefix);
         continueAfterMissingContainer_.Kill();
-        continueAfterMissingContainer_ = platform::Delay(
-            platform::Time::fixedDeltaTime(), [this] { Raise(SUBFSM_dispatch, "continue_check"); });
+        continueAfterMissingContainer_ = scene_.Delay(platform::Time::fixedDeltaTime(),
+                                                      [this] { Raise(SUBFSM_dispatch, "continue_check"); });
         return;
     }
     if (platform::ParticleSystem* effect = particleComplete.get()) {
@@ -157,7 +160,7 @@ void SO_BoardManager::FreeSpaceOnCompletedPie() {
     }
     full->Fill();
     tweenHighlightConnections.Kill();
-    tweenHighlightConnections = platform::Delay(
+    tweenHighlightConnections = scene_.Delay(
         AnyNeighbourHoldsSlices(*full) ? kBurstDelayWithNeighbours : kBurstDelay, [this] { Burst(); });
 }
 
@@ -167,7 +170,7 @@ void SO_BoardManager::Burst() {
         full->FreeSpace(riseDuration, rotationDuration);
         Raise(SkeletalAnimation_Avatar, "happy");
         tweenAvatarBackToIdle.Kill();
-        tweenAvatarBackToIdle = platform::Delay(kAvatarBackToIdle, [this] {
+        tweenAvatarBackToIdle = scene_.Delay(kAvatarBackToIdle, [this] {
             // The level end's screen plays its own avatar animation.
             const bool finished = finishGameManager && finishGameManager();
             if (!finished)
@@ -183,7 +186,7 @@ void SO_BoardManager::Burst() {
         }
     }
     tweenWaitTouchAfterExplosion.Kill();
-    tweenWaitTouchAfterExplosion = platform::Delay(riseDuration + rotationDuration, [this] { EndOfBurst(); });
+    tweenWaitTouchAfterExplosion = scene_.Delay(riseDuration + rotationDuration, [this] { EndOfBurst(); });
 }
 
 void SO_BoardManager::EndOfBurst() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/SceneOwner.h"
 #include "game/board/Slice.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
@@ -51,8 +52,11 @@ public:
     platform::Ref<platform::ParticleSystem> particleComplete;
 
     // Load phase: the completion effect (again when the previous scene's copy is gone) and the
-    // list of containers from the tag registry.
-    void LoadBoard();
+    // list of containers from the tag registry. The board's delayed calls die with sceneOwner.
+    void LoadBoard(platform::Ref<const platform::Object> sceneOwner);
+    // The object of the current game scene that the board's delayed calls belong to; the move
+    // check, which acts on this board, ties its own calls to it as well.
+    const SceneOwner& scene() const { return scene_; }
     const std::vector<platform::Ref<ContainerSlices>>& ContainerSlicesList() const { return containerList; }
 
     // Every container empty or full.
@@ -89,6 +93,7 @@ private:
     void EndOfBurst();
     std::vector<ContainerSlices*> LiveContainers() const;
 
+    SceneOwner scene_;
     platform::DelayedCall continueAfterMissingContainer_;
 };
 

@@ -146,9 +146,19 @@ void Slice::Move(Vector3 destination, float duration) {
 }
 
 void Slice::AlertAnim(Vector3 destination, float duration) {
+    // A hop cut short by the next one leaves the slice in the air; the new hop starts from where
+    // the slice rests, so that it also comes down there.
+    platform::Transform& t = transform();
+    if (tweenAlert.IsActive()) {
+        Vector3 p = t.localPosition();
+        p.y = alertRestY_;
+        t.SetLocalPosition(p);
+    } else {
+        alertRestY_ = t.localPosition().y;
+    }
     tweenAlert.Kill();
     // Up, then down again: two legs of a back-and-forth loop.
-    tweenAlert = TweenLocalY(transform(), destination.y + alertJumpY, duration)
+    tweenAlert = TweenLocalY(t, destination.y + alertJumpY, duration)
                      .SetEase(alertEase)
                      .SetUpdate(platform::TimeKind::Real)
                      .SetLoops(2, platform::LoopType::Yoyo);

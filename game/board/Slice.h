@@ -74,6 +74,9 @@ private:
     void SetModelVisible(bool visible);
     void SetMesh(const MeshRef& mesh, int sliceId);
     void Raise(platform::TextEventChannel* channel, const char* label);
+
+    // The height the running refusal hop started from and comes back to.
+    float alertRestY_ = 0.0f;
 };
 
 // A list of slices in a shared asset (a piece's slices, the pool's slices).

@@ -51,11 +51,11 @@ void SO_CheckerStatusManager::Check() {
 
 void SO_CheckerStatusManager::RaiseLater(platform::TextEventChannel* channel, const char* command) {
     std::erase_if(pending_, [](const platform::DelayedCall& call) { return !call.IsActive(); });
-    pending_.push_back(
-        platform::Delay(static_cast<float>(platform::Time::fixedDeltaTime()), [channel, command] {
-            if (channel != nullptr)
-                channel->Raise(command);
-        }));
+    const SceneOwner scene = boardManager != nullptr ? boardManager->scene() : SceneOwner();
+    pending_.push_back(scene.Delay(platform::Time::fixedDeltaTime(), [channel, command] {
+        if (channel != nullptr)
+            channel->Raise(command);
+    }));
 }
 
 }  // namespace game

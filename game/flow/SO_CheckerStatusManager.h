@@ -13,7 +13,8 @@ class SO_ProgressBarManager;
 
 // Decides, each time the gameplay machine enters "CHECK_STATUS", what comes next: burst a full
 // container, win, go on playing or lose. The decision is taken at once; its command follows
-// one fixed time step later, so no handler of the new state runs inside this state's entry.
+// one fixed time step later, so no handler of the new state runs inside this state's entry. The
+// pending commands belong to the game scene of the board it checks and die with it.
 class SO_CheckerStatusManager {
 public:
     SO_CheckerStatusManager() = default;
@@ -34,7 +35,7 @@ public:
 private:
     void RaiseLater(platform::TextEventChannel* channel, const char* command);
 
-    // Pending commands; killed with the asset so none fires into a torn-down asset database.
+    // Pending commands; also killed with the asset so none fires into a torn-down asset database.
     std::vector<platform::DelayedCall> pending_;
 };
 

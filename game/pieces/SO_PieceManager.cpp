@@ -129,7 +129,7 @@ Slice* SO_PieceManager::TakeSlice(Vector3 startPosition) {
 void SO_PieceManager::ArmArrival(float delay, platform::Ref<platform::ParticleSystem> effect) {
     std::erase_if(arrivals_, [](const platform::DelayedCall& call) { return !call.IsActive(); });
     platform::TextEventChannel* fx = OnFX;
-    arrivals_.push_back(platform::Delay(delay, [fx, effect] {
+    arrivals_.push_back(scene_.Delay(delay, [fx, effect] {
         if (fx != nullptr)
             fx->Raise("arrive");
         if (platform::ParticleSystem* ps = effect.get())
@@ -203,7 +203,15 @@ void SO_PieceManager::AddPieceToTouchedContainer() {
     const platform::Ref<ContainerSlices> container = SO_BoardManager::touchedContainer;
     ContainerSlices* target = container.get();
     if (target == nullptr || slicesPiece == nullptr) {
+        // Nothing to place, and nothing else would move the machine out of "VALID_TOUCH" with the
+        // input switched off: back to waiting for a touch, a step later like every command.
         Error("SHOULD NOT HAPPEN: a valid touch without a touched container");
+        platform::TextEventChannel* sub = dispatchSUBFSM;
+        tweenAddPiece.Kill();
+        tweenAddPiece = scene_.Delay(platform::Time::fixedDeltaTime(), [sub] {
+            if (sub != nullptr)
+                sub->Raise("back_touch");
+        });
         return;
     }
     const Vector3 at = target->transform().position();
@@ -219,7 +227,7 @@ void SO_PieceManager::AddPieceToTouchedContainer() {
     platform::TextEventChannel* sub = dispatchSUBFSM;
     platform::TextEventChannel* fx = OnFX;
     tweenAddPiece.Kill();
-    tweenAddPiece = platform::Delay(moveDuration, [container, placed, sub, fx] {
+    tweenAddPiece = scene_.Delay(moveDuration, [container, placed, sub, fx] {
         if (ContainerSlices* c = container.get())
             c->ShowPoint(placed, false);
         if (sub != nullptr)
@@ -241,13 +249,14 @@ void SO_PieceManager::AlertWrongMove() {
         Error("SHOULD NOT HAPPEN: a wrong move without a touched container");
     }
     platform::TextEventChannel* sub = dispatchSUBFSM;
-    tweenAlert = platform::Delay(alertDuration, [sub] {
+    tweenAlert = scene_.Delay(alertDuration, [sub] {
         if (sub != nullptr)
             sub->Raise("back_touch");
     });
 }
 
-void SO_PieceManager::LoadParticles() {
+void SO_PieceManager::LoadParticles(platform::Ref<const platform::Object> sceneOwner) {
+    scene_.Bind(std::move(sceneOwner));
     ValidateSharedSizes();
     const auto collect = [](const platform::TextConstant* tag) {
         std::vector<platform::Ref<platform::ParticleSystem>> found;
@@ -263,10 +272,10 @@ void SO_PieceManager::LoadParticles() {
 }
 
 void SO_PieceManager::ValidateSharedSizes() {
-    // These come from remote configuration as well as from the assets; a value that would make a
-    // size or a count of nothing (or of more slots than there are) falls back to its default.
-    KeepInRange(numberOfNextPieces, 1, kRefillTogether, kRefillTogether);
-    KeepInRange(numberOfPerfectLevels, 0, INT_MAX, 3);
+    // These come from remote configuration as well as from the assets; a size of nothing (or a
+    // slot id beyond one digit) falls back to its default. numberOfNextPieces and
+    // numberOfPerfectLevels need no range: any value has a meaning (not 3: refill a used slot at
+    // once; below 1: no perfect level).
     if (deckManger != nullptr) {
         KeepInRange(deckManger->DeckCapacity, 1, INT_MAX, SO_DeckManager::kDefaultDeckCapacity);
         // Slot ids are single digits.
@@ -331,7 +340,7 @@ void SO_PieceManager::ShowCurrentPieces() {
             GenerateAPiece(position, true, true);
     }
     tweenShow.Kill();
-    tweenShow = platform::Delay(platform::Time::fixedDeltaTime(), [this] { StartDispatch(); });
+    tweenShow = scene_.Delay(platform::Time::fixedDeltaTime(), [this] { StartDispatch(); });
 }
 
 void SO_PieceManager::GenerateConsecutivePieces() {
@@ -390,7 +399,7 @@ void SO_PieceManager::ShowANewPiece() {
         if (anyLeft) {
             Log("Can't create a new piece because there are already another piece!", Color::RED);
             tweenShowNew.Kill();
-            tweenShowNew = platform::Delay(fallDuration, [sub] {
+            tweenShowNew = scene_.Delay(fallDuration, [sub] {
                 if (sub != nullptr)
                     sub->Raise("check");
             });
@@ -415,7 +424,7 @@ void SO_PieceManager::ShowANewPiece() {
         }
         IndexPiecePlaced = -1;
         tweenShowNew.Kill();
-        tweenShowNew = platform::Delay(fallDuration * 3.0f * 0.4f, [sub] {
+        tweenShowNew = scene_.Delay(fallDuration * 3.0f * 0.4f, [sub] {
             if (sub != nullptr)
                 sub->Raise("check");
         });
@@ -436,7 +445,7 @@ void SO_PieceManager::ShowANewPiece() {
     }
     IndexPiecePlaced = -1;
     tweenShowNew.Kill();
-    tweenShowNew = platform::Delay(fallDuration, [this] { StartDispatch(); });
+    tweenShowNew = scene_.Delay(fallDuration, [this] { StartDispatch(); });
 }
 
 std::vector<int> SO_PieceManager::ContainerIndices() const {
@@ -491,6 +500,9 @@ std::vector<std::string> SO_PieceManager::NewPlaceablesIDs() {
         wanted = 1;
     }
     std::vector<int> indices = ContainerIndices();
+    // One piece per container: a larger count would only repeat containers, and the refill of a
+    // single slot uses the first piece anyway.
+    wanted = std::min(wanted, std::max(1, static_cast<int>(indices.size())));
     std::vector<std::string> ids;
     for (int i = 0; i < wanted; ++i) {
         const int container = DrawContainer(indices, "to deal");
@@ -505,8 +517,11 @@ std::vector<std::string> SO_PieceManager::NewPlaceablesIDs() {
 void SO_PieceManager::GenerateConsecutivePlaceablePieces() {
     std::vector<std::string> ids = NewPlaceablesIDs();
     ClearSlots();
-    while (static_cast<int>(ids.size()) < SlotCount())
-        ids.push_back(SingleFittingPiece());
+    if (static_cast<int>(ids.size()) < SlotCount()) {
+        Error("SHOULD NOT HAPPEN: fewer containers than pieces to deal: a container may get more than one");
+        while (static_cast<int>(ids.size()) < SlotCount())
+            ids.push_back(SingleFittingPiece());
+    }
     for (std::string& id : ids)
         consecutivePieces->Add(std::move(id));
 }
@@ -566,7 +581,7 @@ void SO_PieceManager::Trash(TrashCompletion* trashManager) {
     }
 
     tweenWaitTrashPrevSlices.Kill();
-    tweenWaitTrashPrevSlices = platform::Delay(kTrashDuration, [this, newIds] {
+    tweenWaitTrashPrevSlices = scene_.Delay(kTrashDuration, [this, newIds] {
         if (consecutivePieces == nullptr)
             return;
         for (int slot = 0; slot < SlotCount() && slot < static_cast<int>(newIds.size()); ++slot) {
@@ -586,7 +601,7 @@ void SO_PieceManager::Trash(TrashCompletion* trashManager) {
         }
     });
     tweenWaitFinsihTrash.Kill();
-    tweenWaitFinsihTrash = platform::Delay(kTrashDuration, [trashManager] {
+    tweenWaitFinsihTrash = scene_.Delay(kTrashDuration, [trashManager] {
         if (trashManager != nullptr)
             trashManager->TrashCompleted();
     });

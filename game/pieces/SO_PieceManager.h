@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/SceneOwner.h"
 #include "game/board/Slice.h"
 #include "game/board/UndoSliceSource.h"
 #include "game/meta/CV_Mesh.h"
@@ -34,7 +35,8 @@ class TrashCompletion;
 //
 // Slot k is entry k of PositionsPieces, consecutivePieces, pieces and particle_land_Arrive. A slot
 // whose id is the empty text has been placed and has no slices. Every wait is a delayed call in
-// real time; each pending wait is killed before it is armed again, and all of them with the asset.
+// real time and belongs to the game scene that loaded the dealer last (it dies with that scene);
+// each pending wait is killed before it is armed again, and all of them with the asset.
 class SO_PieceManager : public UndoSliceSource {
 public:
     using TextList = platform::ValueList<std::string>;
@@ -65,7 +67,7 @@ public:
     CV_MeshValueList* meshes = nullptr;
     SO_BoardManager* boardManager = nullptr;
     platform::IntVariable* CurrentLevel = nullptr;
-    // Last level whose pieces after the first three are made to fit a container.
+    // Last level whose pieces after the first three are made to fit a container; below 1, none.
     platform::IntVariable* numberOfPerfectLevels = nullptr;
     // Deck cursor: index in the deck of the entry dealt last.
     std::int32_t indexOnList = 0;
@@ -91,8 +93,9 @@ public:
     void AddPieceToTouchedContainer();
     // Entry into "INVALID_TOUCH": the blocking slices hop; the piece stays selected.
     void AlertWrongMove();
-    // Load phase: the arrival and trash effects by tag; the shared sizes are checked.
-    void LoadParticles();
+    // Load phase: the arrival and trash effects by tag; the shared sizes are checked. The dealer's
+    // delayed calls die with sceneOwner.
+    void LoadParticles(platform::Ref<const platform::Object> sceneOwner);
 
     // What the undo snapshot reads.
     std::vector<std::string> CurrentPieces() const;
@@ -149,6 +152,7 @@ private:
     void Raise(platform::TextEventChannel* channel, const std::string& text) const;
     void ArmArrival(float delay, platform::Ref<platform::ParticleSystem> effect);
 
+    SceneOwner scene_;
     std::vector<platform::DelayedCall> arrivals_;
 };
 

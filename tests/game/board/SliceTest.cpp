@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "tests/game/board/GameSceneFixture.h"
@@ -73,6 +75,28 @@ TEST_F(SliceMotion, SwitchingOffStopsAnimationsSoTheirEndStepsNeverRun) {
     EXPECT_TRUE(slice->modelGO->activeSelf());
     EXPECT_EQ(slice->transform().position(), slice->startPosition);
     EXPECT_EQ(slice->meshFilter->meshName(), "slice_1");
+}
+
+TEST_F(SliceMotion, AHopStartedDuringAnotherStillComesDownWhereTheSliceRests) {
+    // The first hop rises for 0.2 s and comes down for 0.2 s; the second starts in either leg.
+    for (double secondAt : {0.1, 0.3}) {
+        SCOPED_TRACE(secondAt);
+        slice->AlertAnim(platform::Vector3{}, 0.2f);
+        Advance(secondAt);
+        ASSERT_GT(Height(), 0.22f + 1e-3f) << "in the air";
+        slice->AlertAnim(platform::Vector3{}, 0.2f);
+        float highest = 0.0f;
+        for (int i = 0; i < 20; ++i) {
+            StepFrames(1, 0.025);
+            highest = std::max(highest, Height());
+        }
+        EXPECT_NEAR(highest, 0.3f, 1e-3f) << "the whole hop again";
+        EXPECT_FLOAT_EQ(Height(), 0.22f);
+        // A later hop starts from rest as well.
+        slice->AlertAnim(platform::Vector3{}, 0.2f);
+        Advance(0.5);
+        EXPECT_FLOAT_EQ(Height(), 0.22f);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct CheckCase {
     std::optional<bool> won;  // nullopt: left as it was
 };
 
-class CheckerStatusTest : public PiecesFixture, public ::testing::WithParamInterface<CheckCase> {
+class CheckerFixture : public PiecesFixture {
 protected:
     void SetUp() override {
         PiecesFixture::SetUp();
@@ -72,6 +72,8 @@ private:
     platform::Subscription wonAtCommand_;
     platform::Subscription fsmOrder_;
 };
+
+class CheckerStatusTest : public CheckerFixture, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(CheckerStatusTest, DecidesInOrderFullContainerTargetFitLoss) {
     const CheckCase& c = GetParam();
@@ -135,6 +137,24 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EverySlotUsed", {"0", ""}, {"", "", ""}, 10, 100, {"lose"}, {"lose"}, false},
         CheckCase{"NoPieceFits", {"01", "12"}, {"1", "", "21"}, 10, 100, {"lose"}, {"lose"}, false}),
     [](const ::testing::TestParamInfo<CheckCase>& p) { return std::string(p.param.name); });
+
+TEST_F(CheckerFixture, APendingCommandDiesWithTheSceneOfTheBoardItChecked) {
+    BuildBoard(2);
+    GiveSlot(0, "0");
+    checker.CheckIfGameIsOver();
+    // Destroying takes effect at the end of the frame, before the command is due.
+    platform::GameObject::Destroy(*sceneOwner);
+    StepFrames(1, 0.01);
+    StepFrames(3);
+    EXPECT_TRUE(subCommands.empty());
+
+    // The next scene's board brings its own owner.
+    sceneOwner = &platform::GameObject::Create("NextScene");
+    board.LoadBoard(sceneOwner->ref());
+    checker.CheckIfGameIsOver();
+    StepFrames(1);
+    EXPECT_EQ(subCommands, Texts{"continue"});
+}
 
 }  // namespace
 }  // namespace game::test

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/SO_BoardManager.h"
 #include "game/pieces/SO_PieceManager.h"
 #include "platform/render/TextLabel.h"
 #include "platform/sdk/EventLog.h"
@@ -125,6 +126,24 @@ TEST_F(LevelPlay, AWrongMoveAlertsGoesBackToWaitingAndKeepsThePieceSelected) {
 
     // Still selected: the next container tap places it.
     TapContainer(1);
+    EXPECT_EQ(State(), "VALID_TOUCH");
+}
+
+TEST_F(LevelPlay, AValidTouchWhoseContainerIsGoneGoesBackToWaitingWithTheInputOn) {
+    TapSlot(0);
+    SO_BoardManager::touchedContainer = nullptr;
+    db().SUBFSM_dispatch.Raise("valid_touch");
+    ASSERT_EQ(State(), "VALID_TOUCH");
+    EXPECT_FALSE(db().InputOn.Value());
+
+    ASSERT_TRUE(RunUntilState("WAIT_TOUCH", 0.1));
+    EXPECT_NEAR(TimeOf(commands, "back_touch") - TimeOf(states, "VALID_TOUCH"), 0.02, 0.006);
+    EXPECT_TRUE(db().InputOn.Value());
+    EXPECT_EQ(log().Count(platform::LogSeverity::Error), 1u);
+    // Nothing moved: the piece is still selected and the next tap places it.
+    EXPECT_EQ(SO_PieceManager::IndexPiecePlaced, 0);
+    EXPECT_TRUE(Container(0).IsEmpty());
+    TapContainer(0);
     EXPECT_EQ(State(), "VALID_TOUCH");
 }
 

@@ -331,17 +331,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FallbackCase{"NoContainerAtAll", 0, false, 1, "no container to make a piece for"}),
     [](const ::testing::TestParamInfo<FallbackCase>& p) { return std::string(p.param.name); });
 
-TEST_F(PieceManagerTest, SharedSizesOutOfRangeGoBackToTheirDefaults) {
+TEST_F(PieceManagerTest, DeckSizesOutOfRangeGoBackToTheirDefaultsDealingCountsStayAsSet) {
     struct Case {
         platform::IntVariable* variable;
         int value, expected;
     };
     const std::vector<Case> cases = {
-        {&numberOfNextPieces, 0, 3},
-        {&numberOfNextPieces, -2, 3},
-        {&numberOfNextPieces, 4, 3},
+        {&numberOfNextPieces, 0, 0},
+        {&numberOfNextPieces, -2, -2},
+        {&numberOfNextPieces, 4, 4},
         {&numberOfNextPieces, 1, 1},
-        {&numberOfPerfectLevels, -1, 3},
+        {&numberOfPerfectLevels, -1, -1},
         {&numberOfPerfectLevels, 0, 0},
         {&DeckCapacity, 0, 9},
         {&DeckCapacity, 60, 60},
@@ -353,7 +353,7 @@ TEST_F(PieceManagerTest, SharedSizesOutOfRangeGoBackToTheirDefaults) {
         SCOPED_TRACE(c.variable->id() + " = " + std::to_string(c.value));
         log().Clear();
         c.variable->SetValue(c.value);
-        pieceManager.LoadParticles();
+        pieceManager.LoadParticles(sceneOwner->ref());
         EXPECT_EQ(c.variable->Value(), c.expected);
         EXPECT_EQ(log().Count(platform::LogSeverity::Error), c.value == c.expected ? 0u : 1u);
         c.variable->ResetToInitialValue();
@@ -368,6 +368,121 @@ TEST_F(PieceManagerTest, SharedSizesOutOfRangeGoBackToTheirDefaults) {
     EXPECT_EQ(SlotIds().size(), 3u);
     EXPECT_FALSE(SlotIds()[2].empty());
     EXPECT_EQ(ErrorsContaining("numberOfNextPieces is 0"), 1u);
+}
+
+TEST_F(PieceManagerTest, AnyCountButThreeRefillsTheUsedSlotAtOnceAndPerfectLevelsMayBeNone) {
+    struct Case {
+        int count, perfectLevels, level;
+        bool madeToFit;  // else from the deck
+    };
+    const std::vector<Case> cases = {
+        {0, 3, 5, false},
+        {-2, 3, 5, false},
+        {4, 3, 5, false},
+        {0, 3, 1, true},
+        // More pieces than containers to make them for.
+        {5, 3, 1, true},
+        {1, -1, 1, false},
+        {1, 0, 1, false},
+        {4, -1, 1, false},
+    };
+    BuildBoard(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.count) + ", perfect levels " +
+                     std::to_string(c.perfectLevels) + ", level " + std::to_string(c.level));
+        board.ResetContainers();
+        slicesManager.DisableAllSlices();
+        gameMachine.Reset();
+        gameplayMachine.Reset();
+        numberOfNextPieces.SetValue(c.count);
+        numberOfPerfectLevels.SetValue(c.perfectLevels);
+        CurrentLevel.SetValue(c.level);
+        pieceManager.LoadParticles(sceneOwner->ref());
+        DealFirst();
+        EnterGameplay({"start_game"});
+        ClearRecords();
+        log().Clear();
+
+        Place(1, 0);
+        const Texts ids = SlotIds();
+        ASSERT_EQ(ids.size(), 3u);
+        EXPECT_EQ(ids[0], "01");
+        EXPECT_EQ(ids[2], "345");
+        EXPECT_EQ(SlotSlices(1).size(), ids[1].size());
+        EXPECT_EQ(log().Contains("Generate a single placeables piece!!!"), c.madeToFit);
+        if (c.madeToFit) {
+            EXPECT_TRUE(FitsSomeContainer(ids[1])) << ids[1];
+        } else {
+            EXPECT_EQ(ids[1], "4") << "the deck's next entry";
+        }
+        Advance(0.35);
+        EXPECT_EQ(subCommands, (Texts{"next_piece", "check"}));
+        // Only a count below one is reported, as the draw for a fitting piece takes one anyway.
+        EXPECT_EQ(log().Count(platform::LogSeverity::Error), c.madeToFit && c.count < 1 ? 1u : 0u);
+    }
+}
+
+TEST_F(PieceManagerTest, AValidTouchWithoutAContainerGoesBackToWaitingAStepLater) {
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "container destroyed" : "no container");
+        BuildBoard(1);
+        DealFirst();
+        pieceManager.ClickedAPiece(0, true);
+        ClearRecords();
+        log().Clear();
+        if (destroyed) {
+            SO_BoardManager::touchedContainer = containers.back();
+            platform::GameObject::Destroy(containers.back()->gameObject());
+        } else {
+            SO_BoardManager::touchedContainer = nullptr;
+        }
+        StepFrames(1);
+
+        pieceManager.AddPieceToTouchedContainer();
+        EXPECT_EQ(ErrorsContaining("a valid touch without a touched container"), 1u);
+        StepFrames(1, 0.015);
+        EXPECT_TRUE(subCommands.empty());
+        StepFrames(1, 0.01);
+        EXPECT_EQ(subCommands, Texts{"back_touch"});
+        Advance(0.5);
+        EXPECT_EQ(subCommands, Texts{"back_touch"}) << "nothing was placed";
+        EXPECT_TRUE(fxLabels.empty());
+        EXPECT_EQ(SO_PieceManager::IndexPiecePlaced, 0);
+        EXPECT_EQ(slicesPiece.Count(), 2u);
+        pieceManager.ClickedAPiece(0, false);
+    }
+}
+
+TEST_F(PieceManagerTest, PendingCallsDieWithTheSceneObjectTheManagersWereLoadedWith) {
+    BuildBoard(3);
+    FillContainer(1, "012345");
+    DealFirst();
+    EnterGameplay({"start_game"});
+    // A placement, a deal and a burst of the board, each waiting.
+    pieceManager.ClickedAPiece(0, true);
+    SO_BoardManager::touchedContainer = containers[0];
+    pieceManager.AddPieceToTouchedContainer();
+    SO_PieceManager::IndexPiecePlaced = 2;
+    pieceManager.CreateNextPiece();
+    ASSERT_TRUE(board.IsThereAFullContainer());
+    board.FreeSpaceOnCompletedPie();
+    ClearRecords();
+
+    platform::GameObject::Destroy(*sceneOwner);
+    Advance(2.0);
+    EXPECT_TRUE(subCommands.empty());
+    EXPECT_TRUE(fsmCommands.empty());
+    EXPECT_TRUE(fxLabels.empty());
+
+    // Until the next load binds them again, nothing is armed for the scene that is gone.
+    pieceManager.AlertWrongMove();
+    Advance(0.5);
+    EXPECT_TRUE(subCommands.empty());
+    sceneOwner = &platform::GameObject::Create("NextScene");
+    pieceManager.LoadParticles(sceneOwner->ref());
+    pieceManager.AlertWrongMove();
+    Advance(0.5);
+    EXPECT_EQ(subCommands, Texts{"back_touch"});
 }
 
 TEST_F(PieceManagerTest, SlotIndicesOutsideTheSlotsAreRefused) {

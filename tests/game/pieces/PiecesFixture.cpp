@@ -92,6 +92,8 @@ void PiecesFixture::SetUp() {
     pieceManager.numberOfPerfectLevels = &numberOfPerfectLevels;
     pieceManager.numberOfNextPieces = &numberOfNextPieces;
 
+    // What the managers' delayed calls belong to, as the game scene's flow object does.
+    sceneOwner = &GameObject::Create("Scene");
     // One arrival effect per slot and three trash effects.
     for (int k = 0; k < 3; ++k) {
         GameObject& arrive = GameObject::Create("PS_Arrive_" + std::to_string(k));
@@ -102,7 +104,7 @@ void PiecesFixture::SetUp() {
         trash.AddComponent<platform::Tag>(TAG_ParticleTrash);
     }
 
-    pieceManager.LoadParticles();
+    pieceManager.LoadParticles(sceneOwner->ref());
 
     recorders_.push_back(SUB.Register([this](const std::string& c) { subCommands.push_back(c); }));
     recorders_.push_back(FSM.Register([this](const std::string& c) { fsmCommands.push_back(c); }));
@@ -155,7 +157,7 @@ void PiecesFixture::BuildBoard(int n) {
         }
         containers.push_back(&c);
     }
-    board.LoadBoard();
+    board.LoadBoard(sceneOwner->ref());
     StepFrames(1);
 }
 

@@ -87,6 +87,8 @@ protected:
     SO_BoardManager board;
     SO_PieceManager pieceManager;
 
+    // The scene object the managers are loaded with; destroying it is unloading the scene.
+    platform::GameObject* sceneOwner = nullptr;
     std::vector<ContainerSlices*> containers;
     std::vector<std::shared_ptr<platform::Material>> rings;
 
