@@ -6,6 +6,7 @@
 
 #include "app/TextNumbers.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
 
 namespace app {
 
@@ -60,10 +61,12 @@ const std::vector<Flag>& Flags() {
         {"--settings", true,
          [](Options& o, const std::string& v) {
              std::string why;
-             if (!platform::Files::Read(v, &why)) {
-                 return "--settings: cannot read settings file '" + v + "': " + why;
+             auto document = platform::Settings::ReadFile(v, &why);
+             if (!document) {
+                 return "--settings: " + why;
              }
              o.settingsFile = v;
+             o.settings = std::move(document);
              return std::string();
          }},
         {"--frames", true,
@@ -98,6 +101,9 @@ const std::vector<Flag>& Flags() {
          [](Options& o, const std::string& v) {
              if (v.empty()) {
                  return std::string("--screenshot: the file name is empty");
+             }
+             if (auto problem = platform::Files::ReplaceProblem(v)) {
+                 return "--screenshot: cannot write '" + v + "': " + *problem;
              }
              o.screenshot = v;
              return std::string();
