@@ -102,9 +102,6 @@ const std::vector<Flag>& Flags() {
              if (v.empty()) {
                  return std::string("--screenshot: the file name is empty");
              }
-             if (auto problem = platform::Files::ReplaceProblem(v)) {
-                 return "--screenshot: cannot write '" + v + "': " + *problem;
-             }
              o.screenshot = v;
              return std::string();
          }},

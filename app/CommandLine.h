@@ -38,8 +38,8 @@ struct ParseResult {
 };
 
 // Parses the arguments after the program name. Files named by the options are read and checked
-// here (the tap script and the settings file are read and parsed; the screenshot may not name
-// anything but a regular file), so that a bad invocation fails before any window opens.
+// here (the tap script and the settings file are read and parsed, once), so that a bad
+// invocation fails before any window opens.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 // The text of --help.
