@@ -34,9 +34,9 @@ void DrawFrame(platform::Window& window) {
     platform::SceneDrawer::Draw(window, window.logicalWidth(), window.logicalHeight());
 }
 
-bool WriteScreenshot(platform::Window& window, const std::string& path) {
+bool WriteScreenshot(platform::Window& window, const std::string& path, std::string* error) {
     DrawFrame(window);
-    return platform::WritePng(path, window.ReadCanvas());
+    return platform::WritePng(path, window.ReadCanvas(), error);
 }
 
 std::unique_ptr<platform::Window> OpenWindow(bool offscreen, std::string* error) {
@@ -70,8 +70,8 @@ int RunHeadless(const Options& options) {
         auto window = OpenWindow(true, &error);
         if (window == nullptr) {
             status = Fail("cannot render the screenshot: " + error, kExitFailure);
-        } else if (!WriteScreenshot(*window, options.screenshot)) {
-            status = Fail("cannot write the screenshot '" + options.screenshot + "'", kExitFailure);
+        } else if (!WriteScreenshot(*window, options.screenshot, &error)) {
+            status = Fail("cannot write the screenshot '" + options.screenshot + "': " + error, kExitFailure);
         }
 #else
         status = Fail("this build has no renderer for --screenshot (SDL2 was not found)", kExitFailure);
@@ -137,8 +137,8 @@ int RunWindow(const Options& options) {
         std::this_thread::sleep_until(next);
     }
     int status = kExitOk;
-    if (!options.screenshot.empty() && !WriteScreenshot(*window, options.screenshot)) {
-        status = Fail("cannot write the screenshot '" + options.screenshot + "'", kExitFailure);
+    if (!options.screenshot.empty() && !WriteScreenshot(*window, options.screenshot, &error)) {
+        status = Fail("cannot write the screenshot '" + options.screenshot + "': " + error, kExitFailure);
     }
     session.Quit();
     return status;

@@ -6,6 +6,7 @@
 
 #include "app/TextNumbers.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
 
 namespace app {
 
@@ -60,10 +61,12 @@ const std::vector<Flag>& Flags() {
         {"--settings", true,
          [](Options& o, const std::string& v) {
              std::string why;
-             if (!platform::Files::Read(v, &why)) {
-                 return "--settings: cannot read settings file '" + v + "': " + why;
+             auto document = platform::Settings::ReadFile(v, &why);
+             if (!document) {
+                 return "--settings: " + why;
              }
              o.settingsFile = v;
+             o.settings = std::move(document);
              return std::string();
          }},
         {"--frames", true,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string dataDir;       // empty: the default persistent data folder
     std::string settingsFile;  // empty: built-in settings only
+    // The settings file's document, read and checked by the parser (the file is read once).
+    std::optional<nlohmann::json> settings;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::string tapsFile;
@@ -34,8 +37,8 @@ struct ParseResult {
     bool ok() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name. Files named by the options are checked here
-// (the tap script is read and parsed, the settings file must be readable), so that a bad
+// Parses the arguments after the program name. Files named by the options are read and checked
+// here (the tap script and the settings file are read and parsed, once), so that a bad
 // invocation fails before any window opens.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 

@@ -28,7 +28,9 @@ Session::Session(const Options& options)
     if (!options.dataDir.empty()) {
         platform::Application::SetPersistentDataPath(options.dataDir);
     }
-    if (!options.settingsFile.empty()) {
+    if (options.settings) {
+        platform::Settings::LoadDocument(*options.settings, options.settingsFile);
+    } else if (!options.settingsFile.empty()) {
         platform::Settings::LoadFile(options.settingsFile);
     }
     if (steppedWallClock_) {
@@ -71,6 +73,11 @@ void Session::Step(double delta) {
     engine_->Frame(delta);
     elapsed_ = frameEnd;
     ++frames_;
+    if (frames_ == 1) {
+        // Every module has registered its setting defaults by the end of the first frame (some do
+        // so in their Start), so only now can a settings key be called unknown.
+        platform::Settings::ReportUnknownKeys();
+    }
 }
 
 void Session::StartGame(uint64_t seed) {
@@ -96,6 +103,7 @@ void Session::Quit() {
         return;
     }
     quit_ = true;
+    platform::Settings::ReportUnknownKeys();  // a run that ends before its first frame
     engine_->Quit();
 }
 

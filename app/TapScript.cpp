@@ -37,6 +37,28 @@ std::vector<std::string_view> SplitFields(std::string_view s) {
     return fields;
 }
 
+// A line of the script as an error message may show it: at most kMaxQuoted characters, and every byte
+// that is not printable ASCII written as \xNN, so that a binary file cannot garble the terminal.
+std::string Quote(std::string_view line) {
+    constexpr size_t kMaxQuoted = 80;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        std::string piece;
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            piece = static_cast<char>(byte);
+        } else {
+            piece = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
+        }
+        if (out.size() + piece.size() > kMaxQuoted) {
+            return out + "...";
+        }
+        out += piece;
+    }
+    return out;
+}
+
 }  // namespace
 
 TapScriptResult ParseTapScript(std::string_view text, std::string_view origin) {
@@ -65,7 +87,8 @@ TapScriptResult ParseTapScript(std::string_view text, std::string_view origin) {
             if (!time || !x || !y || *time < 0.0) {
                 std::ostringstream message;
                 message << origin << ": line " << lineNumber
-                        << ": expected 'TIME_SECONDS X Y' with TIME_SECONDS >= 0, got '" << Trim(line) << "'";
+                        << ": expected 'TIME_SECONDS X Y' with TIME_SECONDS >= 0, got '" << Quote(Trim(line))
+                        << "'";
                 result.taps.clear();
                 result.error = message.str();
                 return result;
@@ -83,7 +106,7 @@ TapScriptResult ParseTapScript(std::string_view text, std::string_view origin) {
 
 TapScriptResult LoadTapScript(const std::string& path) {
     std::string why;
-    const auto text = platform::Files::Read(path, &why);
+    const auto text = platform::Files::Read(path, &why, platform::Files::kDataMaxBytes);
     if (!text) {
         TapScriptResult result;
         result.error = "cannot read tap file '" + path + "': " + why;

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "platform/log/Hex.h"
+
 namespace platform {
 
 Sha256Digest HmacSha256::Compute(ByteView key, ByteView data) {
@@ -40,21 +42,12 @@ std::string ToHex(ByteView bytes) {
 }
 
 std::optional<Bytes> FromHex(std::string_view text) {
-    auto nibble = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     if (text.size() % 2 != 0)
         return std::nullopt;
     Bytes out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int hi = nibble(text[i]), lo = nibble(text[i + 1]);
+        int hi = HexDigitValue(text[i]), lo = HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));

@@ -109,13 +109,16 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image) {
     return out;
 }
 
-bool WritePng(const std::string& path, const RgbaImage& image) {
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
     const auto bytes = EncodePng(image);
     if (bytes.empty()) {
+        if (error != nullptr) {
+            *error = "the image is empty";
+        }
         return false;
     }
-    return Files::WriteAtomic(path,
-                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return Files::WriteAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 }  // namespace platform

@@ -19,8 +19,8 @@ struct RgbaImage {
 // blocks: screenshots are rare and small, and this keeps the encoder free of a zlib dependency.
 std::vector<uint8_t> EncodePng(const RgbaImage& image);
 
-// Writes the PNG of an image to a file (replacing it whole). False when the image is empty or
-// the file cannot be written.
-bool WritePng(const std::string& path, const RgbaImage& image);
+// Writes the PNG of an image to a file (replacing it whole; only a regular file is replaced).
+// False when the image is empty or the file cannot be written, with 'error' saying why.
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
 
 }  // namespace platform

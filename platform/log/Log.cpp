@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/log/Hex.h"
+
 namespace platform {
 namespace {
 
@@ -147,10 +149,15 @@ std::string ColorTagsToAnsi(std::string_view text) {
                 return;
             }
             std::string_view value = tag.substr(6);
-            if (value.size() == 7 && value[0] == '#') {
-                int rgb = std::stoi(std::string(value.substr(1)), nullptr, 16);
-                out += "\x1b[38;2;" + std::to_string((rgb >> 16) & 255) + ";" +
-                       std::to_string((rgb >> 8) & 255) + ";" + std::to_string(rgb & 255) + "m";
+            // A log line is data: a malformed colour falls back to the default colour, it never throws.
+            std::optional<unsigned long> rgb;
+            if (value.size() == 7 && value[0] == '#')
+                rgb = ParseHex(value.substr(1));
+            if (rgb) {
+                out += "\x1b[38;2;" + std::to_string((*rgb >> 16) & 255) + ";" +
+                       std::to_string((*rgb >> 8) & 255) + ";" + std::to_string(*rgb & 255) + "m";
+            } else if (value.starts_with('#')) {
+                out += "\x1b[39m";
             } else {
                 out += AnsiFor(value);
             }

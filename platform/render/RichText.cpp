@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/log/Hex.h"
+
 namespace platform {
 
 namespace {
@@ -21,16 +23,6 @@ constexpr NamedColor kNamedColors[] = {
     {"gray", Color(0.5f, 0.5f, 0.5f)},     {"grey", Color(0.5f, 0.5f, 0.5f)},
     {"orange", Color(1.0f, 0.647f, 0.0f)}, {"purple", Color(0.5f, 0.0f, 0.5f)},
 };
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -91,8 +83,8 @@ std::optional<Color> ParseRichTextColor(std::string_view value) {
             return std::nullopt;
         float comps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         for (size_t i = 0; i < hex.size(); i += 2) {
-            const int hi = HexDigit(hex[i]);
-            const int lo = HexDigit(hex[i + 1]);
+            const int hi = HexDigitValue(hex[i]);
+            const int lo = HexDigitValue(hex[i + 1]);
             if (hi < 0 || lo < 0)
                 return std::nullopt;
             comps[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;

@@ -1,15 +1,15 @@
 #include "platform/storage/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace platform {
@@ -45,6 +45,21 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// Why a file of this kind is neither read nor replaced; nullopt for a regular file.
+std::optional<std::string> KindProblem(const struct stat& info) {
+    if (S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return std::string("a folder, not a file");
+    return std::string("not a regular file");
+}
+
+std::string TooLarge(std::size_t maxBytes) {
+    if (maxBytes % (std::size_t{1} << 20) == 0)
+        return "larger than " + std::to_string(maxBytes >> 20) + " MB";
+    return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
 void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -70,28 +85,68 @@ bool Files::Exists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-std::optional<std::string> Files::Read(const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        SetError(error, std::string(kMissing));
+std::optional<std::string> Files::Read(const std::string& path, std::string* error, std::size_t maxBytes) {
+    auto fail = [&](std::string text) -> std::optional<std::string> {
+        SetError(error, std::move(text));
         return std::nullopt;
+    };
+    // Looked at before opening, so that opening never touches a device; looked at again on the open file,
+    // in case the path was swapped in between.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return fail(std::string(kMissing));
+        return fail(Errno("cannot look at it", errno));
     }
-    if (std::filesystem::is_directory(path, ec)) {
-        SetError(error, "is a folder");
-        return std::nullopt;
+    if (auto problem = KindProblem(info))
+        return fail(*problem);
+    // Non-blocking, so that a FIFO slipped in after the look above cannot hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(errno == ENOENT ? std::string(kMissing) : Errno("cannot open", errno));
+    auto close = [fd] { ::close(fd); };
+    if (::fstat(fd, &info) != 0) {
+        int code = errno;
+        close();
+        return fail(Errno("cannot look at it", code));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, Errno("cannot open", errno));
-        return std::nullopt;
+    if (auto problem = KindProblem(info)) {
+        close();
+        return fail(*problem);
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, "read failed");
-        return std::nullopt;
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        close();
+        return fail(TooLarge(maxBytes));
     }
-    return std::move(contents).str();
+    std::string contents;
+    contents.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t used = 0;
+    while (true) {
+        // One byte past the cap tells a file that grew while being read from one that fits exactly.
+        if (used == contents.size()) {
+            if (contents.size() > maxBytes) {
+                close();
+                return fail(TooLarge(maxBytes));
+            }
+            contents.resize(std::min(maxBytes + 1, std::max<std::size_t>(contents.size() * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, contents.data() + used, contents.size() - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int code = errno;
+            close();
+            return fail(Errno("read failed", code));
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    close();
+    if (used > maxBytes)
+        return fail(TooLarge(maxBytes));
+    contents.resize(used);
+    return contents;
 }
 
 bool Files::IsMissingError(const std::string& error) {
@@ -111,6 +166,10 @@ bool Files::CreateFolders(const std::string& folder, std::string* error) {
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view contents, std::string* error) {
+    if (auto problem = ReplaceProblem(path)) {
+        SetError(error, "cannot replace " + path + ": " + *problem);
+        return false;
+    }
     std::filesystem::path target(path);
     std::string folder = target.parent_path().string();
     if (!CreateFolders(folder, error))
@@ -159,6 +218,44 @@ bool Files::WriteAtomic(const std::string& path, std::string_view contents, std:
     // Makes the rename itself survive a power cut.
     SyncFolder(folder.empty() ? "." : folder);
     return true;
+}
+
+std::optional<std::string> Files::ReplaceProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;  // nothing there yet (or a dangling link, which the rename replaces)
+    return KindProblem(info);
+}
+
+int Files::RemoveLeftoverTemporaries(const std::string& path) {
+    std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    // Exactly the names WriteAtomic's mkstemp pattern gives, so no other file is ever touched.
+    const std::string prefix = target.filename().string() + ".tmp.";
+    constexpr std::size_t kUniquePart = 6;
+    int removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kUniquePart || !name.starts_with(prefix))
+            continue;
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError) || it->is_symlink(kindError))
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+std::optional<std::string> Files::SetAside(const std::string& path, std::string* error) {
+    std::string aside = path + ".damaged";
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        SetError(error, Errno("cannot rename it to " + aside, errno));
+        return std::nullopt;
+    }
+    return aside;
 }
 
 bool Files::Remove(const std::string& path) {

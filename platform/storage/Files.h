@@ -11,18 +11,42 @@ namespace platform {
 class Files {
 public:
     static std::string Join(std::string_view folder, std::string_view name);
+    // Whether the path names a regular file (a link to one counts).
     static bool Exists(const std::string& path);
 
-    // The whole file, or nullopt when it cannot be read; 'error' then says why ("no such file" for a
-    // missing one, which callers usually treat as normal).
-    static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+    // Caps of the bounded reader: a settings file, and the files the program keeps or is handed in bulk
+    // (preferences, tap scripts, SDK data).
+    static constexpr std::size_t kSettingsMaxBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kDataMaxBytes = std::size_t{16} << 20;
+
+    // The whole file, or nullopt when it cannot be read; 'error' then says why in a few words ("no such
+    // file" for a missing one, which callers usually treat as normal). Only a regular file is read: a
+    // folder, a FIFO or a device is refused at once without waiting on it, and so is a file of more
+    // than 'maxBytes' bytes, so that no path given to the program can hang it or fill its memory.
+    static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr,
+                                           std::size_t maxBytes = kDataMaxBytes);
     static bool IsMissingError(const std::string& error);
+
+    // Why the path may not be replaced by WriteAtomic (it exists and is not a regular file), or nullopt
+    // when it may.
+    static std::optional<std::string> ReplaceProblem(const std::string& path);
 
     // Replaces the file as one step: the contents go to a new temporary file in the same folder, are
     // flushed to the disk, and the temporary file is renamed over the target. A crash or a failure at any
     // point leaves either the old file or the new one, never a mix; on failure the temporary file is
-    // removed and false is returned with 'error' set. Creates the folder when it is missing.
+    // removed and false is returned with 'error' set. Creates the folder when it is missing. Only a
+    // regular file (or nothing) is replaced: a device, a FIFO or a folder at the path is left alone.
     static bool WriteAtomic(const std::string& path, std::string_view contents, std::string* error = nullptr);
+
+    // Removes the temporary files that atomic writes of this path left behind when the process died
+    // half-way ("<path>.tmp.XXXXXX"); the number removed. For use before the file is first read, when no
+    // write of this process can be under way.
+    static int RemoveLeftoverTemporaries(const std::string& path);
+
+    // Moves an unusable file (of any kind) out of the way to "<path>.damaged", replacing an older one, so
+    // that what it held is still there for a look after the program writes a fresh file. The new name,
+    // or nullopt with 'error' set.
+    static std::optional<std::string> SetAside(const std::string& path, std::string* error = nullptr);
 
     static bool Remove(const std::string& path);
     static bool CreateFolders(const std::string& folder, std::string* error = nullptr);

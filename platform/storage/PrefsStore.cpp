@@ -8,6 +8,7 @@
 #include "platform/crypto/Utf8.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/TextForms.h"
@@ -105,35 +106,29 @@ void PrefsStore::EnsureLoadedLocked(std::string& warning) {
 
 void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
     entries_.clear();
+    kept_.clear();
     dirty_ = false;
+    asidePending_ = false;
     loadedFrom_ = path;
+    // A save that died half-way leaves its temporary file; nothing of this store is being written now.
+    Files::RemoveLeftoverTemporaries(path);
 
     std::string error;
-    std::optional<std::string> text = Files::Read(path, &error);
+    std::optional<std::string> text = Files::Read(path, &error, Files::kDataMaxBytes);
     if (!text) {
-        // No file yet is the first start; anything else is worth one line.
-        if (!Files::IsMissingError(error)) {
-            warning = label_ + ": cannot read '" + path + "' (" + error + "); starting from defaults";
-        }
+        // No file yet is the first start.
+        if (!Files::IsMissingError(error))
+            SetAsideLocked(path, "cannot be read (" + error + ")", warning);
         return;
     }
-    auto whole = [&](std::string_view problem) {
-        warning = label_ + ": '" + path + "' " + std::string(problem) + "; starting from defaults";
-    };
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos)
-        return whole("is empty");
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        // Not the parser's message: it quotes file content.
-        return whole("is not valid JSON (stops at byte " + std::to_string(e.byte) + ")");
-    }
-    if (!doc.is_object())
-        return whole("is not a JSON object");
+    std::optional<Json> doc = BoundedJson::Parse(*text, &error);
+    if (!doc)
+        return SetAsideLocked(path, error, warning);
+    if (!doc->is_object())
+        return SetAsideLocked(path, "is not a JSON object", warning);
 
     std::vector<std::string> rejected;
-    for (auto& [key, entry] : doc.items()) {
+    for (auto& [key, entry] : doc->items()) {
         std::optional<PrefType> type;
         const Json* value = nullptr;
         const Json* mac = nullptr;
@@ -156,6 +151,7 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
         }
         if (!ok) {
             rejected.push_back(key);
+            kept_.emplace(key, entry);
             continue;
         }
         entries_[key] = Entry{*type, value->get<std::string>()};
@@ -166,10 +162,20 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
             list += (list.empty() ? "\"" : ", \"") + k + "\"";
         warning = label_ + ": '" + path + "' has " + std::to_string(rejected.size()) +
                   (authenticated_ ? " altered or unreadable entries (" : " unreadable entries (") + list +
-                  "); they read as defaults";
-        // The next save writes the file without them.
-        dirty_ = true;
+                  "); they read as defaults and stay in the file until they are set again";
     }
+}
+
+void PrefsStore::SetAsideLocked(const std::string& path, const std::string& problem, std::string& warning) {
+    std::string error;
+    if (std::optional<std::string> aside = Files::SetAside(path, &error)) {
+        warning = label_ + ": '" + path + "' " + problem + "; set aside as '" + *aside +
+                  "', starting from defaults";
+        return;
+    }
+    asidePending_ = true;
+    warning = label_ + ": '" + path + "' " + problem + " and cannot be set aside (" + error +
+              "); starting from defaults, and it is not saved over";
 }
 
 void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
@@ -180,6 +186,8 @@ void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
     {
         std::lock_guard lock(mutex_);
         EnsureLoadedLocked(warning);
+        if (kept_.erase(key) > 0)
+            dirty_ = true;
         auto it = entries_.find(key);
         if (it == entries_.end() || it->second.type != type || it->second.text != text) {
             entries_.insert_or_assign(std::move(key), Entry{type, std::move(text)});
@@ -220,11 +228,9 @@ void PrefsStore::Delete(std::string_view key) {
     {
         std::lock_guard lock(mutex_);
         EnsureLoadedLocked(warning);
-        auto it = entries_.find(Clean(key));
-        if (it != entries_.end()) {
-            entries_.erase(it);
+        std::string clean = Clean(key);
+        if (entries_.erase(clean) + kept_.erase(clean) > 0)
             dirty_ = true;
-        }
     }
     LogWarning(warning);
 }
@@ -234,8 +240,9 @@ void PrefsStore::DeleteAll() {
     {
         std::lock_guard lock(mutex_);
         EnsureLoadedLocked(warning);
-        if (!entries_.empty() || Files::Exists(*loadedFrom_)) {
+        if (!entries_.empty() || !kept_.empty() || Files::Exists(*loadedFrom_)) {
             entries_.clear();
+            kept_.clear();
             dirty_ = true;
         }
     }
@@ -251,19 +258,33 @@ bool PrefsStore::Save() {
         LogWarning(warning);
         return true;
     }
-    Json doc = Json::object();
-    for (const auto& [key, e] : entries_) {
-        Json entry = {{"type", TypeName(e.type)}, {"value", e.text}};
-        if (authenticated_)
-            entry["mac"] = Mac(key, e.type, e.text);
-        doc[key] = std::move(entry);
-    }
-    std::string error;
-    // Keys and values were made UTF-8 when they were set, so the dump cannot fail on them.
-    std::string text = doc.dump(1, '\t');
-    text += '\n';
     std::string path = *loadedFrom_;
-    bool ok = Files::WriteAtomic(path, text, &error);
+    std::string error;
+    bool ok = true;
+    if (asidePending_) {
+        if (Files::SetAside(path, &error))
+            asidePending_ = false;
+        else
+            ok = false;
+    }
+    if (ok) {
+        Json doc = Json::object();
+        for (const auto& [key, entry] : kept_)
+            doc[key] = entry;
+        for (const auto& [key, e] : entries_) {
+            Json entry = {{"type", TypeName(e.type)}, {"value", e.text}};
+            if (authenticated_)
+                entry["mac"] = Mac(key, e.type, e.text);
+            doc[key] = std::move(entry);
+        }
+        // Keys and values were made UTF-8 when they were set, and kept entries came from a parsed file, so
+        // the dump cannot fail on them.
+        std::string text = doc.dump(1, '\t');
+        text += '\n';
+        ok = Files::WriteAtomic(path, text, &error);
+    } else {
+        error = "the unusable file there could not be set aside: " + error;
+    }
     if (ok)
         dirty_ = false;
     lock.unlock();

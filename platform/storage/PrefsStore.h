@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,13 @@ enum class PrefType { Int, Float, Bool, String };
 // preferences. Values are held as their text forms with their type. The file is a JSON object:
 //   { "key": { "type": "int", "value": "5" }, ... }
 // and, when authenticated, each entry also carries "mac": HMAC-SHA256 (hex) over key, type and value
-// under the secure-preferences key setting, so that a hand-edited entry is recognised and dropped.
+// under the secure-preferences key setting, so that a hand-edited entry is recognised.
+//
+// Nothing stored is lost by one bad start. An entry that cannot be taken (a failed MAC, which is also
+// what every entry gives in a run that lacks the right key, or a malformed entry) reads as absent but is
+// written back verbatim by every save, until a Set, Delete or DeleteAll of its key replaces it. A file
+// that cannot be used as a whole (empty, cut short, not JSON, not an object, not a regular file, too
+// large) is renamed to "<name>.damaged" when it is read, before any save can write over it.
 //
 // The file is read on first use, and read again when the data folder changes (tests point it at a fresh
 // folder). Changes stay in memory until Save. Thread-safe.
@@ -43,6 +50,8 @@ private:
     // Loading never logs under the lock (a log sink may read preferences); it hands its warning back.
     void EnsureLoadedLocked(std::string& warning);
     void LoadLocked(const std::string& path, std::string& warning);
+    // Moves the unusable file out of the way; on failure, remembers to try again before a save.
+    void SetAsideLocked(const std::string& path, const std::string& problem, std::string& warning);
 
     mutable std::mutex mutex_;
     const std::string label_, fileName_;
@@ -50,6 +59,10 @@ private:
     std::optional<std::string> loadedFrom_;
     bool dirty_ = false;
     std::map<std::string, Entry, std::less<>> entries_;
+    // Entries of the file that were not taken, as they were read.
+    std::map<std::string, nlohmann::json, std::less<>> kept_;
+    // The file could not be used and could not be set aside either: no save may replace it.
+    bool asidePending_ = false;
 };
 
 }  // namespace platform

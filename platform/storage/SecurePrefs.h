@@ -7,10 +7,10 @@ namespace platform {
 
 // Tamper-resistant preferences: int, float, bool and text values by key, kept in "secureprefs.json" in the
 // persistent data folder, each with an HMAC-SHA256 over its key, type and value under the key setting
-// SettingKeys::kSecurePrefsKey. An entry edited by hand fails its MAC when the file is read: it is
-// dropped (one warning names the file and the keys), so HasKey is false and the getters answer the
-// caller's default; every other entry is kept. Changes are written on Save and by Storage::FlushAll on
-// pause and quit. Thread-safe.
+// SettingKeys::kSecurePrefsKey. An entry edited by hand fails its MAC when the file is read (one warning
+// names the file and the keys): HasKey is false and the getters answer the caller's default, but the
+// entry stays in the file as it was until the key is set or deleted, so a run under another key loses
+// nothing. Changes are written on Save and by Storage::FlushAll on pause and quit. Thread-safe.
 class SecurePrefs {
 public:
     static constexpr std::string_view kFileName = "secureprefs.json";

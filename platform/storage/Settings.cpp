@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
 
 namespace platform {
@@ -42,7 +43,9 @@ void RegisterBuiltIns(std::map<std::string, Entry, std::less<>>& entries) {
 struct State {
     std::mutex mutex;
     std::map<std::string, Entry, std::less<>> entries;
-    std::string file;  // the settings file the overrides came from, for warnings
+    std::string file;                   // the settings file the overrides came from, for warnings
+    std::vector<std::string> fileKeys;  // the keys that file set, in its order
+    bool unknownReported = false;
     State() { RegisterBuiltIns(entries); }
 };
 
@@ -128,66 +131,92 @@ void Settings::RegisterDefault(std::string_view key, nlohmann::json value, Setti
         Log::Warning(warning);
 }
 
+std::optional<nlohmann::json> Settings::ReadFile(const std::string& path, std::string* error,
+                                                 LoadResult* result) {
+    auto fail = [&](LoadResult r, std::string text) -> std::optional<nlohmann::json> {
+        if (error)
+            *error = std::move(text);
+        if (result)
+            *result = r;
+        return std::nullopt;
+    };
+    std::string why;
+    std::optional<std::string> text = Files::Read(path, &why, Files::kSettingsMaxBytes);
+    if (!text) {
+        return fail(Files::IsMissingError(why) ? LoadResult::Missing : LoadResult::Invalid,
+                    "cannot read settings file '" + path + "': " + why);
+    }
+    std::optional<Json> doc = BoundedJson::Parse(*text, &why);
+    if (doc && !doc->is_object())
+        why = "is not a JSON object";
+    if (!doc || !doc->is_object())
+        return fail(LoadResult::Invalid, "settings file '" + path + "' cannot be used: it " + why);
+    if (result)
+        *result = LoadResult::Loaded;
+    return doc;
+}
+
 Settings::LoadResult Settings::LoadFile(const std::string& path) {
     std::string error;
-    std::optional<std::string> text = Files::Read(path, &error);
-    State& s = S();
-    auto clear = [&] {
-        std::lock_guard lock(s.mutex);
-        for (auto& [k, e] : s.entries)
-            e.override.reset();
-        s.file = path;
-    };
-    if (!text) {
-        clear();
-        if (Files::IsMissingError(error))
-            return LoadResult::Missing;
-        Log::Warning("Settings file '" + path + "' cannot be read (" + error +
-                     "); the built-in defaults are used");
-        return LoadResult::Invalid;
+    LoadResult result = LoadResult::Loaded;
+    std::optional<Json> doc = ReadFile(path, &error, &result);
+    if (!doc) {
+        LoadDocument(Json::object(), path);
+        if (result != LoadResult::Missing)
+            Log::Warning(error + "; the built-in defaults are used");
+        return result;
     }
-    std::string problem;
-    Json doc;
-    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
-        problem = "it is empty";
-    } else {
-        try {
-            doc = Json::parse(*text);
-            if (!doc.is_object())
-                problem = "it is not a JSON object";
-        } catch (const Json::parse_error& e) {
-            // The parser's own message quotes the text it stopped at, which may be part of a secret.
-            problem = "it is not valid JSON (stops at byte " + std::to_string(e.byte) + ")";
-        }
-    }
-    if (!problem.empty()) {
-        clear();
-        Log::Warning("Settings file '" + path + "' cannot be used: " + problem +
-                     "; the built-in defaults are used");
-        return LoadResult::Invalid;
-    }
+    LoadDocument(*doc, path);
+    return LoadResult::Loaded;
+}
 
+void Settings::LoadDocument(const nlohmann::json& document, const std::string& origin) {
+    State& s = S();
     std::vector<std::string> mismatched;
     {
         std::lock_guard lock(s.mutex);
         for (auto& [k, e] : s.entries)
             e.override.reset();
-        s.file = path;
-        for (auto& [key, value] : doc.items()) {
-            Entry& e = s.entries[key];
-            if (e.defaultValue && !SameKind(*e.defaultValue, value)) {
-                mismatched.push_back("\"" + key + "\" should be " + KindName(*e.defaultValue));
+        s.file = origin;
+        s.fileKeys.clear();
+        s.unknownReported = false;
+        if (document.is_object()) {
+            for (auto& [key, value] : document.items()) {
+                Entry& e = s.entries[key];
+                if (e.defaultValue && !SameKind(*e.defaultValue, value)) {
+                    mismatched.push_back("\"" + key + "\" should be " + KindName(*e.defaultValue));
+                }
+                e.override = value;
+                s.fileKeys.push_back(key);
             }
-            e.override = value;
         }
     }
     if (!mismatched.empty()) {
         std::string list;
         for (const auto& m : mismatched)
             list += (list.empty() ? "" : ", ") + m;
-        Log::Warning("Settings file '" + path + "': " + list + "; the built-in defaults are used for them");
+        Log::Warning("Settings file '" + origin + "': " + list + "; the built-in defaults are used for them");
     }
-    return LoadResult::Loaded;
+}
+
+void Settings::ReportUnknownKeys() {
+    State& s = S();
+    std::vector<std::string> warnings;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.unknownReported)
+            return;
+        s.unknownReported = true;
+        for (const auto& key : s.fileKeys) {
+            auto it = s.entries.find(key);
+            if (it != s.entries.end() && !it->second.defaultValue) {
+                warnings.push_back("Settings file '" + s.file + "': no setting is called \"" + key +
+                                   "\"; it has no effect");
+            }
+        }
+    }
+    for (const auto& w : warnings)
+        Log::Warning(w);
 }
 
 void Settings::SetOverride(std::string_view key, nlohmann::json value) {
@@ -207,6 +236,8 @@ void Settings::ClearOverrides() {
     for (auto& [k, e] : S().entries)
         e.override.reset();
     S().file.clear();
+    S().fileKeys.clear();
+    S().unknownReported = false;
 }
 
 bool Settings::Has(std::string_view key) {

@@ -26,9 +26,10 @@ enum class SettingKind { Plain, Secret };
 
 // The program's settings: every built-in key or constant is a setting with a default registered by the
 // code that owns it, and a settings file (JSON object, key -> value) read at start may override any of
-// them. Keys in the file that no code registered are kept and readable. Secret values are never written
-// to the log by this class, nor by anything that follows its rule of logging keys, never values.
-// Thread-safe.
+// them. Keys in the file that no code registered are kept and readable (a module may register its
+// defaults after the file is read); once every module has registered, ReportUnknownKeys names those that
+// nobody did. Secret values are never written to the log by this class, nor by anything that follows its
+// rule of logging keys, never values. Thread-safe.
 class Settings {
 public:
     enum class LoadResult { Loaded, Missing, Invalid };
@@ -37,11 +38,24 @@ public:
     static void RegisterDefault(std::string_view key, nlohmann::json value,
                                 SettingKind kind = SettingKind::Plain);
 
-    // Replaces the overrides with the file's members. A missing file is normal and silent (the defaults
-    // stand); a file that cannot be used (empty, cut short, not JSON, not an object) gets one warning that
-    // names it and leaves the defaults; members whose type does not match their default are listed in one
+    // Reads and checks a settings file without applying it: the JSON object, or nullopt with 'error' set
+    // to one sentence that names the file ("cannot read settings file 'x': no such file", "settings file
+    // 'x' cannot be used: it is not valid JSON (stops at byte 3)"). Only a regular file of at most
+    // Files::kSettingsMaxBytes is read. 'result' tells a missing file from an unusable one.
+    static std::optional<nlohmann::json> ReadFile(const std::string& path, std::string* error = nullptr,
+                                                  LoadResult* result = nullptr);
+    // Replaces the overrides with the members of a settings document (an object, as ReadFile gives);
+    // 'origin' names it in warnings. Members whose type does not match their default are listed in one
     // warning and read as the default.
+    static void LoadDocument(const nlohmann::json& document, const std::string& origin);
+    // ReadFile, then LoadDocument. A missing file is normal and silent (the defaults stand); a file that
+    // cannot be used gets one warning that names it and leaves the defaults.
     static LoadResult LoadFile(const std::string& path);
+
+    // One warning for each key of the loaded settings file that no code has registered, so that a
+    // misspelt key does not silently do nothing. Call once every module has registered its defaults;
+    // later calls say nothing until another file is loaded.
+    static void ReportUnknownKeys();
 
     static void SetOverride(std::string_view key, nlohmann::json value);
     static void ClearOverride(std::string_view key);

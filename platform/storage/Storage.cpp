@@ -1,14 +1,33 @@
 #include "platform/storage/Storage.h"
 
+#include <exception>
+#include <string>
+
 #include "platform/core/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
 
 namespace platform {
+namespace {
+
+// Each store is saved on its own: whatever goes wrong with one must not keep the other from the disk.
+bool SaveOne(const char* label, bool (*save)()) {
+    try {
+        return save();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(label) + ": save failed (" + e.what() + ")");
+    } catch (...) {
+        Log::Error(std::string(label) + ": save failed");
+    }
+    return false;
+}
+
+}  // namespace
 
 bool Storage::FlushAll() {
-    bool plain = PlayerPrefs::Save();
-    bool secure = SecurePrefs::Save();
+    bool plain = SaveOne("PlayerPrefs", PlayerPrefs::Save);
+    bool secure = SaveOne("SecurePrefs", SecurePrefs::Save);
     return plain && secure;
 }
 

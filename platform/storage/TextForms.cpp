@@ -10,7 +10,8 @@
 namespace platform {
 namespace {
 
-// Lays out the shortest round-trip digits the way the original runtime's general format does.
+// Lays out the shortest round-trip digits in the general format: plain digits while the exponent is in
+// range, else "1.5E+20" with a sign and at least two exponent digits.
 template <typename T>
 std::string General(T value, int roundTripDigits) {
     if (std::isnan(value))

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// The text forms of values that logs, preferences and analytics use, as the game's original runtime wrote
-// them, whatever the machine's locale:
+// The text forms of values that logs, preferences and analytics use, the same on every machine whatever
+// its locale:
 // - booleans "True" / "False";
 // - integers plain ("-12");
 // - floats with '.', the fewest significant digits that read back to the same value, plain digits while
@@ -22,8 +22,8 @@ public:
     static std::string Double(double value);
 
     // The parsers read what the formatters write (and ordinary decimal text); the whole text must be the
-    // value, else nullopt. Booleans are read without regard to case and surrounding blanks, as the
-    // runtime reads them.
+    // value, else nullopt. Booleans are read without regard to case and surrounding blanks, so that a
+    // hand-written "true " still counts.
     static std::optional<bool> ParseBool(std::string_view text);
     static std::optional<std::int64_t> ParseInt(std::string_view text);
     static std::optional<std::int32_t> ParseInt32(std::string_view text);

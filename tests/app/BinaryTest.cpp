@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ScratchFolder.h"
 
 #ifdef SLICEFIT_BINARY
 
@@ -51,14 +53,7 @@ protected:
         std::string err;
     };
 
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("slicefit_binary_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_ = scratch_.path(); }
 
     Result Run(const std::vector<std::string>& args) {
         std::string command =
@@ -79,6 +74,7 @@ protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string DataDir() const { return (dir_ / "data").string(); }
 
+    platform::test::ScratchFolder scratch_{"slicefit_binary_"};
     fs::path dir_;
 };
 
@@ -153,6 +149,41 @@ TEST_F(Binary, HeadlessScreenshotIsAPngOfTheScene) {
         Run({"--headless", "--frames", "1", "--data-dir", DataDir(), "--screenshot", Path("taken.png")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("cannot write the screenshot"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("a folder"), std::string::npos) << unwritable.err;
+}
+
+// Files the program cannot use end the run with one line: files it reads before the run (status 2),
+// and a screenshot target that is not a regular file (status 1; a device is never replaced).
+TEST_F(Binary, BadFilesEndTheRunWithOneLine) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::ofstream(Path("big.json")) << R"({"storage.securePrefsKey": 1e400})";
+    std::ofstream(Path("deep.json")) << std::string(100000, '[') + std::string(100000, ']');
+    fs::create_symlink("/dev/full", Path("full.png"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--settings", Path("fifo")}, 2, "not a regular file"},
+        {{"--taps", Path("fifo")}, 2, "not a regular file"},
+        {{"--taps", "/dev/zero"}, 2, "not a regular file"},
+        {{"--settings", Path("big.json")}, 2, "too large"},
+        {{"--settings", Path("deep.json")}, 2, "deeper than 64 levels"},
+        {{"--screenshot", Path("fifo")}, 1, "not a regular file"},
+        {{"--screenshot", Path("full.png")}, 1, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", DataDir()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = Run(args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        EXPECT_NE(run.err.find("slicefit: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.fragment), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Path("fifo"))));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Path("full.png"))));
 }
 
 // A level played by a tap file through the program plays as the same taps through an

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TapScript.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -15,13 +17,7 @@ namespace fs = std::filesystem;
 // A scratch folder for the files the parser reads, removed afterwards.
 class ArgFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("slicefit_args_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_ = scratch_.path(); }
 
     std::string Write(const std::string& name, const std::string& content) {
         const auto path = (dir_ / name).string();
@@ -30,6 +26,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+    platform::test::ScratchFolder scratch_{"slicefit_args_"};
     fs::path dir_;
 };
 
@@ -99,6 +96,56 @@ TEST_F(ArgFiles, BadArgumentsGiveOneLineNamingTheProblem) {
     }
 }
 
+// Files given on the command line that cannot be used: each is refused with one line naming the file,
+// without hanging on a FIFO, reading a device without end or running the stack out.
+TEST_F(ArgFiles, BadFilesAreRefusedWithOneLine) {
+    const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+    Write("huge.json", "{}");
+    fs::resize_file(Path("huge.json"), (1u << 20) + 1);
+    Write("huge.txt", "0 1 2\n");
+    fs::resize_file(Path("huge.txt"), (16u << 20) + 1);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--settings", Write("big.json", R"({"a": 1e400})")}, "too large"},
+        {{"--settings", Write("small.json", R"({"a": -1e999})")}, "too large"},
+        {{"--settings", Write("deep.json", nested)}, "deeper than 64 levels"},
+        {{"--settings", Write("list.json", "[1]")}, "not a JSON object"},
+        {{"--settings", Write("blank.json", "")}, "is empty"},
+        {{"--settings", Path("huge.json")}, "larger than 1 MB"},
+        {{"--settings", Path("fifo")}, "not a regular file"},
+        {{"--settings", "/dev/zero"}, "not a regular file"},
+        {{"--settings", "/dev/null"}, "not a regular file"},
+        {{"--taps", Write("big.txt", "1e400 1 2\n")}, "line 1"},
+        {{"--taps", Write("deep.txt", nested)}, "line 1"},
+        {{"--taps", Path("huge.txt")}, "larger than 16 MB"},
+        {{"--taps", Path("fifo")}, "not a regular file"},
+        {{"--taps", "/dev/zero"}, "not a regular file"},
+        {{"--taps", "/dev/full"}, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back().substr(0, 60));
+        const auto result = app::ParseCommandLine(c.args);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find(c.fragment), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.args.front() + ": "), std::string::npos) << result.error;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+        EXPECT_LT(result.error.size(), 400u) << result.error;
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Path("fifo"))));
+}
+
+TEST_F(ArgFiles, TheSettingsFileIsReadOnceByTheParser) {
+    const auto settings = Write("settings.json", R"({"test.cli.level": 4})");
+    const auto result = app::ParseCommandLine({"--settings", settings});
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_TRUE(result.options.settings.has_value());
+    EXPECT_EQ((*result.options.settings)["test.cli.level"], 4);
+}
+
 TEST(TapScript, ReadsTimesAndPointsAndSkipsCommentsAndBlanks) {
     const auto result = app::ParseTapScript(
         "# header\n"
@@ -140,6 +187,33 @@ TEST(TapScript, MalformedLineNamesItsNumber) {
         EXPECT_TRUE(result.taps.empty());
         EXPECT_NE(result.error.find("taps.txt: line " + std::to_string(c.line) + ":"), std::string::npos)
             << result.error;
+    }
+}
+
+// The bad line is quoted back, but as a message may show it: short, and without raw control bytes.
+TEST(TapScript, MalformedLineIsQuotedShortAndPrintable) {
+    struct Case {
+        std::string line;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"1 2 x", "'1 2 x'"},
+        {"1 2\x1b[31m 3", "'1 2\\x1b[31m 3'"},
+        {std::string("1\0 2 3", 6), "'1\\x00 2 3'"},
+        {"1 2 \xc3\xa9\x7f", "'1 2 \\xc3\\xa9\\x7f'"},
+        {"1 2 a\\b", "'1 2 a\\x5cb'"},
+        {std::string(80, 'a'), "'" + std::string(80, 'a') + "'"},
+        {std::string(81, 'a'), "'" + std::string(80, 'a') + "...'"},
+        {std::string(79, 'a') + "\x01", "'" + std::string(79, 'a') + "...'"},
+        {std::string(100000, '['), "'" + std::string(80, '[') + "...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const auto result = app::ParseTapScript(c.line, "taps.txt");
+        ASSERT_FALSE(result.ok());
+        const auto got = result.error.find(", got ");
+        ASSERT_NE(got, std::string::npos) << result.error;
+        EXPECT_EQ(result.error.substr(got + 6), c.quoted);
     }
 }
 

@@ -7,14 +7,15 @@
 #include "app/Interrupt.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 // Ctrl+C during a run ends it through the normal quit path with a normal exit status; the
 // handler must be in place, or the signal would kill the process.
 TEST(Interrupt, CtrlCEndsARunNormally) {
-    const auto dir = std::filesystem::temp_directory_path() / "slicefit_interrupt_test";
-    std::filesystem::remove_all(dir);
+    const platform::test::ScratchFolder scratch("slicefit_interrupt_");
+    const auto dir = scratch.path();
     platform::Log::SetStderrEnabled(false);
     app::InstallInterruptHandler();
     ASSERT_FALSE(app::InterruptRequested());
@@ -32,7 +33,6 @@ TEST(Interrupt, CtrlCEndsARunNormally) {
     std::signal(SIGTERM, SIG_DFL);
     platform::Application::Reset();
     platform::Log::SetStderrEnabled(true);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/Session.h"
@@ -23,7 +25,9 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/Settings.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -34,11 +38,7 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetStderrEnabled(false);
-        dir_ = fs::temp_directory_path() /
-               ("slicefit_session_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = scratch_.path();
         options_.headless = true;
         options_.seed = 7;
         options_.dataDir = dir_.string();
@@ -46,9 +46,9 @@ protected:
     void TearDown() override {
         platform::Application::Reset();
         platform::Log::SetStderrEnabled(true);
-        fs::remove_all(dir_);
     }
 
+    platform::test::ScratchFolder scratch_{"slicefit_session_"};
     fs::path dir_;
     app::Options options_;
 };
@@ -136,6 +136,43 @@ TEST_F(SessionTest, PauseAndQuitWritePreferencesAndTheSeedRepeatsARun) {
     EXPECT_TRUE(session.engine().quitRequested());
     platform::PlayerPrefs::Reload();
     EXPECT_EQ(platform::PlayerPrefs::GetInt("probe"), 6) << "quitting did not write the preferences";
+}
+
+// The parser read the settings file; the session applies what it read (the file is not read again,
+// here it is gone), and names the unknown keys once the first frame has run, when every module has
+// registered its defaults.
+TEST_F(SessionTest, SettingsComeFromTheParsedFileAndUnknownKeysAreNamedAfterStart) {
+    const std::string path = (dir_ / "settings.json").string();
+    std::ofstream(path) << R"({"test.session.lvel": 3, "test.session.level": 4, "test.session.late": 5})";
+    const auto parsed = app::ParseCommandLine({"--headless", "--settings", path});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    fs::remove(path);
+    platform::Settings::RegisterDefault("test.session.level", 1);
+
+    auto capture = std::make_shared<platform::CaptureSink>();
+    platform::Log::AddSink(capture);
+    {
+        app::Options o = parsed.options;
+        o.dataDir = dir_.string();
+        o.seed = 7;
+        app::Session session(o);
+        EXPECT_EQ(platform::Settings::GetInt("test.session.level"), 4);
+        // A module that registers after the game was built, before its first frame ends.
+        platform::Settings::RegisterDefault("test.session.late", 0);
+        EXPECT_FALSE(capture->Contains("test.session"));
+        session.Step(session.FrameDelta());
+        session.Step(session.FrameDelta());
+        session.Quit();
+    }
+    platform::Log::RemoveSink(capture);
+    const auto named = capture->Texts(platform::LogSeverity::Warning);
+    EXPECT_EQ(std::count_if(named.begin(), named.end(),
+                            [](const std::string& w) { return w.find("test.session") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(named);
+    EXPECT_TRUE(capture->Contains(platform::LogSeverity::Warning, "\"test.session.lvel\""));
+    EXPECT_FALSE(capture->Contains("cannot read settings file"));
+    platform::Settings::ClearOverrides();
 }
 
 TEST_F(SessionTest, ScreenshotOfTheGameSceneShowsTheBoard) {

@@ -6,6 +6,7 @@
 
 #include "platform/frontend/Png.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -37,13 +38,14 @@ TEST(Png, EncodedImagesDecodeToTheSamePixels) {
 TEST(Png, EmptyOrInconsistentImagesAreRefused) {
     EXPECT_TRUE(platform::EncodePng({}).empty());
     EXPECT_TRUE(platform::EncodePng({2, 2, std::vector<uint8_t>(15)}).empty());
-    EXPECT_FALSE(
-        platform::WritePng((std::filesystem::temp_directory_path() / "slicefit_never.png").string(), {}));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "slicefit_never.png"));
+    const platform::test::ScratchFolder scratch("slicefit_png_");
+    EXPECT_FALSE(platform::WritePng(scratch.Path("never.png"), {}));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path("never.png")));
 }
 
 TEST(Png, WritePngReplacesTheFileWhole) {
-    const auto path = std::filesystem::temp_directory_path() / "slicefit_png_test.png";
+    const platform::test::ScratchFolder scratch("slicefit_png_");
+    const std::filesystem::path path = scratch.Path("test.png");
     ASSERT_TRUE(platform::WritePng(path.string(), Gradient(64, 64)));
     ASSERT_TRUE(platform::WritePng(path.string(), Gradient(3, 2)));
     std::ifstream in(path, std::ios::binary);
@@ -51,7 +53,6 @@ TEST(Png, WritePngReplacesTheFileWhole) {
     const auto decoded = pngtest::Decode(bytes);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->width, 3);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

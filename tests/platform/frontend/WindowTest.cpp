@@ -6,6 +6,7 @@
 
 #include "platform/frontend/Window.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
     }
     EXPECT_GT(lit, 100) << "the text left no white pixels";
 
-    const auto path = std::filesystem::temp_directory_path() / "slicefit_window_test.png";
+    const platform::test::ScratchFolder scratch("slicefit_window_");
+    const std::filesystem::path path = scratch.Path("test.png");
     ASSERT_TRUE(platform::WritePng(path.string(), image));
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

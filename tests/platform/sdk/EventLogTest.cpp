@@ -9,6 +9,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace platform::sdk {
 namespace {
@@ -32,10 +33,7 @@ protected:
     void SetUp() override {
         Log::SetStderrEnabled(false);
         Log::AddSink(capture);
-        dir = std::filesystem::temp_directory_path() /
-              ("sdk_eventlog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
+        dir = scratch.path();
         Application::SetPersistentDataPath((dir / "data").string());
         EventLog::SetFilePath(std::nullopt);
         EventLog::Clear();
@@ -45,8 +43,8 @@ protected:
         EventLog::Clear();
         Application::Reset();
         Log::RemoveSink(capture);
-        std::filesystem::remove_all(dir);
     }
+    platform::test::ScratchFolder scratch{"sdk_eventlog_"};
     std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
     std::filesystem::path dir;
 };

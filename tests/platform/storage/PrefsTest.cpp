@@ -145,11 +145,14 @@ TEST_F(PrefsTest, DamagedFilesGiveOneWarningAndDefaults) {
             store->setInt("keep", 7);
             store->setInt("edit", 1);
             ASSERT_TRUE(store->save());
+            std::string damaged;
             if (c.damage) {
-                WriteRaw(path, c.damage(ReadRaw(path)));
+                damaged = c.damage(ReadRaw(path));
+                WriteRaw(path, damaged);
             } else {
                 std::filesystem::remove(path);
             }
+            std::filesystem::remove(path + ".damaged");
             log->Clear();
             store->reload();
             EXPECT_EQ(store->getInt("keep", -1), c.keep);
@@ -158,14 +161,34 @@ TEST_F(PrefsTest, DamagedFilesGiveOneWarningAndDefaults) {
             if (c.warnings > 0) {
                 EXPECT_TRUE(log->Contains(LogSeverity::Warning, path));
             }
+            // A file unusable as a whole is set aside as it was; a bad entry of a usable file stays put.
+            const bool wholeFile = c.warnings > 0 && c.keep == -1;
+            const bool entryKept = c.warnings > 0 && c.keep == 7;
+            EXPECT_EQ(std::filesystem::exists(path + ".damaged"), wholeFile);
+            if (wholeFile) {
+                EXPECT_EQ(ReadRaw(path + ".damaged"), damaged);
+                EXPECT_TRUE(log->Contains(LogSeverity::Warning, path + ".damaged"));
+            }
 
-            // The program goes on: the next save writes a clean file that reads without a word.
+            // The program goes on: the next save writes a file that reads back, the bad entry still in it
+            // as it was (and still reading as the default) until the key is set again.
             store->setInt("after", 3);
             ASSERT_TRUE(store->save());
+            if (entryKept) {
+                EXPECT_EQ(Json::parse(ReadRaw(path))["edit"], Json::parse(damaged)["edit"]);
+            }
             log->Clear();
             store->reload();
             EXPECT_EQ(store->getInt("after", -1), 3);
             EXPECT_EQ(store->getInt("keep", -1), c.keep);
+            EXPECT_EQ(store->getInt("edit", -1), c.edit);
+            EXPECT_EQ(Complaints(), entryKept ? 1u : 0u);
+
+            store->setInt("edit", 2);
+            ASSERT_TRUE(store->save());
+            log->Clear();
+            store->reload();
+            EXPECT_EQ(store->getInt("edit", -1), 2);
             EXPECT_EQ(Complaints(), 0u);
         }
     }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "StorageFixture.h"
@@ -79,6 +81,80 @@ TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
         EXPECT_EQ(Settings::GetInt("test.retries"), c.retries);
         EXPECT_EQ(Settings::GetString("test.name"), c.name_);
     }
+}
+
+TEST_F(SettingsTest, BadFilesAndArgumentsLeaveTheDefaults) {
+    Settings::RegisterDefault("test.retries", 3);
+    const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* fragment;
+    };
+    const std::vector<Case> cases = {
+        {"number too large", [&](const std::string& p) { WriteRaw(p, R"({"test.retries": 1e400})"); },
+         "too large"},
+        {"number too small", [&](const std::string& p) { WriteRaw(p, R"({"test.retries": -1e999})"); },
+         "too large"},
+        {"nested 100000 deep", [&](const std::string& p) { WriteRaw(p, nested); }, "deeper than 64"},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"/dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "not a regular file"},
+        {"/dev/null", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); },
+         "not a regular file"},
+        {"over 1 MB",
+         [&](const std::string& p) {
+             WriteRaw(p, "{}");
+             std::filesystem::resize_file(p, Files::kSettingsMaxBytes + 1);
+         },
+         "larger than 1 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = PathOf("settings.json");
+        std::filesystem::remove(path);
+        c.make(path);
+        log->Clear();
+        Settings::LoadResult result = Settings::LoadResult::Loaded;
+        ASSERT_NO_THROW(result = Settings::LoadFile(path));
+        EXPECT_EQ(result, Settings::LoadResult::Invalid);
+        EXPECT_EQ(Complaints(), 1u);
+        EXPECT_TRUE(log->Contains(LogSeverity::Warning, path));
+        EXPECT_TRUE(log->Contains(LogSeverity::Warning, c.fragment))
+            << ::testing::PrintToString(log->Texts());
+        EXPECT_EQ(Settings::GetInt("test.retries"), 3);
+        // A settings file is the user's: it is never moved or changed.
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged")));
+    }
+}
+
+TEST_F(SettingsTest, UnknownKeysAreReportedOnceEachWhenEveryModuleHasRegistered) {
+    Settings::RegisterDefault("test.unknown.retries", 3);
+    std::string path = PathOf("settings.json");
+    WriteRaw(path, R"({"test.unknown.retires": 5, "test.unknown.retries": 4, "test.unknown.late": 1,
+                       "test.unknown.other": "x"})");
+    ASSERT_EQ(Settings::LoadFile(path), Settings::LoadResult::Loaded);
+    EXPECT_EQ(Complaints(), 0u);
+    // Registered after the file was read, as an SDK does when it starts.
+    Settings::RegisterDefault("test.unknown.late", 2);
+
+    Settings::ReportUnknownKeys();
+    auto warnings = log->Texts(LogSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("\"test.unknown.other\""), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("\"test.unknown.retires\""), std::string::npos) << warnings[1];
+    for (const auto& w : warnings)
+        EXPECT_NE(w.find(path), std::string::npos) << w;
+
+    Settings::ReportUnknownKeys();
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 2u);
+    // Overrides set by code are not the file's and never count as unknown.
+    Settings::LoadFile(path);
+    Settings::SetOverride("test.unknown.fromCode", 1);
+    log->Clear();
+    Settings::ReportUnknownKeys();
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 2u);
+    EXPECT_FALSE(log->Contains("fromCode"));
 }
 
 TEST_F(SettingsTest, SecretValuesNeverReachTheLog) {
