@@ -10,10 +10,10 @@
 #include "game/board/SO_SlicesManager.h"
 #include "game/board/Slice.h"
 #include "game/flow/SO_CheckerStatusManager.h"
-#include "game/flow/SO_ScoreManager.h"
 #include "game/meta/CV_Mesh.h"
 #include "game/pieces/SO_DeckManager.h"
 #include "game/pieces/SO_PieceManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "game/ui/SO_ProgressBarManager.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
@@ -28,18 +28,18 @@
 
 namespace content {
 
-// The project's shared assets and managers: every channel, variable, list, machine and data
-// asset with its data, alive for the whole process (the app makes one; a test makes a fresh one
-// per case). Scenes come and go; they refer to these.
+// The puzzle's wing of the asset database: the two machines, the channels, variables, lists
+// and render assets of the board, the pieces and the score, and their managers, alive for the
+// whole process. Scenes come and go; they refer to these. It stands on no other wing.
 //
 // Members are grouped by kind and built in declaration order, so a manager is declared after
 // everything it points to.
-class AssetDatabase {
+class GameAssets {
 public:
-    AssetDatabase();
-    ~AssetDatabase();
-    AssetDatabase(const AssetDatabase&) = delete;
-    AssetDatabase& operator=(const AssetDatabase&) = delete;
+    GameAssets();
+    ~GameAssets();
+    GameAssets(const GameAssets&) = delete;
+    GameAssets& operator=(const GameAssets&) = delete;
 
     using TextList = platform::ValueList<std::string>;
 
@@ -144,7 +144,7 @@ public:
     game::SO_PieceManager pieceManager;
 
     // The seed of the deck's data build. Random is process-wide: whoever runs a session seeds it
-    // again after the asset database is built.
+    // again after the assets are built.
     static constexpr std::uint64_t kDeckBuildSeed = 20240117;
 
 private:
