@@ -9,6 +9,7 @@
 #include "game/flow/GamePlayManager.h"
 #include "game/pieces/InputHandler.h"
 #include "platform/assets/SceneEvent.h"
+#include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -22,7 +23,7 @@ using platform::Vector3;
 
 void BuildCamera() {
     GameObject& camera = GameObject::Create("Main Camera");
-    camera.SetTag(platform::Camera::kMainCameraTag);
+    camera.AddComponent<platform::Tag>(platform::Camera::kMainCameraTag);
     // Straight down on the board: screen right is +x, screen up is +z.
     camera.transform().SetPosition(Vector3{0.0f, 10.0f, 0.0f});
     camera.transform().SetLocalEulerAngles(Vector3{90.0f, 0.0f, 0.0f});
