@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/core/EnumText.h"
+
 namespace platform {
 namespace {
 
@@ -81,15 +83,12 @@ void WriteStderr(const LogEntry& e) {
 }  // namespace
 
 std::string_view ToString(LogSeverity severity) {
-    switch (severity) {
-        case LogSeverity::Message:
-            return "Message";
-        case LogSeverity::Warning:
-            return "Warning";
-        case LogSeverity::Error:
-            return "Error";
-    }
-    return "Unknown";
+    static constexpr auto kNames = MakeEnumText<LogSeverity>({
+        {LogSeverity::Message, "Message"},
+        {LogSeverity::Warning, "Warning"},
+        {LogSeverity::Error, "Error"},
+    });
+    return kNames.ToText(severity, "Unknown");
 }
 
 void Log::Write(LogSeverity severity, std::string_view tag, std::string_view text) {
