@@ -12,7 +12,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
-#include "content/BoardLayout.h"
+#include "content/game/BoardLayout.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
@@ -71,7 +71,7 @@ public:
             const auto p = camera->WorldToScreenPoint(world);
             return platform::Vector2{p.x, p.y};
         };
-        const auto& slots = session_->assets().PositionsPieces;
+        const auto& slots = session_->assets().game.PositionsPieces;
         const auto& board = content::BoardLayout();
         if (slots.Count() == 0 || board.empty()) {
             return taps;

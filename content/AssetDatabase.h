@@ -1,161 +1,28 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "game/board/SO_BoardManager.h"
-#include "game/board/SO_SlicesManager.h"
-#include "game/board/Slice.h"
-#include "game/flow/SO_CheckerStatusManager.h"
-#include "game/flow/SO_ScoreManager.h"
-#include "game/meta/CV_Mesh.h"
-#include "game/pieces/SO_DeckManager.h"
-#include "game/pieces/SO_PieceManager.h"
-#include "game/ui/SO_ProgressBarManager.h"
-#include "platform/assets/EventChannel.h"
-#include "platform/assets/SharedVariable.h"
-#include "platform/assets/StateMachine.h"
-#include "platform/assets/TextConstant.h"
-#include "platform/assets/ValueList.h"
-#include "platform/core/Math.h"
-#include "platform/input/InputAction.h"
-#include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Sprite.h"
+#include "content/game/GameAssets.h"
+#include "content/mediation/MediationAssets.h"
+#include "content/meta/MetaAssets.h"
+#include "content/services/ServicesAssets.h"
+#include "content/startup/StartupAssets.h"
 
 namespace content {
 
-// The project's shared assets and managers: every channel, variable, list, machine and data
-// asset with its data, alive for the whole process (the app makes one; a test makes a fresh one
-// per case). Scenes come and go; they refer to these.
-//
-// Members are grouped by kind and built in declaration order, so a manager is declared after
-// everything it points to.
+// The project's shared assets and managers, alive for the whole process (the app makes one; a
+// test makes a fresh one per case), composed of one wing per area. Each wing owns its assets and
+// their wiring and takes the wings it stands on by reference, so the wings are declared in
+// dependency order: a wing is built after every wing it points into and torn down before them.
 class AssetDatabase {
 public:
-    AssetDatabase();
-    ~AssetDatabase();
+    AssetDatabase() = default;
     AssetDatabase(const AssetDatabase&) = delete;
     AssetDatabase& operator=(const AssetDatabase&) = delete;
 
-    using TextList = platform::ValueList<std::string>;
-
-    // --- the two machines; the gameplay machine runs nested under the game machine's "INGAME"
-    platform::StateMachine gameMachine{"GameStateMachine", "LOAD_DATA"};
-    platform::StateMachine gameplayMachine{"GamePlayStateMachine", "NEW_GAME"};
-
-    // --- command channels: one-shot, so they keep no payload for late listeners
-    platform::TextEventChannel FSM_dispatch{"FSM_dispatch", 0};
-    platform::TextEventChannel SUBFSM_dispatch{"SUBFSM_dispatch", 0};
-
-    // --- feedback and display channels
-    platform::TextEventChannel OnFX{"OnFX", 0};
-    platform::TextEventChannel OnVibration{"OnVibration", 0};
-    platform::TextEventChannel SkeletalAnimation_Avatar{"SkeletalAnimation_Avatar", 0};
-    platform::VoidEventChannel OnScoreUpdated{"OnScoreUpdated"};
-
-    // --- shared variables (id = remote-configuration key, initial value = its default)
-    platform::IntVariable capacityPie{"capacityPie", 6};
-    // Placing a piece scores its slices: a level's points come from placements and bursts.
-    platform::BoolVariable pointOnPlace{"pointOnPlace", true};
-    // A completed container bursts its neighbours with it, which keeps the board from clogging.
-    platform::BoolVariable adiacentExplosions{"adiacentExplosions", true};
-    platform::IntVariable initialScore{"initialScore", 100};
-    platform::DoubleVariable growthFactor{"growthFactor", 50.0};
-    platform::IntVariable scoreToReach{"scoreToReach", 0};
-    platform::IntVariable CurrentLevel{"CurrentLevel", 1};
-    platform::BoolVariable won{"won", false};
-    platform::IntVariable DeckCapacity{"DeckCapacity", 100};
-    // The three slots are refilled together once all three are used.
-    platform::IntVariable numberOfNextPieces{"numberOfNextPieces", 3};
-    // The first levels always deal pieces that fit, so a new player is not stuck at once.
-    platform::IntVariable numberOfPerfectLevels{"numberOfPerfectLevels", 3};
-    // Set by the level's first tap; each level starts with it off.
-    platform::BoolVariable gameStarted{"gameStarted", false};
-    // The input gate; the touch input reads it.
-    platform::BoolVariable InputOn{"InputOn", true};
-    // Where the last placed piece landed: an undone piece jumps back from there.
-    platform::Vector3Variable undoPiecePos{"undoPiecePos", platform::Vector3{}};
-
-    // --- tags
-    platform::TextConstant TAG_SliceContainer{"SliceContainer"};
-    platform::TextConstant TAG_score{"Score"};
-    platform::TextConstant TAG_scoreToReach{"ScoreToReach"};
-    platform::TextConstant TAG_TriggerPiece{"TriggerPiece"};
-    platform::TextConstant TAG_SelectVFX{"SelectVFX"};
-    platform::TextConstant TAG_ParticleArrive{"ParticleArrive"};
-    platform::TextConstant TAG_ParticleTrash{"ParticleTrash"};
-    platform::TextConstant tagProgress{"ProgressBar"};
-    platform::TextConstant TAG_fillBar{"FillBar"};
-    platform::TextConstant TAG_dotGoal{"DotGoal"};
-
-    // --- value lists
-    TextList singlePieceIDS{PieceIds(1)};
-    TextList doublePieceIDS{PieceIds(2)};
-    TextList triplePieceIDS{PieceIds(3)};
-    TextList quadruplePieceIDS{PieceIds(4)};
-    // The dealing order, built once from a fixed seed (BuildDeck); reshuffles stay in memory.
-    TextList deck;
-    // The three slots' piece ids, in slot order.
-    TextList consecutivePieces;
-    // Where the three piece slots stand, in slot order; a slot is found by its position, so
-    // they differ.
-    platform::ValueList<platform::Vector3> PositionsPieces{SlotPositions()};
-    // Slice meshes by slot id ("slice_0" ... "slice_5").
-    game::CV_MeshValueList meshes{SliceMeshes()};
-    game::SliceValueList slicesList;
-    // The selected piece's slices, and each piece slot's slices in slot order.
-    game::SliceValueList slicesPiece;
-    std::array<game::SliceValueList, 3> pieces;
-
-    // --- render assets
-    std::shared_ptr<platform::Material> sliceMaterial;
-    // Per container in board order: its ring, then one bar per neighbour in neighbour order.
-    // Each container has its own, since the lights change the shared materials in place.
-    struct ContainerMaterials {
-        std::shared_ptr<platform::Material> ring;
-        std::vector<std::shared_ptr<platform::Material>> bars;
-    };
-    std::vector<ContainerMaterials> containerMaterials;
-    platform::Color colorHighlight{0.45f, 0.9f, 0.45f, 1.0f};
-    platform::Color colorConnections{1.0f, 0.8f, 0.2f, 1.0f};
-    // The marker under a touched container ("_Fill_Color").
-    std::shared_ptr<platform::Material> selectMaterial;
-    // The progress bar's goal label: white during play, yellow once reached ("_FaceColor").
-    std::shared_ptr<platform::Material> textWhite;
-    std::shared_ptr<platform::Material> textYellow;
-    // The goal dot during play and after a win.
-    std::shared_ptr<const platform::Sprite> dotGoalPlay;
-    std::shared_ptr<const platform::Sprite> dotGoalReached;
-
-    // --- input: "TouchInput" and "MouseClick"
-    std::shared_ptr<platform::InputActionAsset> inputActions = platform::InputActionAsset::CreateDefault();
-
-    // --- managers
-    game::SO_SlicesManager slicesManager;
-    game::SO_BoardManager boardManager;
-    game::SO_ScoreManager scoreManager;
-    game::SO_ProgressBarManager progressBarManager;
-    game::SO_CheckerStatusManager checkerStatusManager;
-    game::SO_DeckManager deckManager;
-    game::SO_PieceManager pieceManager;
-
-    // The seed of the deck's data build. Random is process-wide: whoever runs a session seeds it
-    // again after the asset database is built.
-    static constexpr std::uint64_t kDeckBuildSeed = 20240117;
-
-private:
-    // The piece ids of `size` neighbouring slots around a container, one starting at each slot.
-    static std::vector<std::string> PieceIds(int size);
-    static std::vector<game::CV_Mesh> SliceMeshes();
-    static std::vector<platform::Vector3> SlotPositions();
-    void BuildDeck();
-    void ConfigureChannels();
-    void MakeRenderAssets();
-    void ConfigureManagers();
+    MediationAssets mediation;
+    ServicesAssets services;
+    GameAssets game;
+    MetaAssets meta;
+    StartupAssets startup;
 };
 
 }  // namespace content

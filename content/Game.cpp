@@ -10,8 +10,7 @@ namespace content {
 
 void RegisterScenes(AssetDatabase& db) {
     std::vector<platform::SceneDefinition> scenes;
-    // Their content comes with the consent flow and the loading screen; they hold the game
-    // scene's index where the services expect it.
+    // They create no objects; they hold the game scene's index where the services expect it.
     scenes.push_back({"01_Consent", [] {}});
     scenes.push_back({"02_Loading", [] {}});
     scenes.push_back({kGameSceneName, [&db] { BuildMainScene(db); }});

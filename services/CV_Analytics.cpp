@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/core/EnumText.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/firebase/FirebaseAnalytics.h"
 #include "services/CV_FirebaseInit.h"
@@ -27,20 +28,13 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 void CV_Analytics::Progression(GAProgressionStatus status, std::int32_t level, std::int32_t score) {
     const std::string digits = ThreeDigit(level);
-    std::string_view lead;
-    switch (status) {
-        case GAProgressionStatus::Start:
-            lead = "Progression:start:Level ";
-            break;
-        case GAProgressionStatus::Complete:
-            lead = "Progression:complete:Level ";
-            break;
-        case GAProgressionStatus::Fail:
-            lead = "Progression:fail:Level ";
-            break;
-        case GAProgressionStatus::Undefined:
-            break;
-    }
+    // Undefined has no row: it writes no debug line.
+    static constexpr auto kLeads = platform::MakeEnumText<GAProgressionStatus>({
+        {GAProgressionStatus::Start, "Progression:start:Level "},
+        {GAProgressionStatus::Complete, "Progression:complete:Level "},
+        {GAProgressionStatus::Fail, "Progression:fail:Level "},
+    });
+    const std::string_view lead = kLeads.ToText(status);
     if (!lead.empty()) {
         // The colour follows the status: Start green, Complete yellow, Fail red.
         CV_Logs::Log(Join({lead, digits}), kPrefix,

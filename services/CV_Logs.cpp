@@ -2,28 +2,22 @@
 
 #include <string>
 
+#include "platform/core/EnumText.h"
 #include "platform/log/Log.h"
 
 namespace cv {
 
 std::string_view CV_Logs::OpeningTag(LOG_COLOR color) {
-    switch (color) {
-        case LOG_COLOR::WHITE:
-            return "<color=white>";
-        case LOG_COLOR::GREEN:
-            return "<color=green>";
-        case LOG_COLOR::YELLOW:
-            return "<color=yellow>";
-        case LOG_COLOR::RED:
-            return "<color=red>";
-        case LOG_COLOR::MAGENTA:
-            return "<color=magenta>";
-        case LOG_COLOR::GRAY:
-            return "<color=gray>";
-        case LOG_COLOR::NONE:
-            break;
-    }
-    return {};
+    // NONE has no row: its lines go untagged, like values outside the enumeration.
+    static constexpr auto kTags = platform::MakeEnumText<LOG_COLOR>({
+        {LOG_COLOR::WHITE, "<color=white>"},
+        {LOG_COLOR::GREEN, "<color=green>"},
+        {LOG_COLOR::YELLOW, "<color=yellow>"},
+        {LOG_COLOR::RED, "<color=red>"},
+        {LOG_COLOR::MAGENTA, "<color=magenta>"},
+        {LOG_COLOR::GRAY, "<color=gray>"},
+    });
+    return kTags.ToText(color);
 }
 
 void CV_Logs::Log(std::string_view message, std::string_view prefix, LOG_COLOR color) {

@@ -4,8 +4,8 @@
 
 #include "game/board/StatusString.h"
 #include "game/board/UndoSliceSource.h"
-#include "game/flow/SO_ScoreManager.h"
-#include "game/flow/ScoreTarget.h"
+#include "game/score/SO_ScoreManager.h"
+#include "game/score/ScoreTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/assets/EventChannel.h"
-#include "platform/assets/HandlerList.h"
 #include "platform/core/Component.h"
+#include "platform/core/ListenerList.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/board/SO_BoardManager.h"
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "game/ui/SO_ProgressBarManager.h"
 #include "platform/core/Time.h"
 

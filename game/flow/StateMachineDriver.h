@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/assets/EventChannel.h"
-#include "platform/assets/HandlerList.h"
 #include "platform/assets/StateMachine.h"
 #include "platform/core/Component.h"
+#include "platform/core/ListenerList.h"
 
 namespace game {
 

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 
+#include "game/meta/AssetRecord.h"
 #include "platform/assets/ValueList.h"
 #include "platform/render/Mesh.h"
 
 namespace game {
 
-// A value-list element wrapping one mesh asset. Two records are equal when they wrap the same
-// asset (identity, not name), so two records without a mesh are equal too.
+// A value-list element wrapping one mesh asset (see AssetRecord for equality and hashing).
 struct CV_Mesh {
+    using Asset = platform::Mesh;
     std::shared_ptr<const platform::Mesh> Mesh;
-
-    friend bool operator==(const CV_Mesh& a, const CV_Mesh& b) { return a.Mesh == b.Mesh; }
 };
 
 // Slice meshes by slot id: item d is the wedge of slot d.
@@ -23,8 +21,4 @@ using CV_MeshValueList = platform::ValueList<CV_Mesh>;
 }  // namespace game
 
 template <>
-struct std::hash<game::CV_Mesh> {
-    std::size_t operator()(const game::CV_Mesh& m) const noexcept {
-        return std::hash<const platform::Mesh*>()(m.Mesh.get());
-    }
-};
+struct std::hash<game::CV_Mesh> : game::AssetRecordHash<game::CV_Mesh> {};

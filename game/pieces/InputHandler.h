@@ -7,8 +7,8 @@
 #include "platform/assets/TextConstant.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ListenerList.h"
 #include "platform/input/InputAction.h"
-#include "platform/render/CallbackList.h"
 
 namespace game {
 
@@ -67,7 +67,7 @@ private:
     int TutorialStep() const;
     void Raise(platform::TextEventChannel* channel, const char* label) const;
 
-    using ListenerId = platform::CallbackList<const platform::InputAction::CallbackContext&>::ListenerId;
+    using ListenerId = platform::ListenerList<const platform::InputAction::CallbackContext&>::ListenerId;
     ListenerId touchListener_ = 0;
     ListenerId mouseListener_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/assets/EventChannel.h"
-#include "platform/assets/HandlerList.h"
 #include "platform/assets/SharedVariable.h"
 #include "platform/assets/TextConstant.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ListenerList.h"
 #include "platform/core/Object.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"

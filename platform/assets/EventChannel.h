@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/assets/HandlerList.h"
+#include "platform/core/ListenerList.h"
 
 namespace platform {
 
@@ -30,7 +30,7 @@ struct TransitionRecord {
 //
 // Raise runs, synchronously on the raising thread and before it returns, first the handlers
 // registered without payload, then those registered with payload, each group in registration
-// order (see HandlerList for what a handler may do meanwhile). The channel keeps its last
+// order (see ListenerList for what a handler may do meanwhile). The channel keeps its last
 // bufferSize payloads and hands them, oldest first, to each payload handler at the moment it
 // registers; one-shot "do this" channels are given a size of 0 so that a late listener never
 // replays an old action. Channels are used on the main thread only and take no locks.
@@ -54,14 +54,14 @@ public:
     // The kept payloads, oldest first.
     const std::deque<P>& buffered() const { return buffer_; }
 
-    Subscription Register(std::function<void()> handler) { return plain_.Add(std::move(handler)); }
+    Subscription Register(std::function<void()> handler) { return plain_.Subscribe(std::move(handler)); }
 
     Subscription Register(std::function<void(const P&)> handler) {
         // Copy first: the handler may raise this channel and change the buffer under us.
         const std::deque<P> replay = buffer_;
         for (const P& payload : replay)
             handler(payload);
-        return withPayload_.Add(std::move(handler));
+        return withPayload_.Subscribe(std::move(handler));
     }
 
     void Raise(const P& payload) {
@@ -76,7 +76,7 @@ public:
         withPayload_.Invoke(copy);
     }
 
-    size_t handlerCount() const { return plain_.size() + withPayload_.size(); }
+    size_t handlerCount() const { return plain_.ListenerCount() + withPayload_.ListenerCount(); }
 
 private:
     void Trim() {
@@ -87,8 +87,8 @@ private:
     std::string name_;
     size_t bufferSize_;
     std::deque<P> buffer_;
-    HandlerList<> plain_;
-    HandlerList<const P&> withPayload_;
+    ListenerList<> plain_;
+    ListenerList<const P&> withPayload_;
 };
 
 // A channel without payload: there is nothing to keep, so nothing is replayed.
@@ -103,14 +103,14 @@ public:
 
     const std::string& name() const { return name_; }
 
-    Subscription Register(std::function<void()> handler) { return plain_.Add(std::move(handler)); }
+    Subscription Register(std::function<void()> handler) { return plain_.Subscribe(std::move(handler)); }
     void Raise() { plain_.Invoke(); }
 
-    size_t handlerCount() const { return plain_.size(); }
+    size_t handlerCount() const { return plain_.ListenerCount(); }
 
 private:
     std::string name_;
-    HandlerList<> plain_;
+    ListenerList<> plain_;
 };
 
 using VoidEventChannel = EventChannel<void>;

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/assets/HandlerList.h"
+#include "platform/core/ListenerList.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -45,19 +45,19 @@ public:
     void ResetToInitialValue() { value_ = initial_; }
 
     Subscription OnValueChanged(std::function<void(const T&)> handler) {
-        return changed_.Add(std::move(handler));
+        return changed_.Subscribe(std::move(handler));
     }
     // Handler arguments: (new value, previous value).
     Subscription OnValueChangedWithHistory(std::function<void(const T&, const T&)> handler) {
-        return changedWithHistory_.Add(std::move(handler));
+        return changedWithHistory_.Subscribe(std::move(handler));
     }
 
 private:
     std::string id_;
     T initial_;
     T value_;
-    HandlerList<const T&> changed_;
-    HandlerList<const T&, const T&> changedWithHistory_;
+    ListenerList<const T&> changed_;
+    ListenerList<const T&, const T&> changedWithHistory_;
 };
 
 using IntVariable = SharedVariable<int>;

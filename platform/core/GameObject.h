@@ -100,10 +100,6 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
 
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-
     // Survives scene loads; applies to the object's whole hierarchy (its root is marked).
     static void DontDestroyOnLoad(GameObject& object);
     bool persistent() const;
@@ -133,7 +129,6 @@ private:
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ListenerList.h"
 #include "platform/core/Math.h"
-#include "platform/render/CallbackList.h"
 
 namespace platform {
 
@@ -47,8 +47,8 @@ public:
     InputActionPhase phase() const { return phase_; }
 
     // Subscribe with started.AddListener(handler), unsubscribe with started.RemoveListener(id); both
-    // are safe from inside a handler (CallbackList.h).
-    CallbackList<const CallbackContext&> started;
+    // are safe from inside a handler (ListenerList.h).
+    ListenerList<const CallbackContext&> started;
 
 private:
     friend struct detail::InputDispatch;

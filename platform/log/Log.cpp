@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/core/EnumText.h"
 #include "platform/log/Hex.h"
 
 namespace platform {
@@ -83,15 +84,12 @@ void WriteStderr(const LogEntry& e) {
 }  // namespace
 
 std::string_view ToString(LogSeverity severity) {
-    switch (severity) {
-        case LogSeverity::Message:
-            return "Message";
-        case LogSeverity::Warning:
-            return "Warning";
-        case LogSeverity::Error:
-            return "Error";
-    }
-    return "Unknown";
+    static constexpr auto kNames = MakeEnumText<LogSeverity>({
+        {LogSeverity::Message, "Message"},
+        {LogSeverity::Warning, "Warning"},
+        {LogSeverity::Error, "Error"},
+    });
+    return kNames.ToText(severity, "Unknown");
 }
 
 void Log::Write(LogSeverity severity, std::string_view tag, std::string_view text) {

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Screen.h"
@@ -15,7 +16,7 @@ Camera::~Camera() {
 
 Camera* Camera::main() {
     for (Camera* c : All()) {
-        if (c->alive() && c->isActiveAndEnabled() && c->gameObject().CompareTag(kMainCameraTag))
+        if (c->alive() && c->isActiveAndEnabled() && TagRegistry::HasTag(c->gameObject(), kMainCameraTag))
             return c;
     }
     return nullptr;

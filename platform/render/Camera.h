@@ -23,7 +23,8 @@ struct Ray {
 // board with Euler angles (90, 0, 0), so it looks straight down (-Y), screen right is world +X and
 // screen up is world +Z. Heights (the game's "y" of a lifted slice) point at the camera.
 //
-// main() is the first live camera, active and enabled, whose object is tagged "MainCamera".
+// main() is the first live camera, active and enabled, whose object carries the tag "MainCamera"
+// (a Tag component).
 class Camera : public Component {
 public:
     static constexpr const char* kMainCameraTag = "MainCamera";

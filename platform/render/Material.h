@@ -27,7 +27,7 @@ public:
     static std::shared_ptr<Material> Create(std::string name) {
         return std::make_shared<Material>(std::move(name));
     }
-    // A copy with every property, named after the original plus " (Instance)".
+    // A copy with every property, named after the copied material plus " (Instance)".
     std::shared_ptr<Material> Clone() const;
 
     const std::string& name() const { return name_; }

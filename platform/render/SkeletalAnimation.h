@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/CallbackList.h"
+#include "platform/core/ListenerList.h"
 #include "platform/render/InstanceList.h"
 
 namespace platform {
@@ -43,7 +43,7 @@ public:
     // What the track plays, or nullptr.
     const TrackEntry* GetCurrent(int track) const;
 
-    CallbackList<int, const std::string&> onComplete;
+    ListenerList<int, const std::string&> onComplete;
 
     void Update() override;
 

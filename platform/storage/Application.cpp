@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/core/EnumText.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
 
@@ -34,24 +35,20 @@ std::string Text(const std::optional<std::string>& set, std::string_view key) {
 
 }  // namespace
 
+namespace {
+constexpr auto kPlatformNames = MakeEnumText<RuntimePlatform>({
+    {RuntimePlatform::Android, "android"},
+    {RuntimePlatform::IOS, "ios"},
+    {RuntimePlatform::Linux, "linux"},
+});
+}  // namespace
+
 std::string_view ToString(RuntimePlatform platform) {
-    switch (platform) {
-        case RuntimePlatform::Android:
-            return "android";
-        case RuntimePlatform::IOS:
-            return "ios";
-        case RuntimePlatform::Linux:
-            return "linux";
-    }
-    return "linux";
+    return kPlatformNames.ToText(platform, "linux");
 }
 
 std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text) {
-    for (auto p : {RuntimePlatform::Android, RuntimePlatform::IOS, RuntimePlatform::Linux}) {
-        if (ToString(p) == text)
-            return p;
-    }
-    return std::nullopt;
+    return kPlatformNames.FromText(text);
 }
 
 RuntimePlatform Application::platform() {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/core/EnumText.h"
 #include "platform/crypto/Hmac.h"
 #include "platform/crypto/Utf8.h"
 #include "platform/log/Log.h"
@@ -18,26 +19,19 @@ namespace {
 
 using Json = nlohmann::json;
 
+constexpr auto kTypeNames = MakeEnumText<PrefType>({
+    {PrefType::Int, "int"},
+    {PrefType::Float, "float"},
+    {PrefType::Bool, "bool"},
+    {PrefType::String, "string"},
+});
+
 std::string_view TypeName(PrefType type) {
-    switch (type) {
-        case PrefType::Int:
-            return "int";
-        case PrefType::Float:
-            return "float";
-        case PrefType::Bool:
-            return "bool";
-        case PrefType::String:
-            return "string";
-    }
-    return "string";
+    return kTypeNames.ToText(type, "string");
 }
 
 std::optional<PrefType> ParseType(std::string_view name) {
-    for (auto t : {PrefType::Int, PrefType::Float, PrefType::Bool, PrefType::String}) {
-        if (TypeName(t) == name)
-            return t;
-    }
-    return std::nullopt;
+    return kTypeNames.FromText(name);
 }
 
 // Whether a stored text is a value of the type in the form the setters write.

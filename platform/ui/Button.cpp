@@ -26,7 +26,7 @@ bool Button::IsInteractable() const {
 }
 
 void Button::Tap() {
-    auto run = [this](const CallbackList<>& list, const char* what) {
+    auto run = [this](const ListenerList<>& list, const char* what) {
         list.ForEach([&](const auto& callback) { detail::Guarded(what, name(), callback); });
     };
     run(onPointerDown, "button pointer down");

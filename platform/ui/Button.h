@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/render/CallbackList.h"
+#include "platform/core/ListenerList.h"
 
 namespace platform {
 
@@ -16,9 +16,9 @@ public:
     // Interactable, active and enabled, and no enclosing fading group forbids it.
     bool IsInteractable() const;
 
-    CallbackList<> onClick;
-    CallbackList<> onPointerDown;
-    CallbackList<> onPointerUp;
+    ListenerList<> onClick;
+    ListenerList<> onPointerDown;
+    ListenerList<> onPointerUp;
 
     // What a tap on the button does. Each listener is an exception boundary (logged, the next goes
     // on).

@@ -13,8 +13,8 @@
 #include "app/CommandLine.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
-#include "content/BoardLayout.h"
-#include "game/flow/SO_ScoreManager.h"
+#include "content/game/BoardLayout.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/frontend/SceneDrawer.h"
 #include "platform/frontend/Window.h"
 #include "platform/log/Log.h"
@@ -204,8 +204,8 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
             const auto p = camera->WorldToScreenPoint(world);
             return platform::Vector2{p.x, p.y};
         };
-        for (size_t k = 0; k < session.assets().PositionsPieces.Count(); ++k) {
-            slot.push_back(screen(session.assets().PositionsPieces[k]));
+        for (size_t k = 0; k < session.assets().game.PositionsPieces.Count(); ++k) {
+            slot.push_back(screen(session.assets().game.PositionsPieces[k]));
         }
         for (const auto& place : content::BoardLayout()) {
             container.push_back(screen(place.position));

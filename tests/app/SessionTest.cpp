@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Session.h"
-#include "content/BoardLayout.h"
+#include "content/game/BoardLayout.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "content/AssetDatabase.h"
-#include "content/BoardLayout.h"
 #include "content/Game.h"
+#include "content/game/BoardLayout.h"
 #include "game/board/ContainerSlices.h"
 #include "game/pieces/InputHandler.h"
 #include "platform/assets/Tag.h"
@@ -46,7 +46,7 @@ TEST_F(MainScene, GameSceneHasBuildIndexTwo) {
 TEST_F(MainScene, BoardMatchesItsLayout) {
     LoadGameScene();
     StepFrames(1);  // the containers take their materials before their first frame
-    const auto objects = platform::TagRegistry::FindAll(db->TAG_SliceContainer);
+    const auto objects = platform::TagRegistry::FindAll(db->game.TAG_SliceContainer);
     const auto& layout = BoardLayout();
     ASSERT_EQ(objects.size(), layout.size());
     ASSERT_GE(objects.size(), 5u);  // the first-level tutorial points at index 4
@@ -82,11 +82,12 @@ TEST_F(MainScene, BoardMatchesItsLayout) {
 }
 
 TEST_F(MainScene, OneShotChannelsKeepNoPayload) {
-    for (platform::TextEventChannel* channel : {&db->FSM_dispatch, &db->SUBFSM_dispatch, &db->OnFX,
-                                                &db->OnVibration, &db->SkeletalAnimation_Avatar}) {
+    for (platform::TextEventChannel* channel :
+         {&db->game.FSM_dispatch, &db->game.SUBFSM_dispatch, &db->game.OnFX, &db->game.OnVibration,
+          &db->game.SkeletalAnimation_Avatar}) {
         EXPECT_EQ(channel->bufferSize(), 0u) << channel->name();
     }
-    for (platform::StateMachine* machine : {&db->gameMachine, &db->gameplayMachine}) {
+    for (platform::StateMachine* machine : {&db->game.gameMachine, &db->game.gameplayMachine}) {
         EXPECT_EQ(machine->StateChanged().bufferSize(), 0u);
         EXPECT_EQ(machine->StateChangedWithHistory().bufferSize(), 0u);
     }
@@ -94,25 +95,25 @@ TEST_F(MainScene, OneShotChannelsKeepNoPayload) {
 
 TEST_F(MainScene, EachLoadStartsBothMachinesOver) {
     LoadGameScene();
-    db->gameplayMachine.Dispatch("start_game");
-    db->gameMachine.Dispatch("generate_level");
+    db->game.gameplayMachine.Dispatch("start_game");
+    db->game.gameMachine.Dispatch("generate_level");
     LoadGameScene();
-    EXPECT_EQ(db->gameMachine.CurrentState(), "LOAD_DATA");
-    EXPECT_EQ(db->gameplayMachine.CurrentState(), "NEW_GAME");
+    EXPECT_EQ(db->game.gameMachine.CurrentState(), "LOAD_DATA");
+    EXPECT_EQ(db->game.gameplayMachine.CurrentState(), "NEW_GAME");
 }
 
 TEST_F(MainScene, SliceTemplateIsOffAndThePoolFitsAFullBoardAndHand) {
-    EXPECT_EQ(db->slicesManager.numberOfSlices, static_cast<int>(BoardLayout().size()) * kCapacity + 9);
+    EXPECT_EQ(db->game.slicesManager.numberOfSlices, static_cast<int>(BoardLayout().size()) * kCapacity + 9);
     LoadGameScene();
-    platform::GameObject& copy = platform::Instantiate(db->slicesManager.sliceTemplate);
+    platform::GameObject& copy = platform::Instantiate(db->game.slicesManager.sliceTemplate);
     EXPECT_FALSE(copy.activeSelf());
     EXPECT_NE(copy.GetComponent<game::Slice>(), nullptr);
 }
 
 TEST_F(MainScene, PieceSlotsAreDistinctOnScreenAndTheirTouchAreasGiveTheSlotBySiblingIndex) {
     LoadGameScene();
-    const auto areas = platform::TagRegistry::FindAll(db->TAG_TriggerPiece);
-    ASSERT_EQ(areas.size(), db->PositionsPieces.Count());
+    const auto areas = platform::TagRegistry::FindAll(db->game.TAG_TriggerPiece);
+    ASSERT_EQ(areas.size(), db->game.PositionsPieces.Count());
     ASSERT_EQ(areas.size(), 3u);
     const platform::Transform* parent = areas[0]->transform().parent();
     ASSERT_NE(parent, nullptr);
@@ -122,7 +123,7 @@ TEST_F(MainScene, PieceSlotsAreDistinctOnScreenAndTheirTouchAreasGiveTheSlotBySi
         SCOPED_TRACE(k);
         EXPECT_EQ(areas[k]->transform().parent(), parent);
         EXPECT_EQ(areas[k]->transform().GetSiblingIndex(), static_cast<int>(k));
-        const platform::Vector3 at = db->PositionsPieces[k];
+        const platform::Vector3 at = db->game.PositionsPieces[k];
         EXPECT_EQ(areas[k]->transform().position(), at);
         EXPECT_TRUE(seen.insert({at.x, at.z}).second) << "a slot is found by its position";
         const platform::Vector3 screen = platform::Camera::main()->WorldToScreenPoint(at);
@@ -132,34 +133,34 @@ TEST_F(MainScene, PieceSlotsAreDistinctOnScreenAndTheirTouchAreasGiveTheSlotBySi
         EXPECT_LT(screen.y, static_cast<float>(platform::Screen::height()));
     }
     // One arrival and one trash effect per slot.
-    EXPECT_EQ(platform::TagRegistry::FindAll(db->TAG_ParticleArrive).size(), 3u);
-    EXPECT_EQ(platform::TagRegistry::FindAll(db->TAG_ParticleTrash).size(), 3u);
+    EXPECT_EQ(platform::TagRegistry::FindAll(db->game.TAG_ParticleArrive).size(), 3u);
+    EXPECT_EQ(platform::TagRegistry::FindAll(db->game.TAG_ParticleTrash).size(), 3u);
 }
 
 TEST_F(MainScene, SharedListsAndVariablesAreTheSameObjectsEverywhere) {
     LoadGameScene();
-    ASSERT_EQ(db->boardManager.pieces.size(), 3u);
-    EXPECT_EQ(db->boardManager.pieces, db->pieceManager.pieces);
-    EXPECT_EQ(db->deckManager.capacityPiesVariable, &db->capacityPie);
-    EXPECT_EQ(db->checkerStatusManager.progressbar, &db->progressBarManager);
-    for (platform::GameObject* object : platform::TagRegistry::FindAll(db->TAG_SliceContainer)) {
+    ASSERT_EQ(db->game.boardManager.pieces.size(), 3u);
+    EXPECT_EQ(db->game.boardManager.pieces, db->game.pieceManager.pieces);
+    EXPECT_EQ(db->game.deckManager.capacityPiesVariable, &db->game.capacityPie);
+    EXPECT_EQ(db->game.checkerStatusManager.progressbar, &db->game.progressBarManager);
+    for (platform::GameObject* object : platform::TagRegistry::FindAll(db->game.TAG_SliceContainer)) {
         auto* c = object->GetComponent<game::ContainerSlices>();
-        EXPECT_EQ(c->pieceManager, &db->pieceManager);
-        EXPECT_EQ(c->capacityPie, &db->capacityPie);
-        EXPECT_EQ(c->slicesPiece, db->pieceManager.slicesPiece);
+        EXPECT_EQ(c->pieceManager, &db->game.pieceManager);
+        EXPECT_EQ(c->capacityPie, &db->game.capacityPie);
+        EXPECT_EQ(c->slicesPiece, db->game.pieceManager.slicesPiece);
     }
     platform::GameObject* input = platform::GameObject::Find("InputHandler");
     ASSERT_NE(input, nullptr);
     auto* handler = input->GetComponent<game::InputHandler>();
-    EXPECT_EQ(handler->touchOn, &db->InputOn);
-    EXPECT_EQ(handler->SUB_FSM, &db->gameplayMachine);
+    EXPECT_EQ(handler->touchOn, &db->game.InputOn);
+    EXPECT_EQ(handler->SUB_FSM, &db->game.gameplayMachine);
     EXPECT_NE(handler->touchAction, nullptr);
     EXPECT_NE(handler->mouseClickAction, nullptr);
     EXPECT_NE(handler->select.get(), nullptr) << "the marker is found when the input wakes";
     // The deck's data build: full size, and the same deck for every build.
-    EXPECT_EQ(db->deck.Count(), 100u);
+    EXPECT_EQ(db->game.deck.Count(), 100u);
     AssetDatabase other;
-    EXPECT_EQ(other.deck.list(), db->deck.list());
+    EXPECT_EQ(other.game.deck.list(), db->game.deck.list());
 }
 
 }  // namespace

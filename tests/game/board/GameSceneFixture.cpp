@@ -1,5 +1,6 @@
 #include "tests/game/board/GameSceneFixture.h"
 
+#include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -20,10 +21,17 @@ Slice* PoolDealer::CreateUndoPieceInContainer(const std::string& id, platform::V
     return slice;
 }
 
+GameSceneFixture::GameSceneFixture() = default;
+GameSceneFixture::~GameSceneFixture() = default;
+
+content::GameAssets& GameSceneFixture::db() {
+    return db_->game;
+}
+
 void GameSceneFixture::SetUp() {
     EngineFixture::SetUp();
     db_ = std::make_unique<content::AssetDatabase>();
-    dealer_ = std::make_unique<PoolDealer>(*db_);
+    dealer_ = std::make_unique<PoolDealer>(db_->game);
     content::RegisterScenes(*db_);
 }
 

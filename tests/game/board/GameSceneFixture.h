@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/AssetDatabase.h"
+#include "content/game/GameAssets.h"
 #include "game/board/ContainerSlices.h"
 #include "game/board/Slice.h"
 #include "game/board/UndoSliceSource.h"
@@ -13,26 +13,33 @@
 #include "game/flow/GamePlayManager.h"
 #include "tests/support/EngineFixture.h"
 
+namespace content {
+class AssetDatabase;
+}
+
 namespace game::test {
 
 // Stands in for the piece dealer where a test needs slices put into containers: the same
 // contract as the dealer's (a pooled slice with that slot id, at the position, shown at scale 1).
 class PoolDealer : public UndoSliceSource {
 public:
-    explicit PoolDealer(content::AssetDatabase& db) : db_(db) {}
+    explicit PoolDealer(content::GameAssets& db) : db_(db) {}
     Slice* CreateUndoPieceInContainer(const std::string& id, platform::Vector3 position) override;
 
 private:
-    content::AssetDatabase& db_;
+    content::GameAssets& db_;
 };
 
 // The real game scene from content/, on a fresh engine and a fresh asset database per test.
 class GameSceneFixture : public platform::test::EngineFixture {
 protected:
+    GameSceneFixture();
+    ~GameSceneFixture() override;
     void SetUp() override;
     void TearDown() override;
 
-    content::AssetDatabase& db() { return *db_; }
+    // The game wing of the fixture's asset database.
+    content::GameAssets& db();
 
     // Loads "03_Main" and steps until the load phase is over and the level is set up (the game
     // machine in "GENERATE_LEVEL").

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/CurrentGameStatus.h"
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/CurrentGameStatus.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"

@@ -1,9 +1,10 @@
 #include "tests/game/level/LevelFixture.h"
 
+#include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "game/board/SO_BoardManager.h"
-#include "game/flow/SO_ScoreManager.h"
 #include "game/pieces/SO_PieceManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -20,6 +21,13 @@ namespace {
 constexpr double kStep = 0.005;
 }  // namespace
 
+LevelFixture::LevelFixture() = default;
+LevelFixture::~LevelFixture() = default;
+
+content::GameAssets& LevelFixture::db() {
+    return db_->game;
+}
+
 void LevelFixture::SetUp() {
     EngineFixture::SetUp();
     debugLogs_ = cv::CV_Logs::debugLogs.exchange(true);
@@ -31,16 +39,16 @@ void LevelFixture::SetUp() {
     db_ = std::make_unique<content::AssetDatabase>();
     // The deck's build seeded Random with its own seed; the session gets the test's seed back.
     platform::Random::Seed(kSeed);
-    Configure(*db_);
-    recorders_.push_back(db_->gameplayMachine.StateChanged().Register(
+    Configure(db_->game);
+    recorders_.push_back(db_->game.gameplayMachine.StateChanged().Register(
         std::function<void(const std::string&)>([this](const std::string& s) {
             states.push_back({s, Now()});
         })));
-    recorders_.push_back(
-        db_->SUBFSM_dispatch.Register(std::function<void(const std::string&)>([this](const std::string& c) {
+    recorders_.push_back(db_->game.SUBFSM_dispatch.Register(
+        std::function<void(const std::string&)>([this](const std::string& c) {
             commands.push_back({c, Now()});
         })));
-    recorders_.push_back(db_->OnFX.Register(
+    recorders_.push_back(db_->game.OnFX.Register(
         std::function<void(const std::string&)>([this](const std::string& l) { fx.push_back(l); })));
 
     content::RegisterScenes(*db_);
@@ -97,9 +105,9 @@ void LevelFixture::Place(int slot, int container) {
 int LevelFixture::FittingContainer(int slot) const {
     if (SlotId(slot).empty())
         return -1;
-    const auto& list = db_->boardManager.containerList;
+    const auto& list = db_->game.boardManager.containerList;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->CanRecivePiece(&db_->pieces[static_cast<size_t>(slot)]))
+        if (list[i]->CanRecivePiece(&db_->game.pieces[static_cast<size_t>(slot)]))
             return static_cast<int>(i);
     }
     return -1;
@@ -127,7 +135,7 @@ void LevelFixture::SetStatus(int index, const std::string& status) {
 }
 
 std::string LevelFixture::SlotId(int slot) const {
-    const auto& ids = db_->consecutivePieces.list();
+    const auto& ids = db_->game.consecutivePieces.list();
     return static_cast<size_t>(slot) < ids.size() ? ids[static_cast<size_t>(slot)] : std::string();
 }
 
@@ -140,7 +148,7 @@ int LevelFixture::Target() const {
 }
 
 const std::string& LevelFixture::State() const {
-    return db_->gameplayMachine.CurrentState();
+    return db_->game.gameplayMachine.CurrentState();
 }
 
 double LevelFixture::Now() {

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "content/AssetDatabase.h"
+#include "content/game/GameAssets.h"
 #include "game/board/ContainerSlices.h"
 #include "tests/support/EngineFixture.h"
+
+namespace content {
+class AssetDatabase;
+}
 
 namespace game::test {
 
@@ -17,12 +21,15 @@ namespace game::test {
 class LevelFixture : public platform::test::EngineFixture {
 protected:
     // Shared variables the test wants different from their defaults, set before the scene loads.
-    virtual void Configure(content::AssetDatabase&) {}
+    virtual void Configure(content::GameAssets&) {}
 
+    LevelFixture();
+    ~LevelFixture() override;
     void SetUp() override;
     void TearDown() override;
 
-    content::AssetDatabase& db() { return *db_; }
+    // The game wing of the fixture's asset database.
+    content::GameAssets& db();
 
     // A tap at the screen point where the main camera sees this world point; one frame runs.
     void TapAt(platform::Vector3 world);

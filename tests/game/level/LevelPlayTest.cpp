@@ -31,7 +31,7 @@ std::string SlotsExcept(const std::string& without) {
 class WonLevel : public LevelFixture {
 protected:
     // A low target, so that a few placements reach it.
-    void Configure(content::AssetDatabase& db) override { db.initialScore.SetValue(4); }
+    void Configure(content::GameAssets& db) override { db.initialScore.SetValue(4); }
 };
 
 TEST_F(WonLevel, PlacingPiecesUntilTheScoreReachesTheTargetWinsAndMarksTheGoal) {
@@ -62,7 +62,7 @@ TEST_F(WonLevel, PlacingPiecesUntilTheScoreReachesTheTargetWinsAndMarksTheGoal) 
 class LostLevel : public LevelFixture {
 protected:
     // Past the levels whose pieces are made to fit, with a target out of reach.
-    void Configure(content::AssetDatabase& db) override {
+    void Configure(content::GameAssets& db) override {
         db.CurrentLevel.SetValue(5);
         db.initialScore.SetValue(1000);
     }
@@ -207,7 +207,7 @@ struct DealCase {
 
 class DealAfterTheFirstThree : public LevelFixture, public ::testing::WithParamInterface<DealCase> {
 protected:
-    void Configure(content::AssetDatabase& db) override { db.CurrentLevel.SetValue(GetParam().level); }
+    void Configure(content::GameAssets& db) override { db.CurrentLevel.SetValue(GetParam().level); }
 };
 
 TEST_P(DealAfterTheFirstThree, PerfectLevelsDealFittingPiecesLaterLevelsTheDeck) {
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DealAfterTheFirstThree,
 
 class DeckWrap : public LevelFixture {
 protected:
-    void Configure(content::AssetDatabase& db) override { db.CurrentLevel.SetValue(5); }
+    void Configure(content::GameAssets& db) override { db.CurrentLevel.SetValue(5); }
 };
 
 TEST_F(DeckWrap, DealingPastTheDecksEndReshufflesItAndGoesOnFromItsStart) {
@@ -269,7 +269,7 @@ TEST_F(DeckWrap, DealingPastTheDecksEndReshufflesItAndGoesOnFromItsStart) {
 
 class FirstTap : public LevelFixture {
 protected:
-    void Configure(content::AssetDatabase& db) override { db.CurrentLevel.SetValue(7); }
+    void Configure(content::GameAssets& db) override { db.CurrentLevel.SetValue(7); }
 
     std::vector<platform::sdk::SdkEvent> Progressions() const {
         std::vector<platform::sdk::SdkEvent> out;

@@ -48,7 +48,7 @@ protected:
         FillContainer(0, "1");
 
         GameObject& cameraObject = GameObject::Create("Main Camera");
-        cameraObject.SetTag(platform::Camera::kMainCameraTag);
+        cameraObject.AddComponent<platform::Tag>(platform::Camera::kMainCameraTag);
         cameraObject.transform().SetPosition(Vector3(0.0f, 10.0f, 0.0f));
         cameraObject.transform().SetEulerAngles(Vector3(90.0f, 0.0f, 0.0f));
         camera = &cameraObject.AddComponent<platform::Camera>();

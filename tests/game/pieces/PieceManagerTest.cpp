@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/SO_ScoreManager.h"
 #include "game/pieces/TrashCompletion.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"

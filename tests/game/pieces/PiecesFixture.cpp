@@ -1,6 +1,6 @@
 #include "tests/game/pieces/PiecesFixture.h"
 
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

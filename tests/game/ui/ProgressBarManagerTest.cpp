@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "game/ui/SO_ProgressBarManager.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"

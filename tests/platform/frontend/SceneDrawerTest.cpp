@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/frontend/MeshShapes.h"
 #include "platform/frontend/SceneDrawer.h"
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         GameObject& camera = GameObject::Create("Main Camera");
-        camera.SetTag(platform::Camera::kMainCameraTag);
+        camera.AddComponent<platform::Tag>(platform::Camera::kMainCameraTag);
         camera.transform().SetPosition({0.0f, 10.0f, 0.0f});
         camera.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
         auto& cam = camera.AddComponent<platform::Camera>();

@@ -77,7 +77,7 @@ TEST_F(InputTest, DisabledActionsHearNothing) {
     EXPECT_EQ(heard_, (std::vector<std::string>{"mouse@2,2:started"}));
 }
 
-using ListenerId = CallbackList<const InputAction::CallbackContext&>::ListenerId;
+using ListenerId = ListenerList<const InputAction::CallbackContext&>::ListenerId;
 
 TEST_F(InputTest, HandlersMayUnsubscribeAndSubscribeDuringDispatch) {
     std::vector<std::string> order;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         GameObject& cam = GameObject::Create("Main Camera");
-        cam.SetTag(Camera::kMainCameraTag);
+        cam.AddComponent<Tag>(Camera::kMainCameraTag);
         camera_ = &cam.AddComponent<Camera>();
         brain_ = &cam.AddComponent<CameraBrain>(1.0f);
         brain_->SetBlendEase(Ease::Linear);

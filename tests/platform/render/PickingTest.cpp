@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Collider.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         GameObject& cam = GameObject::Create("Main Camera");
-        cam.SetTag(Camera::kMainCameraTag);
+        cam.AddComponent<Tag>(Camera::kMainCameraTag);
         cam.transform().SetPosition({0.0f, 10.0f, 0.0f});
         cam.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
         camera_ = &cam.AddComponent<Camera>();

@@ -1,4 +1,4 @@
-#include "content/DelayedCommand.h"
+#include "content/game/DelayedCommand.h"
 
 #include "platform/core/Time.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "game/flow/CurrentGameStatus.h"
+#include "game/score/CurrentGameStatus.h"
 #include "platform/assets/EventChannel.h"
-#include "platform/assets/HandlerList.h"
 #include "platform/assets/SharedVariable.h"
 #include "platform/assets/TextConstant.h"
+#include "platform/core/ListenerList.h"
 #include "platform/core/Object.h"
 #include "platform/storage/Protected.h"
 #include "platform/timing/Tween.h"

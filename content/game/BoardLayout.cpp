@@ -1,4 +1,4 @@
-#include "content/BoardLayout.h"
+#include "content/game/BoardLayout.h"
 
 namespace content {
 

@@ -1,4 +1,4 @@
-#include "content/Machines.h"
+#include "content/game/Machines.h"
 
 namespace content {
 

@@ -1,4 +1,4 @@
-#include "game/flow/CurrentGameStatus.h"
+#include "game/score/CurrentGameStatus.h"
 
 #include <gtest/gtest.h>
 

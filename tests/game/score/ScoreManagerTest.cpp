@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/SO_ScoreManager.h"
 #include "platform/render/TextLabel.h"
 #include "tests/game/board/GameSceneFixture.h"
 

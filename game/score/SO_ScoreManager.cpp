@@ -1,11 +1,11 @@
-#include "game/flow/SO_ScoreManager.h"
+#include "game/score/SO_ScoreManager.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "game/flow/ScoreTarget.h"
+#include "game/score/ScoreTarget.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/TextLabel.h"

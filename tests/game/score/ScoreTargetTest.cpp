@@ -1,4 +1,4 @@
-#include "game/flow/ScoreTarget.h"
+#include "game/score/ScoreTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "content/AssetDatabase.h"
+#include "content/game/GameAssets.h"
 
-#include "content/BoardLayout.h"
-#include "content/Machines.h"
+#include "content/game/BoardLayout.h"
+#include "content/game/Machines.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -9,7 +9,7 @@
 #include "platform/render/ParticleSystem.h"
 
 namespace content {
-AssetDatabase::AssetDatabase() {
+GameAssets::GameAssets() {
     ConfigureGameplayMachine(gameplayMachine);
     ConfigureGameMachine(gameMachine, gameplayMachine);
     ConfigureChannels();
@@ -18,12 +18,12 @@ AssetDatabase::AssetDatabase() {
     BuildDeck();
 }
 
-AssetDatabase::~AssetDatabase() {
+GameAssets::~GameAssets() {
     progressBarManager.OnUnload();
     scoreManager.OnUnload();
 }
 
-void AssetDatabase::ConfigureChannels() {
+void GameAssets::ConfigureChannels() {
     // A machine's channels tell of one transition each: a listener that registers later must not
     // be handed an old state change as if it had just happened.
     for (platform::StateMachine* machine : {&gameMachine, &gameplayMachine}) {
@@ -34,7 +34,7 @@ void AssetDatabase::ConfigureChannels() {
     }
 }
 
-std::vector<std::string> AssetDatabase::PieceIds(int size) {
+std::vector<std::string> GameAssets::PieceIds(int size) {
     // For six slots: "0".."5", "01".."50", "012".."501".
     std::vector<std::string> ids;
     for (int first = 0; first < kCapacity; ++first) {
@@ -46,7 +46,7 @@ std::vector<std::string> AssetDatabase::PieceIds(int size) {
     return ids;
 }
 
-std::vector<game::CV_Mesh> AssetDatabase::SliceMeshes() {
+std::vector<game::CV_Mesh> GameAssets::SliceMeshes() {
     std::vector<game::CV_Mesh> list;
     for (int slot = 0; slot < kCapacity; ++slot) {
         list.push_back(game::CV_Mesh{platform::Mesh::Create("slice_" + std::to_string(slot))});
@@ -54,13 +54,13 @@ std::vector<game::CV_Mesh> AssetDatabase::SliceMeshes() {
     return list;
 }
 
-std::vector<platform::Vector3> AssetDatabase::SlotPositions() {
+std::vector<platform::Vector3> GameAssets::SlotPositions() {
     // In a row below the board, inside the camera's view (it sees x within +-2.8 and z within
     // +-5); 1.8 apart, so the slots' touch areas (radius 0.8) do not overlap.
     return {{-1.8f, 0.0f, -4.0f}, {0.0f, 0.0f, -4.0f}, {1.8f, 0.0f, -4.0f}};
 }
 
-void AssetDatabase::MakeRenderAssets() {
+void GameAssets::MakeRenderAssets() {
     selectMaterial = platform::Material::Create("SelectVFX");
     selectMaterial->SetColor("_Fill_Color", platform::Color::white());
     textWhite = platform::Material::Create("Text_White");
@@ -84,7 +84,7 @@ void AssetDatabase::MakeRenderAssets() {
     }
 }
 
-void AssetDatabase::ConfigureManagers() {
+void GameAssets::ConfigureManagers() {
     // The pool: one slice per slot of every container, plus three pieces of three slices, so a
     // full board and a full hand never make it grow.
     slicesManager.numberOfSlices = static_cast<int>(BoardLayout().size()) * kCapacity + 9;
@@ -132,7 +132,6 @@ void AssetDatabase::ConfigureManagers() {
         effect.SetDuration(1.0f);
         effect.SetStartSize(2.0f);
     };
-    // The level end's screen flag comes with the level end; until then the screen is never up.
 
     scoreManager.initialScore = &initialScore;
     scoreManager.growthFactor = &growthFactor;
@@ -199,7 +198,7 @@ void AssetDatabase::ConfigureManagers() {
     pieceManager.alertDuration = 0.2f;
 }
 
-void AssetDatabase::BuildDeck() {
+void GameAssets::BuildDeck() {
     // A data-build step: the same deck on every run, from a fixed seed.
     deckManager.LoadIDS();
     platform::Random::Seed(kDeckBuildSeed);
