@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,9 @@ public:
         return Install(std::move(handler), nullptr);
     }
 
-    Token Subscribe(void (*function)(Args...)) {
+    // A template so that a lambda without captures is taken as a plain handler, not as a function.
+    template <typename F>
+    requires std::is_same_v<F, void (*)(Args...)> Token Subscribe(F function) {
         if (function == nullptr)
             return kNoToken;
         return Install(function, std::make_unique<FreeIdentity>(function));
