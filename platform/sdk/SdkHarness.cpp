@@ -141,8 +141,10 @@ void SdkHarness::AdvanceTo(double time) {
         }
         if (next == nullptr)
             return;
-        // No harness lock is held while the answer runs: it may call any SDK, or the harness.
-        next->RunEarliestAndWait();
+        // No harness lock is held while the answer runs: it may call any SDK, or the harness. An SDK
+        // that another thread is registering right now has no worker yet; its answer waits a frame.
+        if (!next->RunEarliestAndWait())
+            return;
     }
 }
 

@@ -255,10 +255,10 @@ std::optional<std::pair<double, std::uint64_t>> SimulatedSdk::Earliest() const {
     return worker_->answers.begin()->first;
 }
 
-void SimulatedSdk::RunEarliestAndWait() {
+bool SimulatedSdk::RunEarliestAndWait() {
     std::unique_lock lock(worker_->mutex);
     if (worker_->answers.empty() || !worker_->thread.joinable())
-        return;
+        return false;
     worker_->granted = std::move(worker_->answers.begin()->second);
     worker_->answers.erase(worker_->answers.begin());
     worker_->hasGrant = true;
@@ -266,6 +266,7 @@ void SimulatedSdk::RunEarliestAndWait() {
     worker_->wake.notify_all();
     // The wait gives the lock up: the answer may schedule more on this SDK meanwhile.
     worker_->finished.wait(lock, [&] { return worker_->grantDone; });
+    return true;
 }
 
 }  // namespace platform::sdk

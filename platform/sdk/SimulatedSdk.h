@@ -96,7 +96,8 @@ private:
     void DropPending();
     void Reseed(std::uint64_t seed);
     std::optional<std::pair<double, std::uint64_t>> Earliest() const;
-    void RunEarliestAndWait();
+    // False when nothing could run (no answer, or the worker is not started yet).
+    bool RunEarliestAndWait();
 
     std::string name_;
     SdkBehaviour behaviour_;
