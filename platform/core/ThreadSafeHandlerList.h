@@ -5,16 +5,54 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
+namespace detail {
+
+// A shared pointer that threads load and compare-and-swap. The lock guards only the copying of the
+// pointer itself (no caller code runs under it); it stands in for std::atomic<std::shared_ptr>, whose
+// lock-bit implementation in this standard library ThreadSanitizer cannot follow.
+template <typename T>
+class SharedPtrCell {
+public:
+    explicit SharedPtrCell(std::shared_ptr<T> value) : value_(std::move(value)) {}
+
+    std::shared_ptr<T> load() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    // Installs `desired` when the cell still holds `expected`; else loads the current value into it.
+    bool compare_exchange(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
+        std::shared_ptr<T> previous;  // released outside the lock
+        std::lock_guard lock(mutex_);
+        if (value_ != expected) {
+            expected = value_;
+            return false;
+        }
+        previous = std::exchange(value_, std::move(desired));
+        return true;
+    }
+    std::shared_ptr<T> exchange(std::shared_ptr<T> desired) {
+        std::lock_guard lock(mutex_);
+        return std::exchange(value_, std::move(desired));
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<T> value_;
+};
+
+}  // namespace detail
+
 // A list of handlers that any thread may subscribe to, unsubscribe from and raise, for the lists that
 // other threads touch (SDK callbacks, the ad events hub). Every change builds a new list and installs it
-// by compare-and-swap; a raise walks the list it loaded, so no lock is held while handlers run and a
-// handler may subscribe or unsubscribe (itself or others) from inside a raise.
+// by compare-and-swap (retrying on a list changed meanwhile); a raise walks the list it loaded, so no lock is
+// held while handlers run and a handler may subscribe or unsubscribe (itself or others) from inside a raise.
 //
 //  - Subscribe returns a token; Unsubscribe(token) removes that entry.
 //  - A free function or a (target, member function) pair is also its own identity: unsubscribing with an
@@ -83,14 +121,14 @@ public:
     }
 
     void Raise(Args... args) const {
-        const auto snapshot = list_.load(std::memory_order_acquire);
+        const auto snapshot = list_.load();
         for (const auto& e : *snapshot) {
             if (!e->removed.load(std::memory_order_acquire))
                 e->handler(args...);
         }
     }
 
-    std::size_t size() const { return list_.load(std::memory_order_acquire)->size(); }
+    std::size_t size() const { return list_.load()->size(); }
     bool empty() const { return size() == 0; }
 
 private:
@@ -130,14 +168,13 @@ private:
         entry->handler = std::move(handler);
         entry->identity = std::move(identity);
         entry->token = nextToken_.fetch_add(1, std::memory_order_relaxed);
-        auto old = list_.load(std::memory_order_acquire);
+        auto old = list_.load();
         std::shared_ptr<const List> updated;
         do {
             auto copy = std::make_shared<List>(*old);
             copy->push_back(entry);
             updated = std::move(copy);
-        } while (
-            !list_.compare_exchange_weak(old, updated, std::memory_order_acq_rel, std::memory_order_acquire));
+        } while (!list_.compare_exchange(old, updated));
         return entry->token;
     }
 
@@ -145,7 +182,7 @@ private:
     // raises still walking an older snapshot skip it from then on.
     template <typename Match>
     bool Remove(Match match) {
-        auto old = list_.load(std::memory_order_acquire);
+        auto old = list_.load();
         for (;;) {
             std::ptrdiff_t found = -1;
             for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(old->size()) - 1; i >= 0; --i) {
@@ -160,15 +197,14 @@ private:
             auto removed = (*copy)[static_cast<std::size_t>(found)];
             copy->erase(copy->begin() + found);
             std::shared_ptr<const List> updated = std::move(copy);
-            if (list_.compare_exchange_weak(old, updated, std::memory_order_acq_rel,
-                                            std::memory_order_acquire)) {
+            if (list_.compare_exchange(old, updated)) {
                 removed->removed.store(true, std::memory_order_release);
                 return true;
             }
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_{std::make_shared<const List>()};
+    detail::SharedPtrCell<const List> list_{std::make_shared<const List>()};
     std::atomic<Token> nextToken_{1};
 };
 
