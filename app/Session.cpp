@@ -9,6 +9,8 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/sdk/SdkHarness.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/Storage.h"
@@ -28,6 +30,8 @@ Session::Session(const Options& options)
     if (!options.dataDir.empty()) {
         platform::Application::SetPersistentDataPath(options.dataDir);
     }
+    // The SDKs' settings are registered before the file is read.
+    platform::sdk::CreateSdks();
     if (options.settings) {
         platform::Settings::LoadDocument(*options.settings, options.settingsFile);
     } else if (!options.settingsFile.empty()) {
@@ -41,11 +45,17 @@ Session::Session(const Options& options)
     // Preferences reach the disk when the application is paused and when it quits.
     platform::Storage::InstallFlushHooks(*engine_);
 
-    StartGame(options.seed ? *options.seed : std::random_device{}());
+    const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    // Stepped with the frames when the wall clock is too; else the SDKs answer in real time.
+    platform::sdk::SdkHarness::Start(
+        steppedWallClock_ ? platform::sdk::SdkMode::Stepped : platform::sdk::SdkMode::Free, seed);
+    platform::sdk::SdkHarness::InstallFrameHook(*engine_);
+    StartGame(seed);
 }
 
 Session::~Session() {
     Quit();
+    platform::sdk::SdkHarness::Stop();
     engine_.reset();
     assets_.reset();
     if (steppedWallClock_) {

@@ -1,21 +1,33 @@
 #include "platform/sdk/EventLog.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
 
 namespace platform::sdk {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 struct State {
     std::mutex mutex;
     std::uint64_t nextSeq = 1;
+    bool capture = false;
     std::vector<SdkEvent> events;
     std::optional<std::string> filePath;
     std::string failingPath;  // warned about; cleared by the next good write
+    std::string openedPath;   // the file whose end has been checked for a cut-short line
+    std::uintmax_t maxBytes = EventLog::kMaxFileBytes;
+    std::set<std::string, std::less<>> secrets;
+    std::set<std::string, std::less<>> secretSettings{std::string(SettingKeys::kSecurePrefsKey),
+                                                      std::string(SettingKeys::kAdDataKey)};
 };
 
 State& S() {
@@ -33,20 +45,101 @@ std::string CurrentPath() {
     return explicitPath ? *explicitPath : Files::Join(Application::persistentDataPath(), EventLog::kFileName);
 }
 
+// The texts to redact, longest first so that a secret containing another is replaced whole. Settings
+// are read outside the log's lock: they take a lock of their own.
+std::vector<std::string> CurrentSecrets() {
+    std::vector<std::string> keys;
+    std::vector<std::string> out;
+    {
+        std::lock_guard lock(S().mutex);
+        keys.assign(S().secretSettings.begin(), S().secretSettings.end());
+        out.assign(S().secrets.begin(), S().secrets.end());
+    }
+    for (const auto& key : keys) {
+        if (!Settings::IsSecret(key))
+            continue;
+        const auto value = Settings::Get(key);
+        if (!value || value->is_null())
+            continue;
+        std::string text = value->is_string() ? value->get<std::string>() : value->dump();
+        if (!text.empty())
+            out.push_back(std::move(text));
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return out;
+}
+
+std::string Redact(std::string text, const std::vector<std::string>& secrets) {
+    for (const auto& secret : secrets) {
+        for (auto at = text.find(secret); at != std::string::npos;
+             at = text.find(secret, at + EventLog::kRedacted.size())) {
+            text.replace(at, secret.size(), EventLog::kRedacted);
+        }
+    }
+    return text;
+}
+
+Json Redact(const Json& value, const std::vector<std::string>& secrets) {
+    if (value.is_string())
+        return Redact(value.get<std::string>(), secrets);
+    if (value.is_array()) {
+        Json out = Json::array();
+        for (const auto& v : value)
+            out.push_back(Redact(v, secrets));
+        return out;
+    }
+    if (value.is_object()) {
+        Json out = Json::object();
+        for (const auto& [name, v] : value.items())
+            out[Redact(name, secrets)] = Redact(v, secrets);
+        return out;
+    }
+    return value;
+}
+
+// Whether the file exists with a last line not ended (a run stopped mid-write).
+bool EndsCutShort(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in.is_open() || in.tellg() <= 0)
+        return false;
+    in.seekg(-1, std::ios::end);
+    char last = '\n';
+    in.get(last);
+    return in && last != '\n';
+}
+
 // Appends one line; called under the lock. The file is opened for each line: entries are rare, and a
 // file removed or replaced meanwhile (a new data folder, a test's clean-up) is then simply made anew.
 // Returns a warning text when the file cannot be written.
-std::optional<std::string> Append(const std::string& path, const std::string& line) {
+std::optional<std::string> Append(State& s, const std::string& path, const std::string& line) {
     const auto slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
         Files::CreateFolders(path.substr(0, slash));
+
+    bool repair = false;
+    if (s.openedPath != path) {
+        s.openedPath = path;
+        repair = EndsCutShort(path);
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0 && size + line.size() + 1 + (repair ? 1 : 0) > s.maxBytes) {
+        std::filesystem::rename(path, EventLog::RotatedPath(path), ec);
+        if (ec)
+            return "SDK event log: cannot move " + path + " aside: " + ec.message();
+        repair = false;  // the cut-short line went with the old file
+    }
+    std::string text = repair ? "\n" : "";
+    text += line;
+    text += '\n';
+
     std::ofstream file(path, std::ios::out | std::ios::app | std::ios::binary);
     if (!file.is_open())
-        return "SDK event log: cannot open " + path + "; entries are kept in memory only";
-    file << line << '\n';
+        return "SDK event log: cannot open " + path + "; entries are not written";
+    file << text;
     file.flush();
     if (!file)
-        return "SDK event log: cannot write " + path + "; entries are kept in memory only";
+        return "SDK event log: cannot write " + path + "; entries are not written";
     return std::nullopt;
 }
 
@@ -67,6 +160,7 @@ std::string SdkEvent::ToJsonLine() const {
 void EventLog::Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args,
                       std::string_view error) {
     const std::string path = CurrentPath();
+    const auto secrets = CurrentSecrets();
 
     std::optional<std::string> warning;
     {
@@ -75,11 +169,11 @@ void EventLog::Record(std::string_view sdk, std::string_view call, nlohmann::ord
         SdkEvent event;
         event.seq = s.nextSeq++;
         event.sdk = std::string(sdk);
-        event.call = std::string(call);
-        event.args = args.is_null() ? nlohmann::ordered_json::object() : std::move(args);
-        event.error = std::string(error);
+        event.call = Redact(std::string(call), secrets);
+        event.args = args.is_null() ? Json::object() : Redact(args, secrets);
+        event.error = Redact(std::string(error), secrets);
         if (!path.empty()) {
-            warning = Append(path, event.ToJsonLine());
+            warning = Append(s, path, event.ToJsonLine());
             if (!warning) {
                 s.failingPath.clear();
             } else if (s.failingPath == path) {
@@ -88,7 +182,8 @@ void EventLog::Record(std::string_view sdk, std::string_view call, nlohmann::ord
                 s.failingPath = path;
             }
         }
-        s.events.push_back(std::move(event));
+        if (s.capture)
+            s.events.push_back(std::move(event));
     }
     if (warning)
         Log::Warning(*warning);
@@ -112,6 +207,36 @@ std::vector<SdkEvent> EventLog::Events(std::string_view sdk) {
 void EventLog::Clear() {
     std::lock_guard lock(S().mutex);
     S().events.clear();
+    S().nextSeq = 1;
+}
+
+void EventLog::SetCaptureEnabled(bool enabled) {
+    std::lock_guard lock(S().mutex);
+    S().capture = enabled;
+    if (!enabled)
+        S().events.clear();
+}
+
+bool EventLog::captureEnabled() {
+    std::lock_guard lock(S().mutex);
+    return S().capture;
+}
+
+void EventLog::RegisterSecret(std::string_view value) {
+    if (value.empty())
+        return;
+    std::lock_guard lock(S().mutex);
+    S().secrets.emplace(value);
+}
+
+void EventLog::RegisterSecretSetting(std::string_view key) {
+    std::lock_guard lock(S().mutex);
+    S().secretSettings.emplace(key);
+}
+
+void EventLog::ClearSecrets() {
+    std::lock_guard lock(S().mutex);
+    S().secrets.clear();
 }
 
 void EventLog::SetFilePath(std::optional<std::string> path) {
@@ -121,6 +246,19 @@ void EventLog::SetFilePath(std::optional<std::string> path) {
 
 std::string EventLog::FilePath() {
     return CurrentPath();
+}
+
+std::string EventLog::RotatedPath(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+        return path + ".1";
+    return path.substr(0, dot) + ".1" + path.substr(dot);
+}
+
+void EventLog::SetMaxFileBytesForTesting(std::optional<std::uintmax_t> bytes) {
+    std::lock_guard lock(S().mutex);
+    S().maxBytes = bytes.value_or(kMaxFileBytes);
 }
 
 }  // namespace platform::sdk

@@ -22,27 +22,55 @@ struct SdkEvent {
 };
 
 // The record of everything the simulated SDKs were asked and sent, shared by all of them so that one
-// file shows a whole session in order. Each entry is appended as a JSON line to the event-log file and
-// kept in an in-memory list that tests read. Thread-safe: SDKs record from their own threads.
+// file shows a whole session in order. Each entry is appended as a JSON line to the event-log file;
+// tests also keep them in memory (the capture is off by default, so that a long run does not grow).
+// Thread-safe: SDKs record from their own threads, and the file's order is the numbering's.
+//
+// Secret values never reach the file or the capture: every occurrence of one inside a recorded text (a
+// value, a member name, the error) is written as "<redacted>". Secret are the values given to
+// RegisterSecret and the current values of the secret settings (Settings::IsSecret) among the platform's
+// own secret keys and those given to RegisterSecretSetting.
+//
+// The file is kept under kMaxFileBytes: the entry that would pass the limit first moves the file to
+// its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one. A file whose last line
+// was cut short (a run that ended mid-write) gets a line break before the first entry written to it.
 class EventLog {
 public:
     static constexpr std::string_view kFileName = "sdk_events.jsonl";
+    static constexpr std::string_view kRotatedFileName = "sdk_events.1.jsonl";
+    static constexpr std::uintmax_t kMaxFileBytes = 8u * 1024u * 1024u;
+    static constexpr std::string_view kRedacted = "<redacted>";
 
     static void Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args,
                        std::string_view error = {});
 
-    // The kept entries in recording order; all of them, or those of one SDK.
+    // The captured entries in recording order; all of them, or those of one SDK. Empty while the
+    // capture is off.
     static std::vector<SdkEvent> Events();
     static std::vector<SdkEvent> Events(std::string_view sdk);
-    // Forgets the kept entries; the file is left as it is.
+    // Forgets the captured entries and numbers the next entry 1 again; the file is left as it is.
     static void Clear();
+    // Tests switch the in-memory capture on; the program leaves it off.
+    static void SetCaptureEnabled(bool enabled);
+    static bool captureEnabled();
+
+    // A value that must never be written (an app key, an ad unit id). Empty values are ignored.
+    static void RegisterSecret(std::string_view value);
+    // A setting whose value is redacted while the setting is marked secret.
+    static void RegisterSecretSetting(std::string_view key);
+    // Forgets the values given to RegisterSecret; for tests.
+    static void ClearSecrets();
 
     // Where the lines go. By default (nullopt) the file kFileName in the application's persistent data
     // folder, looked up at each entry so that a folder set later is followed; an empty path writes no
     // file. A file that cannot be written gets one warning for each run of failures, and the entries are
-    // still kept.
+    // still captured.
     static void SetFilePath(std::optional<std::string> path);
     static std::string FilePath();
+    // The name a full file moves to: ".1" before the extension.
+    static std::string RotatedPath(const std::string& path);
+    // Tests: a smaller limit than kMaxFileBytes; nullopt restores it.
+    static void SetMaxFileBytesForTesting(std::optional<std::uintmax_t> bytes);
 
     EventLog() = delete;
 };

@@ -9,12 +9,24 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
 #include "platform/sdk/EventLog.h"
+#include "platform/sdk/SdkHarness.h"
+#include "platform/sdk/Sdks.h"
 #include "platform/sdk/firebase/FirebaseAnalytics.h"
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Storage.h"
 
 namespace platform::test {
+namespace {
+
+// Tests read the SDK event log from memory; so do the suites of a test binary that do not use this
+// fixture.
+[[maybe_unused]] const bool kSdkEventsCaptured = [] {
+    sdk::EventLog::SetCaptureEnabled(true);
+    return true;
+}();
+
+}  // namespace
 
 void EngineFixture::SetUp() {
     Log::SetStderrEnabled(false);
@@ -32,16 +44,25 @@ void EngineFixture::SetUp() {
     Clock::Set(kWallClockStart);
     // The simulated SDKs keep process-wide records; each test starts from none (their event log
     // file lands in this test's data folder).
+    sdk::EventLog::SetCaptureEnabled(true);
     sdk::EventLog::Clear();
+    sdk::EventLog::ClearSecrets();
+    sdk::CreateSdks();
     sdk::gameanalytics::GameAnalytics::Reset();
     sdk::firebase::FirebaseAnalytics::Reset();
 
     engine_ = std::make_unique<Engine>();
     Storage::InstallFlushHooks(*engine_);
+    // Stepped: a frame's due SDK answers all run before its Update stage. A fresh start drops whatever
+    // an earlier test left pending.
+    sdk::SdkHarness::Start(sdk::SdkMode::Stepped, kSeed);
+    sdk::SdkHarness::InstallFrameHook(*engine_);
 }
 
 void EngineFixture::TearDown() {
-    // The engine goes first: OnDestroy callbacks may still log or write files.
+    // The SDK workers are joined before the engine goes; the engine goes next: OnDestroy callbacks may
+    // still log or write files.
+    sdk::SdkHarness::Stop();
     engine_.reset();
     Application::Reset();
     Clock::UseSystemClock();

@@ -18,6 +18,7 @@ namespace platform::test {
 //    removed afterwards.
 //  - log(): every engine log entry of the test; the stderr log is off while tests run.
 //  - Random is seeded with kSeed; the wall clock starts at kWallClockStart.
+//  - The simulated SDKs run stepped, seeded with kSeed, their event log captured in memory.
 // A derived fixture that overrides SetUp/TearDown calls these first/last.
 class EngineFixture : public ::testing::Test {
 public:

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "platform/sdk/EventLog.h"
+#include "platform/sdk/SimulatedSdk.h"
 
 namespace platform::sdk::firebase {
 namespace {
@@ -21,17 +21,63 @@ State& S() {
     return *state;
 }
 
-// The failure switch is read first so that a failing call changes no state; the call is recorded
-// either way.
-std::optional<std::string> CheckFailure(FirebaseAnalytics::Call kind) {
-    return FirebaseAnalytics::failures().Failure(kind);
+std::string_view CallName(FirebaseAnalytics::Call kind) {
+    switch (kind) {
+        case FirebaseAnalytics::Call::SetCollectionEnabled:
+            return "SetAnalyticsCollectionEnabled";
+        case FirebaseAnalytics::Call::SetUserId:
+            return "SetUserId";
+        case FirebaseAnalytics::Call::SetUserProperty:
+            return "SetUserProperty";
+        case FirebaseAnalytics::Call::LogEvent:
+            return "LogEvent";
+    }
+    return "Unknown";
 }
 
-void Finish(std::string_view call, nlohmann::ordered_json args, const std::optional<std::string>& failure) {
-    EventLog::Record(FirebaseAnalytics::kSdkName, call, std::move(args),
-                     failure ? *failure : std::string_view{});
-    if (failure)
-        throw std::runtime_error(*failure);
+// Calls are recorded as they are made; the settings give each a failure chance ("sdk.firebase":
+// failures.<call>).
+class FirebaseAnalyticsSdk final : public SimulatedSdk {
+public:
+    FirebaseAnalyticsSdk()
+        : SimulatedSdk(std::string(FirebaseAnalytics::kSdkName), [](SdkBehaviour& b) {
+              for (auto kind :
+                   {FirebaseAnalytics::Call::SetCollectionEnabled, FirebaseAnalytics::Call::SetUserId,
+                    FirebaseAnalytics::Call::SetUserProperty, FirebaseAnalytics::Call::LogEvent})
+                  b.FailureRate(std::string(CallName(kind)));
+          }) {}
+
+    // Decided before the call changes anything, so that a failing call changes no state. A failure switch
+    // wins over the script and the settings.
+    std::optional<std::string> CheckFailure(FirebaseAnalytics::Call kind) {
+        if (auto failure = FirebaseAnalytics::failures().Failure(kind))
+            return failure;
+        std::string error = Decide(CallName(kind)).error;
+        if (error.empty())
+            return std::nullopt;
+        return error;
+    }
+
+    void Finish(FirebaseAnalytics::Call kind, nlohmann::ordered_json args,
+                const std::optional<std::string>& failure) {
+        Record(CallName(kind), std::move(args), failure ? *failure : std::string_view{});
+        if (failure)
+            throw std::runtime_error(*failure);
+    }
+};
+
+FirebaseAnalyticsSdk& Sdk() {
+    static auto* sdk = new FirebaseAnalyticsSdk();  // never destroyed: SDK threads may outlive statics
+    return *sdk;
+}
+
+std::optional<std::string> CheckFailure(FirebaseAnalytics::Call kind) {
+    return Sdk().CheckFailure(kind);
+}
+
+void Finish(FirebaseAnalytics::Call kind, nlohmann::ordered_json args,
+            const std::optional<std::string>& failure) {
+    Sdk().Finish(kind, std::move(args), failure);
 }
 
 }  // namespace
@@ -42,7 +88,7 @@ void FirebaseAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
         std::lock_guard lock(S().mutex);
         S().collectionEnabled = enabled;
     }
-    Finish("SetAnalyticsCollectionEnabled", {{"enabled", enabled}}, failure);
+    Finish(Call::SetCollectionEnabled, {{"enabled", enabled}}, failure);
 }
 
 void FirebaseAnalytics::SetUserId(std::string_view userId) {
@@ -51,7 +97,7 @@ void FirebaseAnalytics::SetUserId(std::string_view userId) {
         std::lock_guard lock(S().mutex);
         S().userId = std::string(userId);
     }
-    Finish("SetUserId", {{"userId", std::string(userId)}}, failure);
+    Finish(Call::SetUserId, {{"userId", std::string(userId)}}, failure);
 }
 
 void FirebaseAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
@@ -60,7 +106,7 @@ void FirebaseAnalytics::SetUserProperty(std::string_view name, std::string_view 
         std::lock_guard lock(S().mutex);
         S().userProperties.insert_or_assign(std::string(name), std::string(value));
     }
-    Finish("SetUserProperty", {{"name", std::string(name)}, {"value", std::string(value)}}, failure);
+    Finish(Call::SetUserProperty, {{"name", std::string(name)}, {"value", std::string(value)}}, failure);
 }
 
 void FirebaseAnalytics::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
@@ -74,7 +120,7 @@ void FirebaseAnalytics::LogEvent(std::string_view name, const std::vector<Parame
         std::lock_guard lock(S().mutex);
         collected = S().collectionEnabled && !failure;
     }
-    Finish("LogEvent",
+    Finish(Call::LogEvent,
            {{"name", std::string(name)}, {"parameters", std::move(params)}, {"collected", collected}},
            failure);
 }
@@ -100,8 +146,13 @@ FailureSwitches<FirebaseAnalytics::Call>& FirebaseAnalytics::failures() {
     return *switches;
 }
 
+SimulatedSdk& FirebaseAnalytics::simulation() {
+    return Sdk();
+}
+
 void FirebaseAnalytics::Reset() {
     failures().Reset();
+    Sdk().ClearScript();
     std::lock_guard lock(S().mutex);
     S().collectionEnabled = false;
     S().userId.clear();

@@ -10,6 +10,10 @@
 
 #include "platform/sdk/FailureSwitches.h"
 
+namespace platform::sdk {
+class SimulatedSdk;
+}
+
 namespace platform::sdk::firebase {
 
 // One named value of an analytics event.
@@ -27,7 +31,8 @@ struct Parameter {
 // Simulated Firebase Analytics. Every call is recorded in the SDK event log under "firebase"; a logged
 // event carries whether collection was on (events logged while it is off are not collected, as with the
 // real service). A call kind switched to fail records the call with its error and throws
-// std::runtime_error. Callable from any thread.
+// std::runtime_error; so does a call that its script or its settings' failure chance makes fail.
+// Callable from any thread.
 class FirebaseAnalytics {
 public:
     enum class Call { SetCollectionEnabled, SetUserId, SetUserProperty, LogEvent };
@@ -44,7 +49,9 @@ public:
     static std::string userProperty(std::string_view name);
 
     static FailureSwitches<Call>& failures();
-    // Collection off, no user id or properties, every failure switched off; for tests.
+    // The harness side: settings, scripted outcomes (by call name, e.g. "LogEvent").
+    static SimulatedSdk& simulation();
+    // Collection off, no user id or properties, every failure switched off, no script; for tests.
     static void Reset();
 
     static constexpr std::string_view kSdkName = "firebase";

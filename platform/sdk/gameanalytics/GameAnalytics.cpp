@@ -3,18 +3,43 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/sdk/EventLog.h"
+#include "platform/sdk/SimulatedSdk.h"
 
 namespace platform::sdk::gameanalytics {
 namespace {
 
-// Records the call, then throws when its kind is switched to fail: the event log shows what was asked
-// even when the SDK refused it.
+// The events go out at once and are recorded as they are sent; the settings give each call a failure
+// chance ("sdk.gameanalytics": failures.<call>).
+class GameAnalyticsSdk final : public SimulatedSdk {
+public:
+    GameAnalyticsSdk()
+        : SimulatedSdk(std::string(GameAnalytics::kSdkName), [](SdkBehaviour& b) {
+              for (const char* call :
+                   {"NewProgressionEvent", "NewDesignEvent", "NewBusinessEvent", "NewAdEvent"})
+                  b.FailureRate(call);
+          }) {}
+
+    // Records the call, then throws when it fails: the event log shows what was asked even when the SDK
+    // refused it. A failure switch wins over the script and the settings.
+    void Send(GameAnalytics::Call kind, std::string_view call, nlohmann::ordered_json args) {
+        std::string error;
+        if (auto failure = GameAnalytics::failures().Failure(kind))
+            error = *failure;
+        else
+            error = Decide(call).error;
+        Record(call, std::move(args), error);
+        if (!error.empty())
+            throw std::runtime_error(error);
+    }
+};
+
+GameAnalyticsSdk& Sdk() {
+    static auto* sdk = new GameAnalyticsSdk();  // never destroyed: SDK threads may outlive statics
+    return *sdk;
+}
+
 void Send(GameAnalytics::Call kind, std::string_view call, nlohmann::ordered_json args) {
-    const auto failure = GameAnalytics::failures().Failure(kind);
-    EventLog::Record(GameAnalytics::kSdkName, call, std::move(args), failure ? *failure : std::string_view{});
-    if (failure)
-        throw std::runtime_error(*failure);
+    Sdk().Send(kind, call, std::move(args));
 }
 
 }  // namespace
@@ -91,8 +116,13 @@ FailureSwitches<GameAnalytics::Call>& GameAnalytics::failures() {
     return *switches;
 }
 
+SimulatedSdk& GameAnalytics::simulation() {
+    return Sdk();
+}
+
 void GameAnalytics::Reset() {
     failures().Reset();
+    Sdk().ClearScript();
 }
 
 }  // namespace platform::sdk::gameanalytics

@@ -5,6 +5,10 @@
 
 #include "platform/sdk/FailureSwitches.h"
 
+namespace platform::sdk {
+class SimulatedSdk;
+}
+
 namespace platform::sdk::gameanalytics {
 
 // The numeric values are the SDK's own and are part of what is recorded.
@@ -18,7 +22,8 @@ std::string_view ToString(GAAdType type);
 
 // Simulated GameAnalytics: the events the game sends. Every call is recorded in the SDK event log
 // under "gameanalytics"; a call kind switched to fail records the call with its error and throws
-// std::runtime_error. Callable from any thread.
+// std::runtime_error; so does a call that its script or its settings' failure chance makes fail.
+// Callable from any thread.
 class GameAnalytics {
 public:
     enum class Call { Progression, Design, Business, Ad };
@@ -33,7 +38,9 @@ public:
                            std::string_view adPlacement);
 
     static FailureSwitches<Call>& failures();
-    // Switches every failure off; for tests.
+    // The harness side: settings, scripted outcomes (by call name, e.g. "NewDesignEvent").
+    static SimulatedSdk& simulation();
+    // Switches every failure off and forgets the script; for tests.
     static void Reset();
 
     static constexpr std::string_view kSdkName = "gameanalytics";

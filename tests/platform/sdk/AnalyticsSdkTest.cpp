@@ -20,6 +20,7 @@ class AnalyticsSdkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EventLog::SetFilePath("");
+        EventLog::SetCaptureEnabled(true);
         EventLog::Clear();
         GameAnalytics::Reset();
         FirebaseAnalytics::Reset();

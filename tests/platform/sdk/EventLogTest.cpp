@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/Settings.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace platform::sdk {
@@ -20,6 +22,11 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string SdkName(int thread) {
@@ -36,10 +43,13 @@ protected:
         dir = scratch.path();
         Application::SetPersistentDataPath((dir / "data").string());
         EventLog::SetFilePath(std::nullopt);
+        EventLog::SetCaptureEnabled(true);
         EventLog::Clear();
     }
     void TearDown() override {
         EventLog::SetFilePath(std::nullopt);
+        EventLog::SetMaxFileBytesForTesting(std::nullopt);
+        EventLog::ClearSecrets();
         EventLog::Clear();
         Application::Reset();
         Log::RemoveSink(capture);
@@ -139,6 +149,114 @@ TEST_F(EventLogTest, ConcurrentRecordersLoseNothingAndNumberEntriesUniquely) {
     ASSERT_EQ(lines.size(), events.size());
     for (const auto& line : lines)
         EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+}
+
+TEST_F(EventLogTest, SecretValuesNeverReachTheFileOrTheCapture) {
+    const std::string appKey = "app-key-5f3a9c";
+    const std::string adUnit = "unit-77aa";
+    const std::string prefsKey = "prefs-key-override-0123";
+    const std::string adDataKey = Settings::GetString(SettingKeys::kAdDataKey);
+    const std::string token = "token-from-settings";
+    EventLog::RegisterSecret(appKey);
+    EventLog::RegisterSecret(adUnit);
+    EventLog::RegisterSecret("");  // ignored: it would match everywhere
+    Settings::SetOverride(SettingKeys::kSecurePrefsKey, prefsKey);
+    Settings::RegisterDefault("test.eventlog.token", token, SettingKind::Secret);
+    Settings::RegisterDefault("test.eventlog.plain", "plain-value");
+    EventLog::RegisterSecretSetting("test.eventlog.token");
+    EventLog::RegisterSecretSetting("test.eventlog.plain");  // not secret: written as it is
+
+    EventLog::Record("max", "InitializeSdk", {{"sdkKey", appKey}, {"units", {adUnit, "other"}}});
+    EventLog::Record(
+        "max", "LoadInterstitial",
+        {{"text", "unit=" + adUnit + ";key=" + appKey + appKey}, {adUnit, {{"nested", adDataKey}}}},
+        "no fill for " + adUnit);
+    EventLog::Record("storage", "Keys", {{"prefs", prefsKey}, {"token", token}, {"plain", "plain-value"}});
+    Settings::ClearOverride(SettingKeys::kSecurePrefsKey);
+
+    const std::string file = ReadAll(dir / "data" / "sdk_events.jsonl");
+    std::string captured;
+    for (const auto& e : EventLog::Events())
+        captured += e.ToJsonLine() + "\n";
+    EXPECT_EQ(file, captured);
+    for (const auto& secret : {appKey, adUnit, prefsKey, adDataKey, token}) {
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(captured.find(secret), std::string::npos) << secret;
+    }
+    const auto events = EventLog::Events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].args.dump(), R"({"sdkKey":"<redacted>","units":["<redacted>","other"]})");
+    EXPECT_EQ(events[1].args["text"], "unit=<redacted>;key=<redacted><redacted>");
+    EXPECT_EQ(events[1].args["<redacted>"]["nested"], "<redacted>");
+    EXPECT_EQ(events[1].error, "no fill for <redacted>");
+    EXPECT_EQ(events[2].args["plain"], "plain-value");
+}
+
+TEST_F(EventLogTest, AFullFileMovesToItsRotatedNameReplacingTheOlderOne) {
+    constexpr std::uintmax_t kCap = 400;
+    EventLog::SetMaxFileBytesForTesting(kCap);
+    const auto file = dir / "data" / "sdk_events.jsonl";
+    const auto rotated = dir / "data" / "sdk_events.1.jsonl";
+    for (int i = 0; i < 30; ++i)
+        EventLog::Record("x", "call", {{"i", i}});
+
+    EXPECT_LE(std::filesystem::file_size(file), kCap);
+    EXPECT_LE(std::filesystem::file_size(rotated), kCap);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "sdk_events.1.1.jsonl"));
+    // The two files hold the newest entries, in order, without a gap; the oldest went with the rotation
+    // that replaced the first rotated file.
+    auto lines = ReadLines(rotated);
+    const auto current = ReadLines(file);
+    lines.insert(lines.end(), current.begin(), current.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GT(nlohmann::json::parse(lines.front())["args"]["i"], 0);
+    for (size_t k = 0; k < lines.size(); ++k)
+        EXPECT_EQ(nlohmann::json::parse(lines[k])["args"]["i"], 30 - static_cast<int>(lines.size() - k));
+
+    const struct {
+        const char* path;
+        const char* rotated;
+    } names[] = {{"/d/sdk_events.jsonl", "/d/sdk_events.1.jsonl"},
+                 {"/d/log", "/d/log.1"},
+                 {"/d.dir/log", "/d.dir/log.1"},
+                 {"/d/.hidden", "/d/.hidden.1"}};
+    for (const auto& n : names)
+        EXPECT_EQ(EventLog::RotatedPath(n.path), n.rotated) << n.path;
+}
+
+TEST_F(EventLogTest, ALineCutShortByTheLastRunIsEndedBeforeTheFirstEntry) {
+    const struct {
+        const char* what;
+        std::string before;
+        size_t linesBefore;
+    } cases[] = {
+        {"cut short", R"({"seq":7,"sdk":"x","ca)", 1}, {"whole lines", "{\"seq\":7}\n", 1}, {"empty", "", 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = dir / ("previous" + std::to_string(n++) + ".jsonl");
+        std::ofstream(path, std::ios::binary) << c.before;
+        EventLog::SetFilePath(path.string());
+        EventLog::Record("x", "first", {});
+        EventLog::Record("x", "second", {});
+        const auto lines = ReadLines(path);
+        ASSERT_EQ(lines.size(), c.linesBefore + 2);
+        if (c.linesBefore > 0) {
+            EXPECT_EQ(lines[0], c.before.substr(0, c.before.find('\n')));
+        }
+        EXPECT_TRUE(nlohmann::json::accept(lines[c.linesBefore]));
+        EXPECT_TRUE(nlohmann::json::accept(lines[c.linesBefore + 1]));
+    }
+}
+
+TEST_F(EventLogTest, WithTheCaptureOffEntriesOnlyGoToTheFile) {
+    EventLog::SetCaptureEnabled(false);
+    EventLog::Record("x", "one", {});
+    EXPECT_TRUE(EventLog::Events().empty());
+    EXPECT_EQ(ReadLines(dir / "data" / "sdk_events.jsonl").size(), 1u);
+    EventLog::SetCaptureEnabled(true);
+    EventLog::Record("x", "two", {});
+    EXPECT_EQ(EventLog::Events().size(), 1u);
 }
 
 }  // namespace
