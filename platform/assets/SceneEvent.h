@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/MainThread.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -59,7 +60,10 @@ public:
     void RemoveAllListeners() { callbacks_.clear(); }
     size_t ListenerCount() const { return callbacks_.size(); }
 
+    // Main thread only.
     void Invoke(Args... args) const {
+        if (!MainThreadOnly("SceneEvent::Invoke"))
+            return;
         // A snapshot: a callback may bind or clear callbacks of this event while it runs.
         const auto snapshot = callbacks_;
         for (const auto& callback : snapshot)
