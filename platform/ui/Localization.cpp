@@ -111,7 +111,8 @@ std::string Fixed(double value, int decimals) {
         const int keep = point + decimals;
         const bool roundUp =
             keep < static_cast<int>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
-        digits.resize(static_cast<size_t>(std::max(keep, 0)));
+        if (keep < static_cast<int>(digits.size()))
+            digits.resize(static_cast<size_t>(std::max(keep, 0)));
         if (roundUp) {
             int i = static_cast<int>(digits.size()) - 1;
             while (i >= 0 && digits[static_cast<size_t>(i)] == '9')

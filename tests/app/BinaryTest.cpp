@@ -52,11 +52,10 @@ protected:
     };
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("slicefit_binary_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A fresh name per run: other checkouts may run these tests at the same time.
+        std::string pattern = (fs::temp_directory_path() / "slicefit_binary_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,10 +18,10 @@ namespace fs = std::filesystem;
 class ArgFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("slicefit_args_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        // A fresh name per run: other checkouts may run these tests at the same time.
+        std::string pattern = (fs::temp_directory_path() / "slicefit_args_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -89,6 +91,19 @@ TEST_F(ArgFiles, BadArgumentsGiveOneLineNamingTheProblem) {
         {{"--taps", Path("bad_taps.txt")}, "line 3"},
         {{"--settings", Path("missing.json")}, "cannot read settings file '" + Path("missing.json") + "'"},
         {{"--data-dir", ""}, "--data-dir: the folder name is empty"},
+        {{"--utc-start"}, "--utc-start: missing value"},
+        {{"--utc-start", "2026-01-02T03:04:05"}, "--utc-start: '2026-01-02T03:04:05' is not a UTC time"},
+        {{"--utc-start", "2026-01-02T03:04:05+01:00"}, "--utc-start: '2026-01-02T03:04:05+01:00'"},
+        {{"--utc-start", "2026-01-02 03:04:05Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-1-2T3:4:5Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-13-01T00:00:00Z"}, "--utc-start:"},
+        {{"--utc-start", "2025-02-29T00:00:00Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-04-31T00:00:00Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-01-02T24:00:00Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-01-02T03:60:00Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-01-02T03:04:05.Z"}, "--utc-start:"},
+        {{"--utc-start", "2026-01-02T03:04:05.5xZ"}, "--utc-start:"},
+        {{"--utc-start", "tomorrow"}, "--utc-start: 'tomorrow'"},
     };
     for (const auto& c : cases) {
         const auto result = app::ParseCommandLine(c.args);
@@ -97,6 +112,29 @@ TEST_F(ArgFiles, BadArgumentsGiveOneLineNamingTheProblem) {
             << "error '" << result.error << "' lacks '" << c.fragment << "'";
         EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
     }
+}
+
+TEST(UtcStart, ReadsIsoUtcTimesAsSecondsSinceTheEpoch) {
+    struct Case {
+        const char* text;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"1970-01-01T00:00:00Z", 0.0},
+        {"2026-01-02T03:04:05Z", 1767323045.0},
+        {"2000-02-29T12:00:00Z", 951825600.0},  // a leap day of a century divisible by 400
+        {"1969-12-31T23:59:59Z", -1.0},
+        {"0001-01-01T00:00:00Z", -62135596800.0},
+        {"2026-01-02T03:04:05.25Z", 1767323045.25},
+    };
+    for (const auto& c : cases) {
+        const auto result = app::ParseCommandLine({"--utc-start", c.text});
+        ASSERT_TRUE(result.ok()) << c.text << ": " << result.error;
+        ASSERT_TRUE(result.options.utcStart.has_value()) << c.text;
+        EXPECT_DOUBLE_EQ(*result.options.utcStart, c.seconds) << c.text;
+    }
+    EXPECT_FALSE(app::ParseCommandLine({}).options.utcStart.has_value());
+    EXPECT_NE(app::HelpText().find("--utc-start"), std::string::npos);
 }
 
 TEST(TapScript, ReadsTimesAndPointsAndSkipsCommentsAndBlanks) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/App.h"
 #include "app/Interrupt.h"
@@ -13,8 +15,9 @@ namespace {
 // Ctrl+C during a run ends it through the normal quit path with a normal exit status; the
 // handler must be in place, or the signal would kill the process.
 TEST(Interrupt, CtrlCEndsARunNormally) {
-    const auto dir = std::filesystem::temp_directory_path() / "slicefit_interrupt_test";
-    std::filesystem::remove_all(dir);
+    std::string pattern = (std::filesystem::temp_directory_path() / "slicefit_interrupt_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
     platform::Log::SetStderrEnabled(false);
     app::InstallInterruptHandler();
     ASSERT_FALSE(app::InterruptRequested());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <vector>
 
@@ -34,11 +36,10 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetStderrEnabled(false);
-        dir_ = fs::temp_directory_path() /
-               ("slicefit_session_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        // A fresh name per run: other checkouts may run these tests at the same time.
+        std::string pattern = (fs::temp_directory_path() / "slicefit_session_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         options_.headless = true;
         options_.seed = 7;
         options_.dataDir = dir_.string();
