@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -155,16 +157,28 @@ int Run(const Options& options) {
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 
+int Guarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return Fail(std::string("fatal: ") + e.what(), kExitFailure);
+    } catch (...) {
+        return Fail("fatal: unknown exception", kExitFailure);
+    }
+}
+
 int Main(const std::vector<std::string>& args) {
-    const ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.ok()) {
-        return Fail(parsed.error, kExitUsage);
-    }
-    if (parsed.options.help) {
-        std::cout << HelpText();
-        return kExitOk;
-    }
-    return Run(parsed.options);
+    return Guarded([&] {
+        const ParseResult parsed = ParseCommandLine(args);
+        if (!parsed.ok()) {
+            return Fail(parsed.error, kExitUsage);
+        }
+        if (parsed.options.help) {
+            std::cout << HelpText();
+            return kExitOk;
+        }
+        return Run(parsed.options);
+    });
 }
 
 }  // namespace app

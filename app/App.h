@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ int Main(const std::vector<std::string>& args);
 
 // Runs with parsed options.
 int Run(const Options& options);
+
+// Runs body; an exception escaping it (the engine catches at every callback, so only a failure of
+// the run itself gets here) becomes one line "slicefit: fatal: <what>" on stderr and kExitFailure.
+int Guarded(const std::function<int()>& body);
 
 }  // namespace app

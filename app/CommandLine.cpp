@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -22,6 +23,63 @@ struct Flag {
 
 std::string BadValue(std::string_view flag, const std::string& value, std::string_view expected) {
     return std::string(flag) + ": '" + value + "' is not " + std::string(expected);
+}
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// "YYYY-MM-DDTHH:MM:SS[.fraction]Z" as seconds since the Unix epoch; nullopt for anything else,
+// out-of-range fields and dates that do not exist included.
+std::optional<double> ParseUtcTime(const std::string& text) {
+    auto digits = [&](size_t at, size_t count) -> std::optional<int> {
+        if (at + count > text.size())
+            return std::nullopt;
+        int value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text.back() != 'Z') {
+        return std::nullopt;
+    }
+    const auto year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    const auto hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+    if (!year || !month || !day || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    double fraction = 0.0;
+    if (text.size() > 20) {
+        // ".d..." between the seconds and the Z.
+        if (text[19] != '.' || text.size() == 21) {
+            return std::nullopt;
+        }
+        double scale = 0.1;
+        for (size_t i = 20; i + 1 < text.size(); ++i, scale /= 10.0) {
+            if (text[i] < '0' || text[i] > '9') {
+                return std::nullopt;
+            }
+            fraction += (text[i] - '0') * scale;
+        }
+    }
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > kDays[*month - 1] ||
+        (*month == 2 && *day == 29 && !leap) || *hour > 23 || *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    const int64_t days = DaysFromCivil(*year, *month, *day);
+    return static_cast<double>(days * 86400 + *hour * 3600 + *minute * 60 + *second) + fraction;
 }
 
 const std::vector<Flag>& Flags() {
@@ -105,6 +163,15 @@ const std::vector<Flag>& Flags() {
              o.screenshot = v;
              return std::string();
          }},
+        {"--utc-start", true,
+         [](Options& o, const std::string& v) {
+             const auto t = ParseUtcTime(v);
+             if (!t) {
+                 return BadValue("--utc-start", v, "a UTC time like 2026-01-02T03:04:05Z");
+             }
+             o.utcStart = *t;
+             return std::string();
+         }},
         {"--log-level", true,
          [](Options& o, const std::string& v) {
              if (v == "message") {
@@ -186,6 +253,8 @@ std::string HelpText() {
            "is\n"
            "                       at or after TIME_SECONDS\n"
            "  --screenshot FILE    write the last frame as a PNG image (works headless too)\n"
+           "  --utc-start TIME     the UTC wall clock starts at TIME (ISO 8601, e.g. 2026-01-02T03:04:05Z)\n"
+           "                       instead of at the real time\n"
            "  --log-level LEVEL    least severe log entries shown: message, warning or error (default "
            "message)\n"
            "\n"

@@ -28,6 +28,8 @@ struct Options {
     std::string tapsFile;
     std::vector<Tap> taps;  // read from tapsFile by the parser
     std::string screenshot;
+    // Where the UTC wall clock starts (seconds since 1970-01-01T00:00:00Z); none: the real time.
+    std::optional<double> utcStart;
     platform::LogSeverity logLevel = platform::LogSeverity::Message;
 };
 

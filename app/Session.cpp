@@ -4,6 +4,7 @@
 
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
+#include "mediation/MainThreadDispatcher.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -15,6 +16,11 @@
 #include "platform/storage/Settings.h"
 #include "platform/storage/Storage.h"
 
+namespace content {
+// content/meta/EnglishStrings.cpp
+void InstallEnglishStrings();
+}  // namespace content
+
 namespace app {
 
 namespace {
@@ -25,7 +31,9 @@ constexpr int kDefaultFrameRate = 30;
 }  // namespace
 
 Session::Session(const Options& options)
-    : steppedWallClock_(options.headless && !options.realtime), taps_(options.taps) {
+    : steppedWallClock_(options.headless && !options.realtime),
+      utcStarted_(options.utcStart.has_value()),
+      taps_(options.taps) {
     platform::Log::SetMinimumSeverity(options.logLevel);
     if (!options.dataDir.empty()) {
         platform::Application::SetPersistentDataPath(options.dataDir);
@@ -38,12 +46,18 @@ Session::Session(const Options& options)
         platform::Settings::LoadFile(options.settingsFile);
     }
     if (steppedWallClock_) {
-        platform::Clock::Set(platform::Clock::UtcNow());
+        platform::Clock::Set(options.utcStart ? *options.utcStart : platform::Clock::UtcNow());
+    } else if (options.utcStart) {
+        platform::Clock::StartAt(*options.utcStart);
     }
 
+    content::InstallEnglishStrings();
     engine_ = std::make_unique<platform::Engine>();
     // Preferences reach the disk when the application is paused and when it quits.
     platform::Storage::InstallFlushHooks(*engine_);
+    // Made here, on the main thread, before anything that starts an SDK: the SDKs' threads only
+    // ever queue onto it.
+    vora::MainThreadDispatcher::Create();
 
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     // Stepped with the frames when the wall clock is too; else the SDKs answer in real time.
@@ -58,7 +72,7 @@ Session::~Session() {
     platform::sdk::SdkHarness::Stop();
     engine_.reset();
     assets_.reset();
-    if (steppedWallClock_) {
+    if (steppedWallClock_ || utcStarted_) {
         platform::Clock::UseSystemClock();
     }
 }

@@ -61,6 +61,7 @@ private:
     // Headless without --realtime: the wall clock advances with the frames, so wall-clock timers
     // see the same time as the frame clock.
     bool steppedWallClock_ = false;
+    bool utcStarted_ = false;  // --utc-start moved the wall clock
     std::vector<Tap> taps_;
     size_t nextTap_ = 0;
     double elapsed_ = 0.0;

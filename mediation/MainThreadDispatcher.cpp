@@ -2,34 +2,37 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/ResetRegistry.h"
 
 namespace vora {
 
+const bool MainThreadDispatcher::resetRegistered_ =
+    platform::ResetRegistry::Add("MainThreadDispatcher queue", [] {
+        Action dropped;
+        while (_mainThreadActions->TryPop(dropped)) {
+        }
+    });
+
 void MainThreadDispatcher::Enqueue(Action action) {
-    EnsureInstance();
+    // Another thread must not touch the engine at all (not even to ask whether a dispatcher or an
+    // engine exists): the queue is all it shares with the main thread.
+    if (platform::OnMainThread())
+        Create();
     _mainThreadActions->Push(std::move(action));
 }
 
-void MainThreadDispatcher::EnsureInstance() {
-    const std::thread::id self = std::this_thread::get_id();
-    const std::thread::id main = mainThread_.load(std::memory_order_acquire);
-    if (main != std::thread::id{} && main != self) {
-        // Creating objects is main-thread work of the engine. A live dispatcher needs nothing from
-        // here; without one, the action waits in the queue for the main thread's next Enqueue.
+void MainThreadDispatcher::Create() {
+    if (!platform::MainThreadOnly("MainThreadDispatcher::Create"))
         return;
-    }
-    if (_instance.load(std::memory_order_acquire) != nullptr && instanceRef_.get() != nullptr)
+    if (_instance.get() != nullptr)
         return;
-    // Between engines (start-up, shutdown, tests) there is nothing to attach to: the action waits.
+    // Between engines (start-up, shutdown, tests) there is nothing to attach to: actions wait.
     if (platform::Engine::Current() == nullptr)
         return;
-
     platform::GameObject& object = platform::GameObject::Create(kObjectName);
     auto& dispatcher = object.AddComponent<MainThreadDispatcher>();
-    instanceRef_ = platform::Ref<MainThreadDispatcher>(dispatcher);
-    _instance.store(&dispatcher, std::memory_order_release);
-    if (main == std::thread::id{})
-        mainThread_.store(self, std::memory_order_release);
+    _instance = platform::Ref<MainThreadDispatcher>(dispatcher);
     platform::GameObject::DontDestroyOnLoad(object);
 }
 
@@ -46,8 +49,8 @@ void MainThreadDispatcher::Update() {
 }
 
 void MainThreadDispatcher::OnDestroy() {
-    MainThreadDispatcher* self = this;
-    _instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    if (_instance.get() == this)
+        _instance.Reset();
 }
 
 }  // namespace vora

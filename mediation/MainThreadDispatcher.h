@@ -1,8 +1,6 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "mediation/MpscQueue.h"
 #include "platform/core/Component.h"
@@ -26,13 +24,21 @@ union NeverDestroyed {
 // Hands work from any thread to the main thread. Once per frame, in its Update, the dispatcher runs
 // every queued action in the order the Enqueue calls made it into the queue, until the queue is empty,
 // including actions queued while the pass runs. It lives on a persistent object it creates for itself.
+//
+// Threads: Enqueue is the one call that any thread may make. The dispatcher itself is an engine
+// object, so only the main thread creates it: the app does so at start-up (Create), before any SDK
+// starts; another thread's Enqueue only puts its action in the queue (never creating anything, never
+// looking at the engine), and the action runs at the dispatcher's next pass.
 class MainThreadDispatcher : public platform::Component {
 public:
     using Action = std::function<void()>;
 
-    // Queues the action; never runs it, not even on the main thread. Creates the dispatcher when there
-    // is none (or it was destroyed), which only the main thread may do: called from another thread
-    // while there is no live dispatcher, the action just waits in the queue for the next one.
+    // Creates the dispatcher's object if there is no live dispatcher. Main thread only (refused
+    // elsewhere in debug builds); does nothing while no engine exists.
+    static void Create();
+
+    // Queues the action; never runs it, not even on the main thread. On the main thread it also
+    // creates the dispatcher when there is none (or it was destroyed).
     static void Enqueue(Action action);
 
     // The per-frame pass. An action that throws ends the pass; the engine logs the failure and the
@@ -43,17 +49,12 @@ public:
     static constexpr const char* kObjectName = "MainThreadDispatcherObject";
 
 private:
-    static void EnsureInstance();
-
     // Shared by all threads; outlives every dispatcher object and engine.
     static constinit inline detail::NeverDestroyed<detail::MpscQueue<Action>> _mainThreadActions;
-    // The live dispatcher, or none. Used on the main thread; atomic so that no other thread can ever
-    // see it torn.
-    static inline std::atomic<MainThreadDispatcher*> _instance{nullptr};
-    // The same dispatcher as a handle, to tell a destroyed one; main thread only.
-    static inline platform::Ref<MainThreadDispatcher> instanceRef_;
-    // The thread that created the first dispatcher: the engine's main thread.
-    static inline std::atomic<std::thread::id> mainThread_{};
+    // The live dispatcher, or none; main thread only. The handle tells a destroyed one.
+    static inline platform::Ref<MainThreadDispatcher> _instance;
+    // Queued actions are dropped by the process reset (a test starts with an empty queue).
+    static const bool resetRegistered_;
 };
 
 }  // namespace vora

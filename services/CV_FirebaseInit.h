@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/core/ResetRegistry.h"
+
 namespace cv {
 
 // Start-up of Firebase: Analytics set-up and remote configuration. For now only the process-wide flags
@@ -13,6 +15,11 @@ public:
     static inline std::atomic<bool> isFirebaseAnalyticsInitialized{false};
     // Remote values have been applied in this run.
     static inline std::atomic<bool> isFirebaseRemoteConfigInitialized{false};
+
+    static inline const bool resetRegistered_ = platform::ResetRegistry::Add("CV_FirebaseInit flags", [] {
+        isFirebaseAnalyticsInitialized = false;
+        isFirebaseRemoteConfigInitialized = false;
+    });
 };
 
 }  // namespace cv

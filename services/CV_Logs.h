@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/ResetRegistry.h"
+
 namespace cv {
 
 // The logging facade of the services and the game: tagged, coloured debug lines that stay silent
@@ -24,6 +26,8 @@ public:
     // Switch of Log; off at start and never turned on by the system itself. Atomic because any
     // thread may log while a build or a test flips it.
     static inline std::atomic<bool> debugLogs{false};
+    static inline const bool resetRegistered_ =
+        platform::ResetRegistry::Add("CV_Logs switches", [] { debugLogs = false; });
 
     // One message-severity entry: opening colour tag, prefix, message, closing tag. Untagged for NONE
     // and for values outside the enumeration. Nothing is built while debugLogs is off.

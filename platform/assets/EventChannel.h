@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/ListenerList.h"
+#include "platform/core/MainThread.h"
 
 namespace platform {
 
@@ -33,7 +34,8 @@ struct TransitionRecord {
 // order (see ListenerList for what a handler may do meanwhile). The channel keeps its last
 // bufferSize payloads and hands them, oldest first, to each payload handler at the moment it
 // registers; one-shot "do this" channels are given a size of 0 so that a late listener never
-// replays an old action. Channels are used on the main thread only and take no locks.
+// replays an old action. Channels are used on the main thread only (a raise from another thread
+// is refused in debug builds) and take no locks.
 template <typename P = void>
 class EventChannel {
 public:
@@ -65,6 +67,8 @@ public:
     }
 
     void Raise(const P& payload) {
+        if (!MainThreadOnly("EventChannel::Raise"))
+            return;
         // The buffer is updated before the handlers run, so a handler registered by one of
         // them is handed this payload once, by the replay, and not again by this raise.
         const P copy = payload;
@@ -104,7 +108,10 @@ public:
     const std::string& name() const { return name_; }
 
     Subscription Register(std::function<void()> handler) { return plain_.Subscribe(std::move(handler)); }
-    void Raise() { plain_.Invoke(); }
+    void Raise() {
+        if (MainThreadOnly("EventChannel::Raise"))
+            plain_.Invoke();
+    }
 
     size_t handlerCount() const { return plain_.ListenerCount(); }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/core/ListenerList.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -31,8 +32,9 @@ public:
     const T& InitialValue() const { return initial_; }
     const T& Value() const { return value_; }
 
+    // Main thread only.
     void SetValue(const T& value) {
-        if (value_ == value)
+        if (!MainThreadOnly("SharedVariable::SetValue") || value_ == value)
             return;
         const T previous = std::exchange(value_, value);
         const T current = value_;

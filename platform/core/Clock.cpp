@@ -12,7 +12,12 @@ struct ManualClock {
     std::mutex mutex;
     bool manual = false;
     double seconds = 0.0;
+    double offset = 0.0;  // added to the system clock when not manual
 };
+
+double SystemNow() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 ManualClock& M() {
     static ManualClock clock;
     return clock;
@@ -20,14 +25,9 @@ ManualClock& M() {
 }  // namespace
 
 double Clock::UtcNow() {
-    {
-        auto& m = M();
-        std::lock_guard lock(m.mutex);
-        if (m.manual)
-            return m.seconds;
-    }
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(now).count();
+    auto& m = M();
+    std::lock_guard lock(m.mutex);
+    return m.manual ? m.seconds : SystemNow() + m.offset;
 }
 
 std::int64_t Clock::UtcNowTicks() {
@@ -49,10 +49,18 @@ void Clock::Advance(double seconds) {
         m.seconds += seconds;
 }
 
+void Clock::StartAt(double unixSeconds) {
+    auto& m = M();
+    std::lock_guard lock(m.mutex);
+    m.manual = false;
+    m.offset = unixSeconds - SystemNow();
+}
+
 void Clock::UseSystemClock() {
     auto& m = M();
     std::lock_guard lock(m.mutex);
     m.manual = false;
+    m.offset = 0.0;
 }
 
 bool Clock::isManual() {

@@ -46,6 +46,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!MainThreadOnly("Component::StartRoutine"))
+        return {};
     if (!alive() || !gameObject_->activeInHierarchy()) {
         Log::Error("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
@@ -54,11 +56,15 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
+    if (!MainThreadOnly("Component::StopRoutine"))
+        return;
     if (Engine* engine = Engine::Current())
         engine->state().timing->StopRoutine(handle);
 }
 
 void Component::StopAllRoutines() {
+    if (!MainThreadOnly("Component::StopAllRoutines"))
+        return;
     if (Engine* engine = Engine::Current())
         engine->state().timing->StopRoutinesOf(*this);
 }

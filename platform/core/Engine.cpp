@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/core/EngineState.h"
 #include "platform/core/Guard.h"
+#include "platform/core/MainThread.h"
 #include "platform/timing/TimingState.h"
 
 namespace platform {
@@ -20,6 +22,23 @@ void RemoveById(List& list, Engine::HandlerId id) {
 }  // namespace
 
 namespace detail {
+
+std::vector<Component*> EngineState::ComponentsOf(const GameObject& object) {
+    std::vector<Component*> list;
+    list.reserve(object.components_.size());
+    for (const auto& c : object.components_)
+        list.push_back(c.get());
+    return list;
+}
+
+bool EngineState::DestroyPending(const Component& c) {
+    if (c.destroyPending_)
+        return true;
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent())
+        if (t->gameObject().destroyPending_)
+            return true;
+    return false;
+}
 
 EngineState::EngineState() : timing(std::make_unique<TimingState>()) {}
 EngineState::~EngineState() = default;
@@ -39,8 +58,8 @@ GameObject& EngineState::NewObject(std::string name, Transform* parent) {
 
 void EngineState::Register(Component& component) {
     components.push_back(&component);
-    if (buildDepth > 0) {
-        pendingWake.emplace_back(&component, component.lifeToken());
+    if (Building()) {
+        scopes.back().pending.emplace_back(&component, component.lifeToken());
     } else if (component.gameObject().activeInHierarchy()) {
         WakeAndEnable(component);
     }
@@ -80,9 +99,7 @@ void EngineState::ActiveChanged(GameObject& object, bool wasActive) {
         if (!changed)
             continue;
         // A snapshot: callbacks may add components; those wake by themselves.
-        std::vector<Component*> list;
-        for (const auto& c : o->components_)
-            list.push_back(c.get());
+        const std::vector<Component*> list = ComponentsOf(*o);
         const auto token = o->lifeToken();
         for (Component* c : list) {
             if (!token->alive)
@@ -90,8 +107,8 @@ void EngineState::ActiveChanged(GameObject& object, bool wasActive) {
             if (nowActive) {
                 if (!o->activeInHierarchy())
                     break;  // deactivated again by an Awake or OnEnable
-                if (buildDepth > 0 && !c->awoken_) {
-                    pendingWake.emplace_back(c, c->lifeToken());
+                if (Building() && !c->awoken_) {
+                    scopes.back().pending.emplace_back(c, c->lifeToken());
                 } else {
                     WakeAndEnable(*c);
                 }
@@ -105,15 +122,33 @@ void EngineState::ActiveChanged(GameObject& object, bool wasActive) {
     }
 }
 
-void EngineState::EndBuild() {
-    // Components added by the callbacks below wake at once (the scope is closed), so this list only
-    // grows from an inner scope opened by a callback.
-    for (size_t i = 0; i < pendingWake.size(); ++i) {
-        auto [c, token] = pendingWake[i];
+void EngineState::OpenBuildScope() {
+    if (Building()) {
+        ++scopes.back().depth;
+        return;
+    }
+    scopes.emplace_back();
+}
+
+void EngineState::CloseBuildScope() {
+    if (scopes.empty())
+        return;
+    WakeScope& scope = scopes.back();
+    if (--scope.depth > 0)
+        return;
+    // While this scope wakes its list, components added by the callbacks wake at once, and a scope
+    // opened by a callback (an Instantiate in an Awake) is a scope of its own on top of this one: it
+    // wakes its own objects when it closes, and never this list.
+    scope.waking = true;
+    const auto pending = std::move(scope.pending);
+    scope.pending.clear();
+    struct Pop {
+        std::vector<WakeScope>& scopes;
+        ~Pop() { scopes.pop_back(); }
+    } pop{scopes};
+    for (const auto& [c, token] : pending)
         if (token->alive && c->gameObject().activeInHierarchy())
             WakeAndEnable(*c);
-    }
-    pendingWake.clear();
 }
 
 void EngineState::QueueDestroy(Object& object) {
@@ -135,16 +170,20 @@ void EngineState::DestroyNow(GameObject& object) {
     if (!object.alive())
         return;
     const std::vector<GameObject*> tree = Subtree(object);
+    // Marked dying first: from here on the objects refuse new components, so the snapshots taken
+    // below stay complete while the callbacks run.
     for (GameObject* o : tree) {
         o->destroyPending_ = true;
-        for (const auto& c : o->components_) {
+        o->dying_ = true;
+    }
+    for (GameObject* o : tree)
+        for (Component* c : ComponentsOf(*o)) {
             c->destroyPending_ = true;
             timing->StopRoutinesOf(*c);
             DisableComponent(*c);
         }
-    }
     for (GameObject* o : tree)
-        for (const auto& c : o->components_) {
+        for (Component* c : ComponentsOf(*o)) {
             if (!c->alive())
                 continue;
             if (c->awoken_)
@@ -237,6 +276,7 @@ Engine::Engine() {
         throw std::logic_error("Only one Engine can exist at a time");
     state_ = std::make_unique<detail::EngineState>();
     g_current = this;
+    detail::SetMainThread(std::this_thread::get_id());
 }
 
 Engine::~Engine() {
@@ -246,6 +286,7 @@ Engine::~Engine() {
     state_->Compact();
     state_->objects.clear();
     g_current = nullptr;
+    detail::SetMainThread(std::thread::id{});
 }
 
 Engine& Engine::Get() {
@@ -269,7 +310,12 @@ void Engine::Frame(double realDelta) {
         throw std::logic_error("Engine::Frame called from inside a frame");
     if (realDelta < 0.0)
         realDelta = 0.0;
+    // Reset on every way out: an exception escaping one frame must not make every later one throw.
     s.inFrame = true;
+    struct InFrame {
+        bool& flag;
+        ~InFrame() { flag = false; }
+    } inFrame{s.inFrame};
     s.frameCount += 1;
     s.unscaledDeltaTime = static_cast<float>(realDelta);
     s.deltaTime = static_cast<float>(realDelta * s.timeScale);
@@ -290,7 +336,7 @@ void Engine::Frame(double realDelta) {
     // Start: components woken and enabled (also those a Start creates) that have not started.
     for (size_t i = 0; i < s.components.size(); ++i) {
         Component* c = s.components[i];
-        if (!c->alive() || c->started_ || !c->enabledOn_)
+        if (!c->alive() || c->started_ || !c->enabledOn_ || detail::EngineState::DestroyPending(*c))
             continue;
         c->started_ = true;
         detail::Guarded("Start", c->name(), [c] { c->Start(); });
@@ -311,7 +357,6 @@ void Engine::Frame(double realDelta) {
     runHooks(Stage::Render);
     s.ProcessDestroyQueue();
     s.Compact();
-    s.inFrame = false;
 }
 
 Engine::HandlerId Engine::AddStageHook(Stage stage, std::function<void()> hook) {

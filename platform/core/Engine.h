@@ -17,6 +17,12 @@ enum class Stage { Input, Render };
 // (Engine::Get()), made by the app or the test fixture; destroying it destroys every object
 // (OnDisable, OnDestroy), drops every routine, tween and delayed call, and clears the current
 // instance, so a new Engine starts clean.
+//
+// The thread that creates the engine is its main thread, and all game, mediation and service logic
+// runs there: objects, components, weak handles, channel raises, shared variables, delayed calls,
+// routines, tweens, scene events and preferences are main-thread only, checked in debug builds
+// (MainThread.h). Other threads reach the main thread only through the main-thread dispatcher,
+// which the app creates at start-up before any SDK starts.
 class Engine {
 public:
     using HandlerId = std::uint64_t;

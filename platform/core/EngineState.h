@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -25,8 +27,15 @@ struct EngineState {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
     std::vector<Component*> components;  // creation order; entries die (alive() false) until compacted
-    std::vector<std::pair<Component*, std::shared_ptr<const LifeToken>>> pendingWake;
-    int buildDepth = 0;
+    // Open build scopes, innermost last. A scope opened while another is still building joins it
+    // (depth + 1); one opened while a scope wakes its objects (an Instantiate in an Awake) or outside
+    // any scope stands alone, so that it wakes only its own objects, before it closes.
+    struct WakeScope {
+        std::vector<std::pair<Component*, std::shared_ptr<const LifeToken>>> pending;
+        int depth = 1;
+        bool waking = false;
+    };
+    std::vector<WakeScope> scopes;
     struct PendingDestroy {
         Object* object;
         std::shared_ptr<const LifeToken> token;
@@ -65,6 +74,8 @@ struct EngineState {
     Scene activeScene;
     std::deque<std::shared_ptr<AsyncOperation>> loads;
     std::vector<std::pair<std::uint64_t, std::function<void(const Scene&)>>> sceneLoaded;
+    std::vector<std::pair<std::uint64_t, std::function<void(const Scene&, const Scene&)>>> activeSceneChanged;
+    std::map<std::string, Prefab, std::less<>> resources;
 
     std::unique_ptr<TimingState> timing;
 
@@ -76,7 +87,14 @@ struct EngineState {
     void DisableComponent(Component& component);  // OnDisable when on
     // Runs the callbacks that a change of the object's active-in-hierarchy state calls for.
     void ActiveChanged(GameObject& object, bool wasActive);
-    void EndBuild();
+    // The object's components as a snapshot: callbacks run over it may add or remove components.
+    static std::vector<Component*> ComponentsOf(const GameObject& object);
+    // The component, its object or an ancestor of it waits for its deferred destroy.
+    static bool DestroyPending(const Component& component);
+    // A build scope is open and still collecting (its objects wait).
+    bool Building() const { return !scopes.empty() && !scopes.back().waking; }
+    void OpenBuildScope();
+    void CloseBuildScope();
     void QueueDestroy(Object& object);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);

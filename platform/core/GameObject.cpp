@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/EngineState.h"
+#include "platform/log/Log.h"
 
 namespace platform {
 
@@ -29,13 +30,21 @@ GameObject::GameObject(std::string name, std::uint64_t serial)
 GameObject::~GameObject() = default;
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
+    RequireMainThread("GameObject::Create");
     return Engine::Get().state().NewObject(std::move(name), parent);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
+    auto& state = Engine::Get().state();
+    if (dying_ || !alive()) {
+        Log::Error("AddComponent on '" + name() + "', which is being destroyed; refused");
+        c.MarkDestroyed();
+        state.graveyard.push_back(std::move(component));
+        return;
+    }
     components_.push_back(std::move(component));
-    Engine::Get().state().Register(c);
+    state.Register(c);
 }
 
 std::vector<Component*> GameObject::components() const {
@@ -85,10 +94,14 @@ bool GameObject::persistent() const {
 }
 
 void GameObject::Destroy(GameObject& object) {
+    if (!MainThreadOnly("GameObject::Destroy"))
+        return;
     Engine::Get().state().QueueDestroy(object);
 }
 
 void GameObject::Destroy(Component& component) {
+    if (!MainThreadOnly("GameObject::Destroy"))
+        return;
     Engine::Get().state().QueueDestroy(component);
 }
 
@@ -100,6 +113,7 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
+    RequireMainThread("Instantiate");
     BuildScope scope;
     GameObject& object = GameObject::Create({}, parent);
     if (prefab)
@@ -108,13 +122,11 @@ GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 BuildScope::BuildScope() {
-    ++Engine::Get().state().buildDepth;
+    Engine::Get().state().OpenBuildScope();
 }
 
 BuildScope::~BuildScope() {
-    auto& state = Engine::Get().state();
-    if (--state.buildDepth == 0)
-        state.EndBuild();
+    Engine::Get().state().CloseBuildScope();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 
@@ -35,10 +36,14 @@ public:
     Ref<GameObject> ref() { return Ref<GameObject>(*this); }
 
     // Constructs the component on this object. Outside a build scope, on an object active in the
-    // hierarchy, its Awake then OnEnable run before this returns.
+    // hierarchy, its Awake then OnEnable run before this returns. On an object that is being destroyed
+    // (from its OnDisable or OnDestroy) the call is refused with an error: the component is made dead,
+    // gets no callback and its handles report destroyed (the reference stays valid to the frame's end).
+    // Main thread only.
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+        RequireMainThread("GameObject::AddComponent");
         GameObject*& owner = detail::ConstructingOwner();
         GameObject* const outer = std::exchange(owner, this);
         std::unique_ptr<T> made;
@@ -93,6 +98,19 @@ public:
         });
         return found;
     }
+    // This object first, then its ancestors up to the root; inactive objects are skipped unless
+    // includeInactive.
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const Transform* t = &transform_; t; t = t->parent()) {
+            const GameObject& o = t->gameObject();
+            if (!includeInactive && !o.activeInHierarchy())
+                continue;
+            if (T* found = o.GetComponent<T>())
+                return found;
+        }
+        return nullptr;
+    }
     // Every component in creation order (destroyed ones left out).
     std::vector<Component*> components() const;
 
@@ -132,6 +150,7 @@ private:
     bool activeSelf_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;
+    bool dying_ = false;    // its destroy callbacks are running: no new components
     std::uint64_t serial_;  // creation order
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/MainThread.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -148,8 +149,11 @@ public:
     }
 
     // Calls call(callback) for each listener present when the walk starts and not removed since.
+    // Main thread only: from another thread the walk is refused.
     template <typename F>
     void ForEach(F&& call) const {
+        if (!MainThreadOnly("ListenerList::Invoke"))
+            return;
         const auto snapshot = state_->entries;
         for (const auto& entry : snapshot) {
             if (!entry->removed)

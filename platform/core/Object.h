@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/MainThread.h"
+
 namespace platform {
 
 namespace detail {
@@ -56,7 +58,12 @@ public:
     requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
         : ptr_(other.ptr_), token_(other.token_) {}  // NOLINT
 
-    T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    // Main thread only: another thread is refused (null) in debug builds.
+    T* get() const {
+        if (!MainThreadOnly("Ref::get"))
+            return nullptr;
+        return token_ && token_->alive ? ptr_ : nullptr;
+    }
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

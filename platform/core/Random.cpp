@@ -1,6 +1,5 @@
 #include "platform/core/Random.h"
 
-#include <cstdio>
 #include <mutex>
 #include <random>
 
@@ -42,24 +41,6 @@ float Random::value() {
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * value();
-}
-
-std::string Random::NewGuid() {
-    std::uint64_t hi;
-    std::uint64_t lo;
-    {
-        auto& s = Get();
-        std::lock_guard lock(s.mutex);
-        hi = s.engine();
-        lo = s.engine();
-    }
-    hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
-    lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;  // RFC 4122 variant
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFull));
-    return text;
 }
 
 }  // namespace platform

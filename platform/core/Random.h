@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace platform {
 
@@ -15,8 +14,6 @@ struct Random {
     static float Range(float minInclusive, float maxInclusive);
     // A float in [0, 1].
     static float value();
-    // A random (version 4) GUID in its standard text form: 8-4-4-4-12 lower-case hex digits.
-    static std::string NewGuid();
 };
 
 }  // namespace platform

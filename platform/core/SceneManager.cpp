@@ -31,7 +31,9 @@ void EngineState::ActivateScene(int buildIndex) {
     for (Transform* t : snapshot)
         if (t->gameObject().alive() && !t->gameObject().persistent())
             DestroyNow(t->gameObject());
-    const SceneDefinition& def = buildList[static_cast<size_t>(buildIndex)];
+    // A copy: a builder may change the build list.
+    const SceneDefinition def = buildList[static_cast<size_t>(buildIndex)];
+    const Scene previous = activeScene;
     activeScene = Scene{def.name, buildIndex};
     {
         BuildScope scope;
@@ -39,9 +41,23 @@ void EngineState::ActivateScene(int buildIndex) {
             Guarded("scene builder", def.name, def.builder);
     }
     const Scene loaded = activeScene;
-    const auto callbacks = sceneLoaded;
-    for (const auto& [id, fn] : callbacks)
-        Guarded("sceneLoaded", loaded.name, [&] { fn(loaded); });
+    // Each callback is looked up again before it runs, so one removed by an earlier callback of the
+    // same pass is not called.
+    auto runAll = [](auto& list, const char* what, const std::string& who, const auto& call) {
+        std::vector<std::uint64_t> ids;
+        for (const auto& entry : list)
+            ids.push_back(entry.first);
+        for (const std::uint64_t id : ids) {
+            auto it = std::find_if(list.begin(), list.end(), [id](const auto& e) { return e.first == id; });
+            if (it == list.end())
+                continue;
+            const auto fn = it->second;
+            Guarded(what, who, [&] { call(fn); });
+        }
+    };
+    runAll(activeSceneChanged, "activeSceneChanged", loaded.name,
+           [&](const auto& fn) { fn(previous, loaded); });
+    runAll(sceneLoaded, "sceneLoaded", loaded.name, [&](const auto& fn) { fn(loaded); });
 }
 }  // namespace detail
 
@@ -106,17 +122,41 @@ void SceneManager::RemoveSceneLoaded(CallbackId id) {
                list.end());
 }
 
+SceneManager::CallbackId SceneManager::AddActiveSceneChanged(
+    std::function<void(const Scene&, const Scene&)> callback) {
+    auto& s = S();
+    const CallbackId id = s.nextHandlerId++;
+    s.activeSceneChanged.emplace_back(id, std::move(callback));
+    return id;
+}
+
+void SceneManager::RemoveActiveSceneChanged(CallbackId id) {
+    auto& list = S().activeSceneChanged;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.first == id; }),
+               list.end());
+}
+
 void SceneManager::ProgressStage() {
     auto& s = S();
     if (s.loads.empty())
         return;
     // Only the front load moves; the ones behind it wait their turn.
     std::shared_ptr<AsyncOperation> op = s.loads.front();
-    if (op->framesLoaded_ < kLoadFrames) {
+    if (op->buildIndex_ >= static_cast<int>(s.buildList.size())) {
+        // The build list was replaced under the load: there is no scene left to activate.
+        s.loads.pop_front();
+        CheckIndex(op->buildIndex_);
+        return;
+    }
+    if (op->progress_ < 0.9f) {
+        const float loadSeconds = s.buildList[static_cast<size_t>(op->buildIndex_)].loadSeconds;
         op->framesLoaded_ += 1;
-        op->progress_ = op->framesLoaded_ >= kLoadFrames
-                            ? 0.9f
-                            : 0.9f * static_cast<float>(op->framesLoaded_) / static_cast<float>(kLoadFrames);
+        op->secondsLoaded_ += s.unscaledDeltaTime;
+        const double byFrames = static_cast<double>(op->framesLoaded_) / kLoadFrames;
+        const double bySeconds = loadSeconds > 0.0f ? op->secondsLoaded_ / loadSeconds : 1.0;
+        // Slack as for the timers: frames fed as 1/30 s do not add up to whole seconds exactly.
+        const double done = std::min(byFrames, bySeconds + 1e-6);
+        op->progress_ = done >= 1.0 ? 0.9f : static_cast<float>(0.9 * done);
         return;
     }
     if (!op->allowActivation_)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/EnumText.h"
+#include "platform/core/MainThread.h"
 #include "platform/crypto/Hmac.h"
 #include "platform/crypto/Utf8.h"
 #include "platform/log/Log.h"
@@ -173,6 +174,8 @@ void PrefsStore::SetAsideLocked(const std::string& path, const std::string& prob
 }
 
 void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
+    if (!MainThreadOnly(label_.c_str()))
+        return;
     std::string key = Clean(rawKey);
     if (!Utf8::IsValid(AsBytes(text)))
         text = Clean(text);
@@ -192,6 +195,8 @@ void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
 }
 
 std::optional<std::string> PrefsStore::Get(std::string_view key, PrefType type) {
+    if (!MainThreadOnly(label_.c_str()))
+        return std::nullopt;
     std::string warning;
     std::optional<std::string> out;
     {
@@ -206,6 +211,8 @@ std::optional<std::string> PrefsStore::Get(std::string_view key, PrefType type) 
 }
 
 bool PrefsStore::Has(std::string_view key) {
+    if (!MainThreadOnly(label_.c_str()))
+        return false;
     std::string warning;
     bool found;
     {
@@ -218,6 +225,8 @@ bool PrefsStore::Has(std::string_view key) {
 }
 
 void PrefsStore::Delete(std::string_view key) {
+    if (!MainThreadOnly(label_.c_str()))
+        return;
     std::string warning;
     {
         std::lock_guard lock(mutex_);
@@ -230,6 +239,8 @@ void PrefsStore::Delete(std::string_view key) {
 }
 
 void PrefsStore::DeleteAll() {
+    if (!MainThreadOnly(label_.c_str()))
+        return;
     std::string warning;
     {
         std::lock_guard lock(mutex_);
@@ -244,6 +255,8 @@ void PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::Save() {
+    if (!MainThreadOnly(label_.c_str()))
+        return false;
     std::string warning;
     std::unique_lock lock(mutex_);
     EnsureLoadedLocked(warning);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/core/ResetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
@@ -309,5 +310,9 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
         key, std::string(fallback), [](const Json& v) { return v.is_string(); },
         [](const Json& v) { return v.get<std::string>(); });
 }
+
+namespace {
+const bool kResetRegistered = ResetRegistry::Add("Settings overrides", &Settings::ClearOverrides);
+}  // namespace
 
 }  // namespace platform

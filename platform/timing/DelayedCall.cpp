@@ -4,6 +4,7 @@
 
 #include "platform/core/EngineState.h"
 #include "platform/core/Guard.h"
+#include "platform/core/MainThread.h"
 #include "platform/timing/TimingState.h"
 
 namespace platform {
@@ -20,6 +21,8 @@ bool DelayedCall::IsActive() const {
 }
 
 DelayedCall Delay(float seconds, std::function<void()> fn, TimeKind kind, const Object* owner) {
+    if (!MainThreadOnly("Delay"))
+        return {};
     auto& engine = Engine::Get().state();
     auto state = std::make_shared<detail::DelayedCallState>();
     state->fn = std::move(fn);

@@ -22,6 +22,8 @@ int LegCount(const TweenCore& c) {
 }  // namespace
 
 std::shared_ptr<TweenCore> NewCore(float duration) {
+    if (!MainThreadOnly("Tween"))
+        return nullptr;
     auto& engine = Engine::Get().state();
     auto core = std::make_shared<TweenCore>();
     core->duration = duration;
@@ -188,6 +190,8 @@ namespace {
 template <typename T, typename Lerp>
 Tween ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration, Lerp lerp) {
     auto core = detail::NewCore(duration);
+    if (!core)
+        return {};
     auto start = std::make_shared<T>();
     core->capture = [getter = std::move(getter), start] {
         if (getter)
@@ -212,6 +216,8 @@ Vector3 LerpV3(Vector3 a, Vector3 b, float e) {
 Tween RotateTween(Transform& t, Vector3 end, float duration, RotateMode mode, bool local) {
     Transform* tp = &t;
     auto core = detail::NewCore(duration);
+    if (!core)
+        return {};
     struct Range {
         Vector3 from, to;
     };
@@ -240,6 +246,8 @@ Tween JumpTween(Transform& t, Vector3 end, float power, int numJumps, float dura
     Transform* tp = &t;
     const int jumps = std::max(numJumps, 1);
     auto core = detail::NewCore(duration);
+    if (!core)
+        return {};
     auto start = std::make_shared<Vector3>();
     core->capture = [tp, start, local] { *start = local ? tp->localPosition() : tp->position(); };
     core->apply = [tp, start, end, power, jumps, local](float e) {
@@ -312,7 +320,7 @@ Tween& Tween::SetOwner(const Object* owner) {
 }
 
 void Tween::Kill(bool complete) {
-    if (!core_ || core_->nested || !core_->Live() || core_->completed)
+    if (!core_ || core_->nested || !core_->Live() || core_->completed || !MainThreadOnly("Tween::Kill"))
         return;
     if (complete)
         core_->Complete();
@@ -361,6 +369,8 @@ Tween Tween::To(std::function<Vector3()> getter, std::function<void(Vector3)> se
 
 Sequence Sequence::Create() {
     auto core = detail::NewCore(0.0f);
+    if (!core)
+        return {};
     core->isSequence = true;
     core->ease = Ease::Linear;
     return Sequence(core);
@@ -482,7 +492,7 @@ Tween LocalJump(Transform& t, Vector3 localPosition, float power, int numJumps, 
 // ---- global
 
 int KillTweensOf(const void* target, bool complete) {
-    if (target == nullptr)
+    if (target == nullptr || !MainThreadOnly("KillTweensOf"))
         return 0;
     const auto snapshot = detail::Timing().tweens;
     int killed = 0;

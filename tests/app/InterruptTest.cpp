@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/App.h"
 #include "app/Interrupt.h"

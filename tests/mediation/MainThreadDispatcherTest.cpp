@@ -12,6 +12,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/log/Log.h"
 #include "tests/support/EngineFixture.h"
 
@@ -225,6 +227,62 @@ TEST_F(DispatcherConcurrent, SixteenThreadsEveryActionRunsOnceOnTheMainThreadInC
         latestOpened = std::max(latestOpened, call.opened);
     }
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+}
+
+// SDK threads answering before the app has made the dispatcher: none of them may create it (an
+// engine object, made off the main thread) or be taken for the main thread. The main thread makes it
+// afterwards and it runs everything queued meanwhile.
+TEST_F(DispatcherConcurrent, EnqueuesBeforeTheDispatcherExistsCreateNothingAndRunOnceTheMainThreadMakesIt) {
+    constexpr int kThreads = 8, kEach = 200;
+    std::atomic<int> done{0};
+    const auto mainId = std::this_thread::get_id();
+    std::atomic<bool> offMain{false};
+    std::latch go(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            go.arrive_and_wait();
+            for (int i = 0; i < kEach; ++i) {
+                MainThreadDispatcher::Enqueue([&] {
+                    if (std::this_thread::get_id() != mainId)
+                        offMain = true;
+                    ++done;
+                });
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(DispatcherObject(), nullptr);
+    StepFrames(1);
+    EXPECT_EQ(done.load(), 0) << "nothing runs without a dispatcher";
+
+    MainThreadDispatcher::Create();
+    GameObject* object = DispatcherObject();
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->persistent());
+    MainThreadDispatcher::Create();  // one dispatcher only
+    StepFrames(1);
+    EXPECT_EQ(done.load(), kThreads * kEach);
+    EXPECT_FALSE(offMain.load());
+}
+
+TEST_F(DispatcherTest, CreateFromAnotherThreadIsRefused) {
+    if (!platform::kChecksMainThread)
+        GTEST_SKIP() << "the main-thread check is compiled out";
+    std::thread([] { MainThreadDispatcher::Create(); }).join();
+    EXPECT_EQ(DispatcherObject(), nullptr);
+    EXPECT_TRUE(log().Contains(
+        LogSeverity::Error, "MainThreadDispatcher::Create called from a thread other than the main thread"));
+}
+
+// An earlier test's leftovers (queued while no dispatcher ran them) must not run in the next test.
+TEST_F(DispatcherTest, TheProcessResetDropsQueuedActions) {
+    std::thread([this] { MainThreadDispatcher::Enqueue([this] { ran.push_back("stale"); }); }).join();
+    platform::ResetRegistry::ResetAll();
+    MainThreadDispatcher::Enqueue([this] { ran.push_back("fresh"); });
+    StepFrames(1);
+    EXPECT_EQ(ran, std::vector<std::string>{"fresh"});
 }
 
 }  // namespace

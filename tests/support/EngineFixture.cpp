@@ -8,6 +8,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/Sdks.h"
@@ -40,6 +41,9 @@ void EngineFixture::SetUp() {
     dataDir_ = pattern;
     Application::SetPersistentDataPath(dataDir_);
 
+    // Whatever an earlier test left in process-wide state (settings overrides, queued dispatcher
+    // actions, service switches, ...) is put back as a fresh process has it.
+    ResetRegistry::ResetAll();
     Random::Seed(kSeed);
     Clock::Set(kWallClockStart);
     // The simulated SDKs keep process-wide records; each test starts from none (their event log
@@ -64,6 +68,7 @@ void EngineFixture::TearDown() {
     // still log or write files.
     sdk::SdkHarness::Stop();
     engine_.reset();
+    ResetRegistry::ResetAll();
     Application::Reset();
     Clock::UseSystemClock();
     std::error_code ignored;

@@ -1,11 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/timing/DelayedCall.h"
@@ -136,6 +143,87 @@ TEST(EngineLifetime, DestroyingTheEngineDestroysItsObjectsAndClearsTheCurrentIns
     EXPECT_EQ(Time::frameCount(), 0);
     EXPECT_EQ(GameObject::Find("o"), nullptr);
     EXPECT_EQ(SceneManager::ActiveScene().buildIndex, -1);
+    Log::SetStderrEnabled(true);
+}
+
+// A sink that fails on one entry: the log's own failure is the one thing that escapes the engine's
+// callback boundaries, and so leaves a frame by an exception.
+class FailingSink : public LogSink {
+public:
+    void Write(const LogEntry& entry) override {
+        if (armed && entry.text.find("boom") != std::string::npos) {
+            armed = false;
+            throw std::runtime_error("sink failed");
+        }
+    }
+    bool armed = true;
+};
+
+class Thrower : public Component {
+public:
+    void Update() override {
+        ++updates;
+        throw std::runtime_error("boom");
+    }
+    int updates = 0;
+};
+
+TEST_F(EngineTest, AnExceptionEscapingAFrameDoesNotBreakTheFramesAfterIt) {
+    auto sink = std::make_shared<FailingSink>();
+    Log::AddSink(sink);
+    Thrower& thrower = GameObject::Create("thrower").AddComponent<Thrower>();
+    EXPECT_THROW(StepFrames(1), std::runtime_error);
+    EXPECT_FALSE(engine().inFrame());
+    EXPECT_NO_THROW(StepFrames(2));
+    EXPECT_EQ(thrower.updates, 3);
+    Log::RemoveSink(sink);
+}
+
+TEST(MainThreadRecord, TheEngineRecordsItsThreadAndForgetsItWhenDestroyed) {
+    auto onMainElsewhere = [] {
+        bool result = true;
+        std::thread([&] { result = OnMainThread(); }).join();
+        return result;
+    };
+    EXPECT_FALSE(OnMainThread());
+    EXPECT_TRUE(MainThreadOnly("no engine: anyone passes"));
+    {
+        Engine engine;
+        EXPECT_TRUE(OnMainThread());
+        EXPECT_FALSE(onMainElsewhere());
+    }
+    EXPECT_FALSE(OnMainThread());
+    EXPECT_FALSE(onMainElsewhere());
+
+    // An engine made on another thread makes that thread the main one.
+    std::thread([] {
+        Engine engine;
+        EXPECT_TRUE(OnMainThread());
+    }).join();
+    EXPECT_FALSE(OnMainThread());
+}
+
+TEST(ResetRegistry, ResetAllRunsEveryRegisteredResetAndGoesOnPastAFailingOne) {
+    Log::SetStderrEnabled(false);
+    auto sink = std::make_shared<CaptureSink>();
+    Log::AddSink(sink);
+    static int switchA = 0, switchB = 0;
+    switchA = switchB = 1;
+    ResetRegistry::Add("test switch A", [] { switchA = 0; });
+    // Registrations last for the process: this one fails only once, so later tests see no error.
+    static bool failOnce = true;
+    ResetRegistry::Add("test failing reset", [] {
+        if (std::exchange(failOnce, false))
+            throw std::runtime_error("cannot reset");
+    });
+    ResetRegistry::Add("test switch B", [] { switchB = 0; });
+    ResetRegistry::ResetAll();
+    EXPECT_EQ(switchA, 0);
+    EXPECT_EQ(switchB, 0);
+    EXPECT_TRUE(sink->Contains(LogSeverity::Error, "cannot reset"));
+    const auto names = ResetRegistry::Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "test switch B"), names.end());
+    Log::RemoveSink(sink);
     Log::SetStderrEnabled(true);
 }
 

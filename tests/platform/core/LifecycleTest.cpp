@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -300,6 +301,103 @@ TEST_F(LifecycleTest, GetComponentsSearchTheHierarchyInOrder) {
     EXPECT_THAT(root.GetComponentsInChildren<Probe>(true), ElementsAre(&pa, &pb, &pb2));
     EXPECT_EQ(GameObject::Find("a"), nullptr) << "Find skips inactive objects";
     EXPECT_EQ(GameObject::Find("b"), &b);
+}
+
+// A pool or a gallery that instantiates its cells from its Awake, while the scene around it is
+// still waking: the cells must be awake when Instantiate returns, and the pool's own OnEnable and the
+// scene objects after it must not run inside that Awake.
+TEST_F(LifecycleTest, InstantiateInAnAwakeDuringABuildWakesOnlyItsOwnObjectsBeforeItReturns) {
+    {
+        BuildScope scope;
+        Probe& pool = Add(GameObject::Create("pool"), "pool");
+        pool.actIn = "Awake";
+        pool.action = [this](Probe&) {
+            GameObject& cell = Instantiate([this](GameObject& o) {
+                Add(o, "cell");
+                GameObject& inner = GameObject::Create("inner", &o.transform());
+                Add(inner, "inner");
+            });
+            journal->push_back(cell.GetComponent<Probe>()->fieldSeenInAwake == 0 ? "cell awake on return"
+                                                                                 : "cell asleep on return");
+        };
+        Add(GameObject::Create("later"), "later");
+    }
+    EXPECT_THAT(Take(),
+                ElementsAre("pool.Awake", "cell.Awake", "cell.OnEnable", "inner.Awake", "inner.OnEnable",
+                            "cell awake on return", "pool.OnEnable", "later.Awake", "later.OnEnable"));
+    StepFrames(1);
+    // Creation order: "later" was made by the builder, before the pool woke and made its cells.
+    EXPECT_THAT(Take(), ElementsAre("pool.Start", "later.Start", "cell.Start", "inner.Start", "pool.Update",
+                                    "later.Update", "cell.Update", "inner.Update"));
+}
+
+// A builder that instantiates prefabs keeps one scope: its objects wake together, in creation order,
+// when the outer scope closes.
+TEST_F(LifecycleTest, InstantiateInsideABuilderJoinsTheOpenScope) {
+    {
+        BuildScope scope;
+        Add(GameObject::Create("first"), "first");
+        Instantiate([this](GameObject& o) { Add(o, "piece"); });
+        Add(GameObject::Create("last"), "last");
+        EXPECT_THAT(*journal, IsEmpty());
+    }
+    EXPECT_THAT(Take(), ElementsAre("first.Awake", "first.OnEnable", "piece.Awake", "piece.OnEnable",
+                                    "last.Awake", "last.OnEnable"));
+}
+
+// Adding a component from the destroy callbacks of the object being destroyed used to grow the list
+// the destroy loop was walking.
+TEST_F(LifecycleTest, AddComponentOnAnObjectBeingDestroyedIsRefused) {
+    for (const char* callback : {"OnDisable", "OnDestroy"}) {
+        SCOPED_TRACE(callback);
+        log().Clear();
+        GameObject& o = GameObject::Create("dying");
+        Probe& p = Add(o, "p");
+        Ref<Probe> added;
+        p.actIn = callback;
+        p.action = [&](Probe& self) { added = Add(self.gameObject(), "added"); };
+        Take();
+        GameObject::Destroy(o);
+        StepFrames(1);
+        EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "p.OnDestroy"));  // the refused one gets no callback
+        EXPECT_TRUE(added.destroyed());
+        EXPECT_TRUE(log().Contains(LogSeverity::Error, "AddComponent on 'dying', which is being destroyed"));
+    }
+}
+
+// The same for a component added to a child from the parent's OnDisable, while the child is still
+// waiting for its turn in the destroy loop.
+TEST_F(LifecycleTest, AddComponentOnADyingChildIsRefusedToo) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    Probe& p = Add(parent, "p");
+    Add(child, "c");
+    p.actIn = "OnDisable";
+    p.action = [&](Probe&) { Add(child, "late"); };
+    Take();
+    GameObject::Destroy(parent);
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"));
+    EXPECT_TRUE(log().Contains(LogSeverity::Error, "AddComponent on 'child', which is being destroyed"));
+}
+
+TEST_F(LifecycleTest, GetComponentInParentSearchesTheObjectThenItsAncestors) {
+    GameObject& root = GameObject::Create("root");
+    GameObject& mid = GameObject::Create("mid", &root.transform());
+    GameObject& leaf = GameObject::Create("leaf", &mid.transform());
+    Probe& atRoot = Add(root, "root");
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &atRoot);
+    Probe& atMid = Add(mid, "mid");
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &atMid);
+    Probe& atLeaf = Add(leaf, "leaf");
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &atLeaf);
+    EXPECT_EQ(root.GetComponentInParent<Probe>(), &atRoot) << "never below the object";
+
+    // An inactive object is passed over unless asked for; so are its active-self descendants.
+    mid.SetActive(false);
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(), &atRoot);
+    EXPECT_EQ(leaf.GetComponentInParent<Probe>(true), &atLeaf);
+    EXPECT_EQ(GameObject::Create("alone").GetComponentInParent<Probe>(), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
+#include "platform/core/Guid.h"
 #include "platform/core/Random.h"
 #include "tests/support/EngineFixture.h"
 
@@ -26,10 +27,16 @@ TEST_F(RandomTest, TheSameSeedGivesTheSameDraws) {
     };
     Random::Seed(7);
     const auto first = draw();
-    const std::string guid = Random::NewGuid();
     Random::Seed(7);
     EXPECT_EQ(draw(), first);
-    EXPECT_EQ(Random::NewGuid(), guid);
+}
+
+// Install ids: two runs with the same --seed must still get different ids.
+TEST_F(RandomTest, GuidsDoNotFollowTheSeededRandom) {
+    Random::Seed(7);
+    const std::string first = NewGuid();
+    Random::Seed(7);
+    EXPECT_NE(NewGuid(), first);
 }
 
 TEST_F(RandomTest, IntegerRangesExcludeTheUpperBound) {
@@ -50,7 +57,7 @@ TEST_F(RandomTest, GuidsHaveTheStandardTextForm) {
     const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 50; ++i) {
-        const std::string g = Random::NewGuid();
+        const std::string g = NewGuid();
         ASSERT_EQ(g.size(), 36u);
         ASSERT_TRUE(std::regex_match(g, form)) << g;
         seen.insert(g);
@@ -81,7 +88,7 @@ TEST(RandomConcurrent, DrawsAndClockReadsFromManyThreadsStayInRange) {
                 const int v = Random::Range(0, 10);
                 if (v < 0 || v >= 10)
                     ++bad;
-                if (Random::NewGuid().size() != 36)
+                if (NewGuid().size() != 36)
                     ++bad;
                 Clock::Advance(0.001);
                 if (Clock::UtcNow() < 1000.0)

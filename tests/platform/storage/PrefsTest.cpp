@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "StorageFixture.h"
+#include "platform/core/MainThread.h"
 #include "platform/storage/Storage.h"
 #include "tests/support/EngineFixture.h"
 
@@ -273,6 +274,10 @@ TEST_F(PrefsTest, FlushAllSavesBothStoresAndOnlyWhatChanged) {
 }
 
 TEST_F(PrefsTest, ConcurrentWritersKeepEveryValue) {
+    // Preferences are main-thread only; builds that enforce it refuse these writers. The store's
+    // own locking is still exercised where the check is compiled out (the ThreadSanitizer run).
+    if (kChecksMainThread)
+        GTEST_SKIP() << "preferences refuse other threads in this build";
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
