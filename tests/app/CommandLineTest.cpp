@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -159,99 +157,100 @@ TEST_F(ArgFiles, TheSettingsFileIsReadOnceByTheParser) {
     ASSERT_TRUE(result.ok()) << result.error;
     ASSERT_TRUE(result.options.settings.has_value());
     EXPECT_EQ((*result.options.settings)["test.cli.level"], 4);
+}
 
-    TEST(UtcStart, ReadsIsoUtcTimesAsSecondsSinceTheEpoch) {
-        struct Case {
-            const char* text;
-            double seconds;
-        };
-        const Case cases[] = {
-            {"1970-01-01T00:00:00Z", 0.0},
-            {"2026-01-02T03:04:05Z", 1767323045.0},
-            {"2000-02-29T12:00:00Z", 951825600.0},  // a leap day of a century divisible by 400
-            {"1969-12-31T23:59:59Z", -1.0},
-            {"0001-01-01T00:00:00Z", -62135596800.0},
-            {"2026-01-02T03:04:05.25Z", 1767323045.25},
-        };
-        for (const auto& c : cases) {
-            const auto result = app::ParseCommandLine({"--utc-start", c.text});
-            ASSERT_TRUE(result.ok()) << c.text << ": " << result.error;
-            ASSERT_TRUE(result.options.utcStart.has_value()) << c.text;
-            EXPECT_DOUBLE_EQ(*result.options.utcStart, c.seconds) << c.text;
-        }
-        EXPECT_FALSE(app::ParseCommandLine({}).options.utcStart.has_value());
-        EXPECT_NE(app::HelpText().find("--utc-start"), std::string::npos);
-    }
+TEST(TapScript, ReadsTimesAndPointsAndSkipsCommentsAndBlanks) {
+    const auto result = app::ParseTapScript(
+        "# header\n"
+        "\n"
+        "  2   10.5\t20\r\n"
+        "0 0 0 # at once\n"
+        "2 30 40\n"
+        "1e-1 -5 960",
+        "taps");
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.taps.size(), 4u);
+    // Ordered by time, file order kept among equal times.
+    EXPECT_DOUBLE_EQ(result.taps[0].time, 0.0);
+    EXPECT_DOUBLE_EQ(result.taps[1].time, 0.1);
+    EXPECT_FLOAT_EQ(result.taps[1].x, -5.0f);
+    EXPECT_FLOAT_EQ(result.taps[2].x, 10.5f);
+    EXPECT_FLOAT_EQ(result.taps[3].x, 30.0f);
+    EXPECT_TRUE(app::ParseTapScript("", "empty").ok());
+    EXPECT_TRUE(app::ParseTapScript("# only\n\n", "comments").taps.empty());
+}
 
-    TEST(TapScript, ReadsTimesAndPointsAndSkipsCommentsAndBlanks) {
-        const auto result = app::ParseTapScript(
-            "# header\n"
-            "\n"
-            "  2   10.5\t20\r\n"
-            "0 0 0 # at once\n"
-            "2 30 40\n"
-            "1e-1 -5 960",
-            "taps");
-        ASSERT_TRUE(result.ok()) << result.error;
-        ASSERT_EQ(result.taps.size(), 4u);
-        // Ordered by time, file order kept among equal times.
-        EXPECT_DOUBLE_EQ(result.taps[0].time, 0.0);
-        EXPECT_DOUBLE_EQ(result.taps[1].time, 0.1);
-        EXPECT_FLOAT_EQ(result.taps[1].x, -5.0f);
-        EXPECT_FLOAT_EQ(result.taps[2].x, 10.5f);
-        EXPECT_FLOAT_EQ(result.taps[3].x, 30.0f);
-        EXPECT_TRUE(app::ParseTapScript("", "empty").ok());
-        EXPECT_TRUE(app::ParseTapScript("# only\n\n", "comments").taps.empty());
+TEST(TapScript, MalformedLineNamesItsNumber) {
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"1 2", 1},
+        {"0 1 2\n1 2 3 4", 2},
+        {"0 1 2\n\n# c\nx 1 2", 4},
+        {"-1 5 5", 1},
+        {"1 nan 5", 1},
+        {"1,5 5 5", 1},
+        {"0 0 0\r\n1 2 3\r\n4 5 6 # fine\r\n7 8\r\n", 4},
+    };
+    for (const auto& c : cases) {
+        const auto result = app::ParseTapScript(c.text, "taps.txt");
+        EXPECT_FALSE(result.ok()) << c.text;
+        EXPECT_TRUE(result.taps.empty());
+        EXPECT_NE(result.error.find("taps.txt: line " + std::to_string(c.line) + ":"), std::string::npos)
+            << result.error;
     }
+}
 
-    TEST(TapScript, MalformedLineNamesItsNumber) {
-        struct Case {
-            std::string text;
-            int line;
-        };
-        const std::vector<Case> cases = {
-            {"1 2", 1},
-            {"0 1 2\n1 2 3 4", 2},
-            {"0 1 2\n\n# c\nx 1 2", 4},
-            {"-1 5 5", 1},
-            {"1 nan 5", 1},
-            {"1,5 5 5", 1},
-            {"0 0 0\r\n1 2 3\r\n4 5 6 # fine\r\n7 8\r\n", 4},
-        };
-        for (const auto& c : cases) {
-            const auto result = app::ParseTapScript(c.text, "taps.txt");
-            EXPECT_FALSE(result.ok()) << c.text;
-            EXPECT_TRUE(result.taps.empty());
-            EXPECT_NE(result.error.find("taps.txt: line " + std::to_string(c.line) + ":"), std::string::npos)
-                << result.error;
-        }
+// The bad line is quoted back, but as a message may show it: short, and without raw control bytes.
+TEST(TapScript, MalformedLineIsQuotedShortAndPrintable) {
+    struct Case {
+        std::string line;
+        std::string quoted;
+    };
+    const std::vector<Case> cases = {
+        {"1 2 x", "'1 2 x'"},
+        {"1 2\x1b[31m 3", "'1 2\\x1b[31m 3'"},
+        {std::string("1\0 2 3", 6), "'1\\x00 2 3'"},
+        {"1 2 \xc3\xa9\x7f", "'1 2 \\xc3\\xa9\\x7f'"},
+        {"1 2 a\\b", "'1 2 a\\x5cb'"},
+        {std::string(80, 'a'), "'" + std::string(80, 'a') + "'"},
+        {std::string(81, 'a'), "'" + std::string(80, 'a') + "...'"},
+        {std::string(79, 'a') + "\x01", "'" + std::string(79, 'a') + "...'"},
+        {std::string(100000, '['), "'" + std::string(80, '[') + "...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const auto result = app::ParseTapScript(c.line, "taps.txt");
+        ASSERT_FALSE(result.ok());
+        const auto got = result.error.find(", got ");
+        ASSERT_NE(got, std::string::npos) << result.error;
+        EXPECT_EQ(result.error.substr(got + 6), c.quoted);
     }
+}
 
-    // The bad line is quoted back, but as a message may show it: short, and without raw control bytes.
-    TEST(TapScript, MalformedLineIsQuotedShortAndPrintable) {
-        struct Case {
-            std::string line;
-            std::string quoted;
-        };
-        const std::vector<Case> cases = {
-            {"1 2 x", "'1 2 x'"},
-            {"1 2\x1b[31m 3", "'1 2\\x1b[31m 3'"},
-            {std::string("1\0 2 3", 6), "'1\\x00 2 3'"},
-            {"1 2 \xc3\xa9\x7f", "'1 2 \\xc3\\xa9\\x7f'"},
-            {"1 2 a\\b", "'1 2 a\\x5cb'"},
-            {std::string(80, 'a'), "'" + std::string(80, 'a') + "'"},
-            {std::string(81, 'a'), "'" + std::string(80, 'a') + "...'"},
-            {std::string(79, 'a') + "\x01", "'" + std::string(79, 'a') + "...'"},
-            {std::string(100000, '['), "'" + std::string(80, '[') + "...'"},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.quoted);
-            const auto result = app::ParseTapScript(c.line, "taps.txt");
-            ASSERT_FALSE(result.ok());
-            const auto got = result.error.find(", got ");
-            ASSERT_NE(got, std::string::npos) << result.error;
-            EXPECT_EQ(result.error.substr(got + 6), c.quoted);
-        }
+TEST(UtcStart, ReadsIsoUtcTimesAsSecondsSinceTheEpoch) {
+    struct Case {
+        const char* text;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"1970-01-01T00:00:00Z", 0.0},
+        {"2026-01-02T03:04:05Z", 1767323045.0},
+        {"2000-02-29T12:00:00Z", 951825600.0},  // a leap day of a century divisible by 400
+        {"1969-12-31T23:59:59Z", -1.0},
+        {"0001-01-01T00:00:00Z", -62135596800.0},
+        {"2026-01-02T03:04:05.25Z", 1767323045.25},
+    };
+    for (const auto& c : cases) {
+        const auto result = app::ParseCommandLine({"--utc-start", c.text});
+        ASSERT_TRUE(result.ok()) << c.text << ": " << result.error;
+        ASSERT_TRUE(result.options.utcStart.has_value()) << c.text;
+        EXPECT_DOUBLE_EQ(*result.options.utcStart, c.seconds) << c.text;
     }
+    EXPECT_FALSE(app::ParseCommandLine({}).options.utcStart.has_value());
+    EXPECT_NE(app::HelpText().find("--utc-start"), std::string::npos);
+}
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(MainThreadContract, CallsFromAnotherThreadAreLoggedAndRefused) {
              EXPECT_EQ(variable.Value(), 1);
              EXPECT_EQ(changed, 0);
          }},
-        {"SceneEvent::Invoke", [&] { sceneEvent.Invoke(); }, [&] { EXPECT_EQ(invoked, 0); }},
+        {"ListenerList::Invoke", [&] { sceneEvent.Invoke(); }, [&] { EXPECT_EQ(invoked, 0); }},
         {"PlayerPrefs", [&] { PlayerPrefs::SetInt("elsewhere", 1); },
          [&] { EXPECT_FALSE(PlayerPrefs::HasKey("elsewhere")); }},
         {"SecurePrefs", [&] { read = SecurePrefs::GetInt("secret", -1); }, [&] { EXPECT_EQ(read, -1); }},
