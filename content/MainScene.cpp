@@ -13,6 +13,7 @@
 #include "game/flow/GamePlayManager.h"
 #include "game/pieces/InputHandler.h"
 #include "game/pieces/SelectVFX.h"
+#include "game/ui/PopupAppearance.h"
 #include "platform/assets/SceneEvent.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
@@ -65,12 +66,14 @@ void BuildHud(AssetDatabase& db) {
     BuildProgressBar(db, canvas);
 }
 
-// A popup's label under a parent that is switched off until the popup is shown.
+// A popup's label under a parent that is switched off until the popup is shown; each showing
+// rises and fades out.
 Ref<platform::TextLabel> AddPopup(GameObject& container, const char* name, const char* text, float z) {
     GameObject& parent = GameObject::Create(name, &container.transform());
     parent.transform().SetLocalPosition(Vector3{0.0f, 1.0f, z});
     GameObject& label = GameObject::Create("Label", &parent.transform());
     auto& mesh = label.AddComponent<platform::TextMesh>(text);
+    parent.AddComponent<game::PopupAppearance>();
     parent.SetActive(false);
     return Ref<platform::TextLabel>(mesh);
 }
@@ -134,9 +137,11 @@ std::vector<game::ContainerSlices*> BuildBoard(AssetDatabase& db) {
             // A bar lights from this container towards its neighbour.
             c.fillInverted.push_back(other.x < place.position.x || other.z < place.position.z);
         }
-        c.pointSingle = AddPopup(object, "PointSingle", "+0", 0.0f);
+        // A line apart (0.5 is 48 px under the camera, the labels' line 42 px): a placement's
+        // popup is shown first and stays above the burst's that follows it.
+        c.pointSingle = AddPopup(object, "PointSingle", "+0", 0.5f);
         c.pointExplosion = AddPopup(object, "PointExplosion", "+0", 0.0f);
-        c.pointFull = AddPopup(object, "PointFull", "FULL!", 0.0f);
+        c.pointFull = AddPopup(object, "PointFull", "FULL!", -0.5f);
         containers.push_back(&c);
     }
     for (size_t i = 0; i < layout.size(); ++i) {
@@ -245,7 +250,8 @@ void BuildProgressBar(AssetDatabase& db, GameObject& canvas) {
     }
 
     GameObject& dot = GameObject::Create("DotGoal", &canvas.transform());
-    AddRect(dot, top, top, platform::Vector2{28.0f, 28.0f}, platform::Vector2{200.0f, -112.0f - 20.0f});
+    // Beside the goal label (40 wide at x = 200), not over it.
+    AddRect(dot, top, top, platform::Vector2{28.0f, 28.0f}, platform::Vector2{240.0f, -112.0f});
     auto& dotImage = dot.AddComponent<platform::Image>(db.dotGoalPlay);
     dotImage.SetRaycastTarget(false);
     dot.AddComponent<platform::Tag>(db.TAG_dotGoal);
