@@ -1,19 +1,22 @@
-// Cost of a frame of the game: the logic of a played level (headless, taps, no drawing) and one
-// frame drawn with the software renderer under SDL's offscreen driver.
+// Cost of a frame of the game while it is played: the logic of level after level played by taps
+// (headless, no drawing), and the drawing of such a level's frames with the software renderer
+// under SDL's offscreen driver.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
-#include "content/game/BoardLayout.h"
-#include "platform/core/GameObject.h"
+#include "content/Game.h"
+#include "game/board/ContainerSlices.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -29,16 +32,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
-// Frames between two taps of the scripted player: a tap every half second.
-constexpr int kFramesPerTap = 15;
+// Frames the scripted player waits between two taps, as a quick player would: a bit under half
+// a second.
+constexpr int kFramesPerTap = 12;
 
-// A headless session over a scratch data folder, with the log kept off stderr.
-class BenchSession {
+// A headless session over a scratch data folder, with the log kept off stderr, and a player that
+// plays it: when the game waits for a touch, it taps a piece that fits and then the container it
+// fits; a finished level is started over, since nothing else would start the next one.
+class PlayedSession {
 public:
-    BenchSession() {
+    PlayedSession() {
         platform::Log::SetStderrEnabled(false);
         std::string pattern = (fs::temp_directory_path() / "slicefit-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) != nullptr ? pattern : fs::temp_directory_path().string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            dir_ = pattern;
+        }
         app::Options options;
         options.headless = true;
         options.seed = 12345;
@@ -49,84 +57,160 @@ public:
             session_->Step(session_->FrameDelta());
         }
     }
-    ~BenchSession() {
+    ~PlayedSession() {
         session_.reset();
         platform::Application::Reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+        }
         platform::Log::SetStderrEnabled(true);
     }
+    PlayedSession(const PlayedSession&) = delete;
+    PlayedSession& operator=(const PlayedSession&) = delete;
 
-    app::Session& session() { return *session_; }
+    bool ok() const { return !dir_.empty(); }
 
-    // A player's taps: a piece slot, then a container, slot after slot, over every container, so
-    // that pieces are selected, placed or refused and full containers burst.
-    std::vector<platform::Vector2> PlayerTaps() {
-        std::vector<platform::Vector2> taps;
+    // One frame of play: the player's tap when one is due, then the frame.
+    void Step() {
+        Play();
+        session_->Step(session_->FrameDelta());
+        ++frames_;
+        if (State() == "FINISH") {
+            ++finishedFrames_;
+        }
+    }
+
+    int64_t levels() const { return levels_; }
+    int64_t taps() const { return taps_; }
+    // The share of the frames spent on a finished level, waiting for its restart.
+    double idleShare() const {
+        return frames_ > 0 ? static_cast<double>(finishedFrames_) / static_cast<double>(frames_) : 0.0;
+    }
+
+private:
+    const std::string& State() { return session_->assets().game.gameplayMachine.CurrentState(); }
+
+    void Play() {
+        content::GameAssets& db = session_->assets().game;
+        if (State() == "FINISH") {
+            // Seen for a moment, as a player would see the end of the level, then started over.
+            if (++finishWait_ >= kFramesPerTap) {
+                finishWait_ = 0;
+                ++levels_;
+                pendingContainer_.reset();
+                content::LoadGameScene();
+            }
+            return;
+        }
+        if (++sinceTap_ < kFramesPerTap || State() != "WAIT_TOUCH" || !db.InputOn.Value()) {
+            return;
+        }
+        sinceTap_ = 0;
+        if (pendingContainer_) {
+            Tap(ContainerPosition(*pendingContainer_));
+            pendingContainer_.reset();
+            return;
+        }
+        const auto& containers = db.boardManager.containerList;
+        for (size_t slot = 0; slot < db.pieces.size(); ++slot) {
+            if (db.pieces[slot].Count() == 0) {
+                continue;
+            }
+            for (size_t c = 0; c < containers.size(); ++c) {
+                const game::ContainerSlices* container = containers[c].get();
+                if (container != nullptr && container->CanRecivePiece(&db.pieces[slot])) {
+                    Tap(db.PositionsPieces[slot]);
+                    pendingContainer_ = c;
+                    return;
+                }
+            }
+        }
+        // Nothing fits: the game finds that out itself after the last placement; a tap on a
+        // piece that fits nowhere shows the refusal.
+        Tap(db.PositionsPieces[0]);
+    }
+
+    platform::Vector3 ContainerPosition(size_t index) {
+        const auto& containers = session_->assets().game.boardManager.containerList;
+        const game::ContainerSlices* c = index < containers.size() ? containers[index].get() : nullptr;
+        return c != nullptr ? c->transform().position() : platform::Vector3{};
+    }
+
+    void Tap(platform::Vector3 world) {
         const platform::Camera* camera = platform::Camera::main();
         if (camera == nullptr) {
-            return taps;
+            return;
         }
-        auto screen = [&](platform::Vector3 world) {
-            const auto p = camera->WorldToScreenPoint(world);
-            return platform::Vector2{p.x, p.y};
-        };
-        const auto& slots = session_->assets().game.PositionsPieces;
-        const auto& board = content::BoardLayout();
-        if (slots.Count() == 0 || board.empty()) {
-            return taps;
-        }
-        for (size_t move = 0; move < slots.Count() * board.size(); ++move) {
-            taps.push_back(screen(slots[move % slots.Count()]));
-            taps.push_back(screen(board[(move * 5 + move / slots.Count()) % board.size()].position));
-        }
-        return taps;
+        const auto p = camera->WorldToScreenPoint(world);
+        session_->Press(p.x, p.y, false);
+        ++taps_;
     }
 
-private:
     std::string dir_;
     std::unique_ptr<app::Session> session_;
+    std::optional<size_t> pendingContainer_;
+    int sinceTap_ = 0;
+    int finishWait_ = 0;
+    int64_t frames_ = 0;
+    int64_t finishedFrames_ = 0;
+    int64_t levels_ = 0;
+    int64_t taps_ = 0;
 };
 
-// The share of the 30 fps frame budget that one frame took, in percent (wall time).
-class BudgetShare {
-public:
-    explicit BudgetShare(benchmark::State& state) : state_(state), start_(std::chrono::steady_clock::now()) {}
-    ~BudgetShare() {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        const double perFrame =
-            state_.iterations() > 0 ? seconds / static_cast<double>(state_.iterations()) : 0.0;
-        state_.counters["budget_pct"] = perFrame / kFrameBudgetSeconds * 100.0;
-    }
-
-private:
-    benchmark::State& state_;
-    std::chrono::steady_clock::time_point start_;
-};
-
-void BM_LogicFrameOfAPlayedLevel(benchmark::State& state) {
-    BenchSession bench;
-    app::Session& session = bench.session();
-    const auto points = bench.PlayerTaps();
-    size_t nextPoint = 0;
-    int64_t frame = 0;
-    BudgetShare share(state);
-    for (auto _ : state) {
-        if (!points.empty() && frame++ % kFramesPerTap == 0) {
-            const auto p = points[nextPoint++ % points.size()];
-            session.Press(p.x, p.y, false);
-        }
-        session.Step(session.FrameDelta());
-    }
-    state.SetLabel(std::to_string(points.size()) + " taps, one every " + std::to_string(kFramesPerTap) +
-                   " frames, repeated");
+void ReportPlay(benchmark::State& state, const PlayedSession& play) {
+    state.counters["levels"] = static_cast<double>(play.levels());
+    state.counters["taps"] = static_cast<double>(play.taps());
+    state.counters["idle_pct"] = play.idleShare() * 100.0;
 }
-BENCHMARK(BM_LogicFrameOfAPlayedLevel)->Unit(benchmark::kMicrosecond);
+
+// Frame times in milliseconds: median, 99th percentile and worst, besides the mean that the
+// library reports.
+void ReportPercentiles(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) {
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        const size_t i = std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size() - 1)));
+        return ms[i];
+    };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+    state.counters["budget_pct"] = at(0.5) / (kFrameBudgetSeconds * 1000.0) * 100.0;
+}
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_LogicFrameOfPlayedLevels(benchmark::State& state) {
+    PlayedSession play;
+    if (!play.ok()) {
+        state.SkipWithError("cannot make a scratch data folder");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        play.Step();
+        ms.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+    }
+    ReportPlay(state, play);
+    ReportPercentiles(state, std::move(ms));
+}
+BENCHMARK(BM_LogicFrameOfPlayedLevels)->Unit(benchmark::kMicrosecond);
 
 #ifdef SLICEFIT_HAS_WINDOW
-void BM_RenderedFrameSoftwareOffscreen(benchmark::State& state) {
-    BenchSession bench;
+// The drawing alone (scene drawer and present) of the frames of played levels: each iteration
+// plays one frame untimed, then draws it.
+void BM_RenderedFrameOfPlayedLevels(benchmark::State& state) {
+    PlayedSession play;
+    if (!play.ok()) {
+        state.SkipWithError("cannot make a scratch data folder");
+        return;
+    }
     platform::WindowOptions options;
     options.offscreen = true;
     std::string error;
@@ -135,13 +219,20 @@ void BM_RenderedFrameSoftwareOffscreen(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    BudgetShare share(state);
+    std::vector<double> ms;
     for (auto _ : state) {
+        play.Step();
+        const auto start = std::chrono::steady_clock::now();
         platform::SceneDrawer::Draw(*window, window->logicalWidth(), window->logicalHeight());
         window->Present();
+        const auto took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        ms.push_back(Milliseconds(took));
     }
+    ReportPlay(state, play);
+    ReportPercentiles(state, std::move(ms));
 }
-BENCHMARK(BM_RenderedFrameSoftwareOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedFrameOfPlayedLevels)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "content/game/GameAssets.h"
 #include "game/board/ContainerSlices.h"
 #include "game/pieces/SelectVFX.h"
+#include "game/ui/PopupAppearance.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -26,12 +27,14 @@ using platform::Vector3;
 
 constexpr float kContainerRadius = 1.0f;
 
-// A popup's label under a parent that is switched off until the popup is shown.
+// A popup's label under a parent that is switched off until the popup is shown; each showing
+// rises and fades out.
 Ref<platform::TextLabel> AddPopup(GameObject& container, const char* name, const char* text, float z) {
     GameObject& parent = GameObject::Create(name, &container.transform());
     parent.transform().SetLocalPosition(Vector3{0.0f, 1.0f, z});
     GameObject& label = GameObject::Create("Label", &parent.transform());
     auto& mesh = label.AddComponent<platform::TextMesh>(text);
+    parent.AddComponent<game::PopupAppearance>();
     parent.SetActive(false);
     return Ref<platform::TextLabel>(mesh);
 }
@@ -97,9 +100,11 @@ void BuildBoard(GameAssets& assets) {
             // A bar lights from this container towards its neighbour.
             c.fillInverted.push_back(other.x < place.position.x || other.z < place.position.z);
         }
-        c.pointSingle = AddPopup(object, "PointSingle", "+0", 0.0f);
+        // A line apart (0.5 is 48 px under the camera, the labels' line 42 px): a placement's
+        // popup is shown first and stays above the burst's that follows it.
+        c.pointSingle = AddPopup(object, "PointSingle", "+0", 0.5f);
         c.pointExplosion = AddPopup(object, "PointExplosion", "+0", 0.0f);
-        c.pointFull = AddPopup(object, "PointFull", "FULL!", 0.0f);
+        c.pointFull = AddPopup(object, "PointFull", "FULL!", -0.5f);
         containers.push_back(&c);
     }
     for (size_t i = 0; i < layout.size(); ++i) {

@@ -67,8 +67,13 @@ void GameAssets::MakeRenderAssets() {
     textWhite->SetColor("_FaceColor", platform::Color::white());
     textYellow = platform::Material::Create("Text_Yellow");
     textYellow->SetColor("_FaceColor", platform::Color{1.0f, 0.85f, 0.1f, 1.0f});
-    dotGoalPlay = platform::Sprite::Named("dot_goal");
-    dotGoalReached = platform::Sprite::Named("dot_goal_reached");
+    // Generated dots (the front end draws textures of these names): a dim one while the goal is
+    // ahead, a lit yellow one once it is reached.
+    const platform::Rect dotRect{0.0f, 0.0f, 28.0f, 28.0f};
+    dotGoalPlay = std::make_shared<const platform::Sprite>(
+        "dot_goal", platform::Texture::Create("dot#5F6B82", 28, 28), dotRect);
+    dotGoalReached = std::make_shared<const platform::Sprite>(
+        "dot_goal_reached", platform::Texture::Create("dot_lit#FFD21A", 28, 28), dotRect);
 
     sliceMaterial = platform::Material::Create("Slice");
     sliceMaterial->SetColor(platform::Color::white());

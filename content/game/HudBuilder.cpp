@@ -75,7 +75,8 @@ void BuildProgressBar(GameAssets& assets, GameObject& canvas) {
     }
 
     GameObject& dot = GameObject::Create("DotGoal", &canvas.transform());
-    AddRect(dot, top, top, platform::Vector2{28.0f, 28.0f}, platform::Vector2{200.0f, -112.0f - 20.0f});
+    // Beside the goal label (40 wide at x = 200), not over it.
+    AddRect(dot, top, top, platform::Vector2{28.0f, 28.0f}, platform::Vector2{240.0f, -112.0f});
     auto& dotImage = dot.AddComponent<platform::Image>(assets.dotGoalPlay);
     dotImage.SetRaycastTarget(false);
     dot.AddComponent<platform::Tag>(assets.TAG_dotGoal);

@@ -13,12 +13,13 @@ namespace {
 constexpr float kDegToRad = Mathf::Deg2Rad;
 constexpr int kSlots = 6;
 constexpr float kSliceInner = 0.18f;
-constexpr float kSliceOuter = 0.86f;
+constexpr float kSliceOuter = kSliceShapeOuterRadius;
 constexpr float kSliceGapDegrees = 1.5f;
 constexpr float kRingInner = 0.9f;
 constexpr float kRingOuter = 1.0f;
 constexpr float kBorderWidth = 0.02f;
 constexpr float kBarThickness = 0.14f;
+constexpr float kBarJoinOverlap = 0.02f;
 constexpr float kMarkerInner = 1.0f;
 constexpr float kMarkerOuter = 1.12f;
 const Color kDefaultUnlit{0.80f, 0.82f, 0.86f, 1.0f};
@@ -147,7 +148,10 @@ void AddBarPart(TriangleBatch& batch, const PlaneToScreen& map, const Material* 
                 const std::vector<float>& args) {
     const float angle = (args.empty() ? 0.0f : args[0]) * kDegToRad;
     const float from = args.empty() ? -0.5f : args[1];
-    const float to = args.empty() ? 0.5f : args[2];
+    // A half bar's far end meets the other half's far end; rasterised edge to edge, the two leave
+    // a pixel column uncovered between them, so each reaches a little past the meeting point.
+    const float to =
+        args.empty() ? 0.5f : args[2] + (args[2] >= args[1] ? kBarJoinOverlap : -kBarJoinOverlap);
     const float dx = std::cos(angle);
     const float dz = std::sin(angle);
     const float lit = LitFraction(m);
@@ -217,6 +221,13 @@ void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneTo
 
 bool IsKnownMeshShape(std::string_view meshName) {
     return ForEachPart(meshName, [](const Part&, size_t) {});
+}
+
+bool IsSliceShape(std::string_view meshName) {
+    bool slices = true;
+    return ForEachPart(meshName,
+                       [&](const Part& part, size_t) { slices = slices && part.slot.has_value(); }) &&
+           slices;
 }
 
 }  // namespace platform

@@ -28,7 +28,8 @@ namespace platform {
 //                        whole ring is in "_Color".
 //   "bar"                a connection bar from (-0.5, 0) to (0.5, 0), 0.14 thick, lit like the ring
 //   "bar:A:FROM:TO"      along the direction A degrees from FROM to TO units from the centre; lit
-//                        from its start, or from its end when "Direction_Fill_Ref" is 1.
+//                        from its start, or from its end when "Direction_Fill_Ref" is 1. Drawn
+//                        0.02 past TO, so two halves that meet at their TO ends join without a gap.
 //   "marker"             a highlight or selection ring, radii 1 to 1.12, in "_Fill_Color" (else
 //                        "_Color").
 //   "disc"               a disc of radius 1 in "_Color".
@@ -40,6 +41,10 @@ void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneTo
 
 // Whether every part of the name is one of the shapes above.
 bool IsKnownMeshShape(std::string_view meshName);
+// Whether every part of the name is a "slice_N" wedge.
+bool IsSliceShape(std::string_view meshName);
+// How far a "slice_N" wedge reaches from its object's origin, in local units.
+inline constexpr float kSliceShapeOuterRadius = 0.86f;
 
 // The colour of slot N's slices before any tint, for a material with the given texture name ("" for
 // none).

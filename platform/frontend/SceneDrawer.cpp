@@ -1,9 +1,13 @@
 #include "platform/frontend/SceneDrawer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -32,10 +36,27 @@ namespace {
 // Dots of a particle burst, and how far they fly: out to the effect's start size.
 constexpr int kBurstDots = 12;
 constexpr float kBurstDotSize = 0.12f;
+// The farthest a burst reaches from its centre, in start sizes: its ring at the end (1) and the
+// dots' half size then (0.06). The whole of that stays on the screen.
+constexpr float kBurstReach = 1.0f + 0.5f * kBurstDotSize;
 const Color kSkeletonTint{1.0f, 1.0f, 1.0f, 0.18f};
-// The board stands on an opaque ground at world height 0, as in the original scene: objects parked
-// below it (the game moves markers to y = -10 to hide them) are not seen.
+// The board stands on an opaque ground at world height 0: objects parked below it (the game moves
+// markers to y = -10 to hide them) are not seen.
 constexpr float kGroundHidesBelowY = -0.5f;
+// Slices rest on the board up to this high (a container holds them at 0.1, a piece slot at 0.22);
+// above it a slice is in the air, and the camera looks straight down, so only its size and its
+// shadow can show that: it is drawn 1 + kLiftScale x its height above this level larger, over a
+// shadow of its resting size.
+constexpr float kSliceRestHeight = 0.25f;
+constexpr float kLiftScale = 0.6f;
+// The shadow: a core and a slightly larger, fainter rim, so it reads as soft; it darkens over the
+// first kShadowFullHeight of a rise, so a small hop does not flash a hard shadow in.
+constexpr float kShadowCoreAlpha = 0.22f;
+constexpr float kShadowRimAlpha = 0.10f;
+constexpr float kShadowRimScale = 1.08f;
+constexpr float kShadowFullHeight = 0.15f;
+// What may not cross the screen's edge keeps this many pixels from it.
+constexpr float kEdgeMargin = 2.0f;
 
 // Maps the game's screen (Screen.h: origin bottom left, y up) onto the surface (origin top left).
 struct ScreenToSurface {
@@ -79,9 +100,86 @@ struct WorldItem {
     const Component* component = nullptr;
 };
 
+float Length(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
+
+// The map scaled about the plane's origin.
+PlaneToScreen Scaled(const PlaneToScreen& m, float k) {
+    return {m.ax * k, m.ay * k, m.bx * k, m.by * k, m.tx, m.ty};
+}
+
+// The shift along one axis that keeps [centre - reach, centre + reach] inside [0, size]; a span
+// larger than the surface is centred on it.
+float Inward(float centre, float reach, float size) {
+    const float low = reach + kEdgeMargin;
+    const float high = size - reach - kEdgeMargin;
+    if (low > high) {
+        return size * 0.5f - centre;
+    }
+    return std::clamp(centre, low, high) - centre;
+}
+
+// The map moved so that a circle of `radius` plane units around the plane's origin lies inside
+// the surface. The reach is the longer axis's, so a turned or squashed map is kept inside too.
+PlaneToScreen KeptInside(const PlaneToScreen& m, float radius, float width, float height) {
+    const float reach = radius * std::max(Length(m.ax, m.ay), Length(m.bx, m.by));
+    PlaneToScreen out = m;
+    out.tx += Inward(m.tx, reach, width);
+    out.ty += Inward(m.ty, reach, height);
+    return out;
+}
+
+std::shared_ptr<Material> ShadowMaterial(float alpha) {
+    auto material = Material::Create("FrontEndShadow");
+    material->SetColor("_Color", Color{0.0f, 0.0f, 0.0f, alpha});
+    return material;
+}
+
+// A generated dot picture, named by its texture: "dot#RRGGBB" a flat dot in that colour,
+// "dot_lit#RRGGBB" the same dot lit, with a glow around it.
+struct Dot {
+    Color color;
+    bool lit = false;
+};
+constexpr int kGlowRings = 3;
+constexpr float kLitDotRadius = 0.7f;
+
+std::optional<Dot> DotPattern(const Sprite& sprite) {
+    if (!sprite.texture()) {
+        return std::nullopt;
+    }
+    std::string_view name = sprite.texture()->name();
+    Dot dot;
+    if (name.rfind("dot_lit#", 0) == 0) {
+        dot.lit = true;
+        name.remove_prefix(8);
+    } else if (name.rfind("dot#", 0) == 0) {
+        name.remove_prefix(4);
+    } else {
+        return std::nullopt;
+    }
+    uint32_t rgb = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), rgb, 16);
+    if (name.size() != 6 || ec != std::errc{} || end != name.data() + name.size()) {
+        return std::nullopt;
+    }
+    dot.color = Color{static_cast<float>((rgb >> 16) & 0xFFu) / 255.0f,
+                      static_cast<float>((rgb >> 8) & 0xFFu) / 255.0f,
+                      static_cast<float>(rgb & 0xFFu) / 255.0f, 1.0f};
+    return dot;
+}
+
+Color Tint(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
 class Drawer {
 public:
-    Drawer(DrawSurface& surface, int surfaceWidth, int surfaceHeight) : surface_(surface) {
+    Drawer(DrawSurface& surface, int surfaceWidth, int surfaceHeight)
+        : surface_(surface),
+          width_(static_cast<float>(surfaceWidth)),
+          height_(static_cast<float>(surfaceHeight)) {
         map_.sx = static_cast<float>(surfaceWidth) / static_cast<float>(Screen::width());
         map_.sy = static_cast<float>(surfaceHeight) / static_cast<float>(Screen::height());
         map_.height = static_cast<float>(Screen::height());
@@ -177,7 +275,26 @@ private:
             WarnOnce("the front end has no shape for the mesh '" + name + "'; it is not drawn");
             return;
         }
-        AddMeshShape(batch_, name, PlaneOf(camera, renderer.transform()), renderer.sharedMaterials());
+        const PlaneToScreen plane = PlaneOf(camera, renderer.transform());
+        if (!IsSliceShape(name)) {
+            AddMeshShape(batch_, name, plane, renderer.sharedMaterials());
+            return;
+        }
+        const float lift = std::max(0.0f, renderer.transform().position().y - kSliceRestHeight);
+        if (lift > 0.0f) {
+            DrawShadow(name, plane, std::min(1.0f, lift / kShadowFullHeight));
+        }
+        // A piece's slices share their origin and size, so keeping the whole disc of a slot's
+        // shape inside moves them together.
+        const PlaneToScreen raised = Scaled(plane, 1.0f + kLiftScale * lift);
+        AddMeshShape(batch_, name, KeptInside(raised, kSliceShapeOuterRadius, width_, height_),
+                     renderer.sharedMaterials());
+    }
+
+    void DrawShadow(const std::string& name, const PlaneToScreen& plane, float strength) {
+        AddMeshShape(batch_, name, Scaled(plane, kShadowRimScale),
+                     {ShadowMaterial(kShadowRimAlpha * strength)});
+        AddMeshShape(batch_, name, plane, {ShadowMaterial(kShadowCoreAlpha * strength)});
     }
 
     void DrawSprite(const Camera& camera, const SpriteRenderer& renderer) {
@@ -202,7 +319,9 @@ private:
             return;
         }
         const float t = Mathf::Clamp01(ps.time() / ps.duration());
-        const PlaneToScreen plane = PlaneOf(camera, ps.transform());
+        // Kept inside for its whole play, so the burst does not slide as it grows.
+        const PlaneToScreen plane =
+            KeptInside(PlaneOf(camera, ps.transform()), kBurstReach * ps.startSize(), width_, height_);
         const float radius = ps.startSize() * (0.25f + 0.75f * t);
         const Color c = ps.startColor();
         const DrawColor color = ToDrawColor(WithAlpha(c, 1.0f - t));
@@ -281,7 +400,9 @@ private:
             return;
         }
         if (image.type() == Image::Type::Simple || image.fillAmount() >= 1.0f) {
-            if (image.sprite() && !image.sprite()->texture()) {
+            if (const auto dot = image.sprite() ? DotPattern(*image.sprite()) : std::nullopt) {
+                DrawDot(*dot, box, image.color(), alpha);
+            } else if (image.sprite() && !image.sprite()->texture()) {
                 // An icon drawn by name: a round badge filling the rectangle.
                 const PlaneToScreen oval{
                     box.width * 0.5f,         0.0f, 0.0f, box.height * 0.5f, box.x + box.width * 0.5f,
@@ -330,6 +451,29 @@ private:
         }
     }
 
+    void DrawDot(const Dot& dot, const TextBox& box, Color tint, float alpha) {
+        const PlaneToScreen oval{
+            box.width * 0.5f,         0.0f, 0.0f, box.height * 0.5f, box.x + box.width * 0.5f,
+            box.y + box.height * 0.5f};
+        const Color c = Tint(dot.color, tint);
+        if (dot.lit) {
+            // A glow that fades outwards, then the dot inside it, a little smaller, with a bright
+            // spot: the dot seems to shine rather than be painted on.
+            for (int ring = 0; ring < kGlowRings; ++ring) {
+                const float outer = 1.0f - 0.1f * static_cast<float>(ring);
+                const float a = 0.12f + 0.06f * static_cast<float>(ring);
+                batch_.AddDisc(oval, outer, ToDrawColor(WithAlpha(c, a * alpha)));
+            }
+            batch_.AddDisc(oval, kLitDotRadius, ToDrawColor(WithAlpha(c, alpha)));
+            const Color spot = Color::Lerp(c, Color::white(), 0.6f);
+            const PlaneToScreen off = PlaneToScreen{
+                oval.ax, oval.ay, oval.bx, oval.by, oval.tx - box.width * 0.1f, oval.ty - box.height * 0.1f};
+            batch_.AddDisc(off, kLitDotRadius * 0.3f, ToDrawColor(WithAlpha(spot, alpha)));
+        } else {
+            batch_.AddDisc(oval, kLitDotRadius, ToDrawColor(WithAlpha(c, alpha)));
+        }
+    }
+
     void SetClip(const std::optional<Rect>& clip) {
         const bool same = clip.has_value() == clip_.has_value() && (!clip || *clip == *clip_);
         if (same) {
@@ -353,6 +497,8 @@ private:
     }
 
     DrawSurface& surface_;
+    float width_;
+    float height_;
     ScreenToSurface map_;
     TriangleBatch batch_;
     std::optional<Rect> clip_;

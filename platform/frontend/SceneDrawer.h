@@ -12,8 +12,16 @@ namespace platform {
 //
 // Pictures: there are no image files, so an image or sprite with a texture is drawn as a
 // rectangle in its tint, and a sprite that stands for itself (Sprite::Named, an icon) as a round
-// badge in its rectangle. Objects below the ground (world y < -0.5, where the game parks
-// markers to hide them) are not drawn.
+// badge in its rectangle. Textures named "dot#RRGGBB" and "dot_lit#RRGGBB" are generated dots: a
+// flat dot of that colour, and the same dot lit, shining with a glow around it (both times the
+// image's tint). Objects below the ground (world y < -0.5, where the game parks markers to hide
+// them) are not drawn.
+//
+// Height: the camera looks straight down, so a slice in the air (higher than the 0.25 its
+// resting places use) is drawn 1 + 0.6 x its height above that larger, about its origin, over a
+// soft shadow of its resting size. Slices and particle bursts are kept wholly on the surface:
+// one that would cross an edge is drawn moved inwards (a slice by the disc of its slot's wedges,
+// so the slices of one piece move together; a burst by its reach over its whole play).
 class SceneDrawer {
 public:
     static void Draw(DrawSurface& surface, int surfaceWidth, int surfaceHeight);

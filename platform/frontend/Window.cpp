@@ -7,15 +7,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+
+#include "platform/frontend/LruCache.h"
 
 namespace platform {
 
 namespace {
 
-// Rendered text is kept this many frames after its last use, so a static label is rendered once.
-constexpr int kTextCacheFrames = 60;
+// Distinct texts kept rasterised, and distinct (text, size) kept measured. A board's worth of
+// labels and popups is a few dozen; the rest of the room is for texts that change (scores),
+// which fall out as they age.
+constexpr size_t kTextTextures = 256;
+constexpr size_t kTextExtents = 512;
 
 struct TextKey {
     std::string text;
@@ -30,12 +37,46 @@ struct CachedText {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    int lastUsedFrame = 0;
 };
+
+using ExtentKey = std::pair<std::string, int>;
 
 // Alpha is left out: a fading text reuses its texture with another alpha modulation.
 uint32_t PackRgb(DrawColor c) {
     return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+}
+
+bool SamePoint(ScreenPoint a, ScreenPoint b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// Equal to well within a pixel's rasterisation: a turned shape's sines leave such crumbs.
+bool Level(float a, float b) {
+    return std::fabs(a - b) < 1e-3f;
+}
+
+// The pixels of triangles i..i+5 when they make a screen-aligned rectangle of one colour: those
+// whose centres lie inside it, as the triangles would cover them.
+std::optional<SDL_Rect> PixelRect(const std::vector<DrawVertex>& v, size_t i) {
+    const ScreenPoint a = v[i].position, b = v[i + 1].position, c = v[i + 2].position, d = v[i + 5].position;
+    if (!SamePoint(v[i + 3].position, a) || !SamePoint(v[i + 4].position, c)) {
+        return std::nullopt;
+    }
+    for (size_t k = i + 1; k < i + 6; ++k) {
+        if (!(v[k].color == v[i].color)) {
+            return std::nullopt;
+        }
+    }
+    const bool alongX = Level(a.y, b.y) && Level(b.x, c.x) && Level(c.y, d.y) && Level(d.x, a.x);
+    const bool alongY = Level(a.x, b.x) && Level(b.y, c.y) && Level(c.x, d.x) && Level(d.y, a.y);
+    if (!alongX && !alongY) {
+        return std::nullopt;
+    }
+    const int x0 = static_cast<int>(std::ceil(std::min(a.x, c.x) - 0.5f));
+    const int x1 = static_cast<int>(std::ceil(std::max(a.x, c.x) - 0.5f));
+    const int y0 = static_cast<int>(std::ceil(std::min(a.y, c.y) - 0.5f));
+    const int y1 = static_cast<int>(std::ceil(std::max(a.y, c.y) - 0.5f));
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 std::string SdlError(const char* what) {
@@ -52,14 +93,15 @@ struct Window::Impl {
     bool videoInit = false;
     bool ttfInit = false;
     std::map<int, TTF_Font*> fonts;
-    std::map<TextKey, CachedText> texts;
+    LruCache<TextKey, CachedText> texts{kTextTextures,
+                                        [](CachedText& cached) { SDL_DestroyTexture(cached.texture); }};
+    LruCache<ExtentKey, ScreenPoint> extents{kTextExtents};
+    TextCacheStats stats;
     std::vector<SDL_Vertex> vertices;
-    int frame = 0;
 
     ~Impl() {
-        for (auto& [key, cached] : texts) {
-            SDL_DestroyTexture(cached.texture);
-        }
+        // Before the renderer that owns the textures.
+        texts.Clear();
         for (auto& [size, font] : fonts) {
             TTF_CloseFont(font);
         }
@@ -96,10 +138,8 @@ struct Window::Impl {
             return nullptr;
         }
         TextKey key{std::string(utf8), size, PackRgb(color)};
-        auto it = texts.find(key);
-        if (it != texts.end()) {
-            it->second.lastUsedFrame = frame;
-            return &it->second;
+        if (CachedText* cached = texts.Find(key)) {
+            return cached;
         }
         TTF_Font* font = Font(size);
         if (font == nullptr) {
@@ -107,6 +147,7 @@ struct Window::Impl {
         }
         SDL_Surface* surface =
             TTF_RenderUTF8_Blended(font, key.text.c_str(), SDL_Color{color.r, color.g, color.b, 255});
+        ++stats.rasterised;
         if (surface == nullptr) {
             return nullptr;
         }
@@ -114,24 +155,31 @@ struct Window::Impl {
         cached.texture = SDL_CreateTextureFromSurface(renderer, surface);
         cached.width = surface->w;
         cached.height = surface->h;
-        cached.lastUsedFrame = frame;
         SDL_FreeSurface(surface);
         if (cached.texture == nullptr) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-        return &texts.emplace(std::move(key), cached).first->second;
+        return &texts.Insert(std::move(key), cached);
     }
 
-    void EvictTexts() {
-        for (auto it = texts.begin(); it != texts.end();) {
-            if (frame - it->second.lastUsedFrame > kTextCacheFrames) {
-                SDL_DestroyTexture(it->second.texture);
-                it = texts.erase(it);
-            } else {
-                ++it;
-            }
+    ScreenPoint Measure(std::string_view utf8, int size) {
+        ExtentKey key{std::string(utf8), size};
+        if (const ScreenPoint* known = extents.Find(key)) {
+            return *known;
         }
+        TTF_Font* font = Font(size);
+        if (font == nullptr) {
+            return {};  // not kept: a font that failed to open is already remembered in `fonts`
+        }
+        int w = 0;
+        int h = TTF_FontHeight(font);
+        if (!key.first.empty() && TTF_SizeUTF8(font, key.first.c_str(), &w, &h) != 0) {
+            w = 0;
+            h = TTF_FontHeight(font);
+        }
+        ++stats.measured;
+        return extents.Insert(std::move(key), ScreenPoint{static_cast<float>(w), static_cast<float>(h)});
     }
 };
 
@@ -290,18 +338,49 @@ void Window::Clear(DrawColor color) {
 }
 
 void Window::Triangles(const TriangleBatch& batch) {
-    if (batch.empty()) {
-        return;
+    const auto& v = batch.vertices();
+    SDL_Renderer* renderer = impl_->renderer;
+    auto& run = impl_->vertices;
+    bool runOpaque = true;
+    // Runs of opaque triangles are drawn without blending: blended, the software renderer puts
+    // every triangle through a scratch surface of its own, which costs far more than the fill.
+    // Everything is drawn in the batch's order, so what comes later still covers what came before.
+    auto flush = [&] {
+        if (!run.empty()) {
+            SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer, nullptr, run.data(), static_cast<int>(run.size()), nullptr, 0);
+            run.clear();
+        }
+    };
+    for (size_t i = 0; i + 3 <= v.size();) {
+        // A screen-aligned rectangle of one colour (two triangles a, b, c and a, c, d, as the
+        // batch makes them) is a rectangle fill: the rasteriser tests every pixel of a triangle's
+        // bounding box, twice over for the two halves, where a fill only writes the rectangle.
+        if (i + 6 <= v.size()) {
+            if (const auto rect = PixelRect(v, i)) {
+                flush();
+                const DrawColor c = v[i].color;
+                SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRect(renderer, &*rect);
+                i += 6;
+                continue;
+            }
+        }
+        const bool opaque = v[i].color.a == 255 && v[i + 1].color.a == 255 && v[i + 2].color.a == 255;
+        if (opaque != runOpaque) {
+            flush();
+            runOpaque = opaque;
+        }
+        for (size_t k = i; k < i + 3; ++k) {
+            run.push_back(SDL_Vertex{SDL_FPoint{v[k].position.x, v[k].position.y},
+                                     SDL_Color{v[k].color.r, v[k].color.g, v[k].color.b, v[k].color.a},
+                                     SDL_FPoint{0.0f, 0.0f}});
+        }
+        i += 3;
     }
-    auto& out = impl_->vertices;
-    out.clear();
-    out.reserve(batch.vertices().size());
-    for (const auto& v : batch.vertices()) {
-        out.push_back(SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
-                                 SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                                 SDL_FPoint{0.0f, 0.0f}});
-    }
-    SDL_RenderGeometry(impl_->renderer, nullptr, out.data(), static_cast<int>(out.size()), nullptr, 0);
+    flush();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Window::Text(std::string_view utf8, float x, float y, int pixelSize, DrawColor color) {
@@ -315,16 +394,13 @@ void Window::Text(std::string_view utf8, float x, float y, int pixelSize, DrawCo
 }
 
 ScreenPoint Window::MeasureText(std::string_view utf8, int pixelSize) {
-    TTF_Font* font = impl_->Font(pixelSize);
-    if (font == nullptr) {
-        return {};
-    }
-    int w = 0;
-    int h = TTF_FontHeight(font);
-    if (!utf8.empty()) {
-        TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
-    }
-    return {static_cast<float>(w), static_cast<float>(h)};
+    return impl_->Measure(utf8, pixelSize);
+}
+
+TextCacheStats Window::textCacheStats() const {
+    TextCacheStats stats = impl_->stats;
+    stats.textures = impl_->texts.size();
+    return stats;
 }
 
 void Window::SetClip(std::optional<ClipRect> clip) {
@@ -349,8 +425,6 @@ void Window::Present() {
     SDL_RenderCopy(r, impl_->canvas, nullptr, nullptr);
     SDL_RenderPresent(r);
     SDL_SetRenderTarget(r, impl_->canvas);
-    ++impl_->frame;
-    impl_->EvictTexts();
 }
 
 RgbaImage Window::ReadCanvas() {

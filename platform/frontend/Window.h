@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ struct WindowEvent {
     bool touch = false;  // Press: from a finger rather than the mouse
 };
 
+// How much text work the window has done since it opened: texts rasterised into textures and
+// texts measured with the font (each once per distinct text while it stays cached), and the
+// textures held now.
+struct TextCacheStats {
+    size_t rasterised = 0;
+    size_t measured = 0;
+    size_t textures = 0;
+};
+
 // The SDL2 window, its renderer and font. Everything is drawn into a logical-size canvas that
 // is then scaled into the window with its aspect kept, so the picture and the screenshots are
 // the same whatever the window's size.
@@ -62,6 +72,8 @@ public:
     void Present();
     // The canvas as it stands (the last drawn frame), logical size.
     RgbaImage ReadCanvas();
+
+    TextCacheStats textCacheStats() const;
 
 private:
     struct Impl;

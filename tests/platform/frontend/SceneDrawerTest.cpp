@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
@@ -13,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -73,6 +79,21 @@ protected:
         const Vector3 s = platform::Camera::main()->WorldToScreenPoint(world);
         return pngtest::At(image, static_cast<int>(s.x),
                            platform::Screen::height() - 1 - static_cast<int>(s.y));
+    }
+
+    // How far along a ray from `centre` a colour reaches, up to 1.9 (world units, 0.01 steps):
+    // the last sample of that colour.
+    float ReachOf(const platform::RgbaImage& image, Vector3 centre, float degrees, Color colour) {
+        float last = 0.0f;
+        for (int i = 0; i < 190; ++i) {
+            const float r = 0.01f * static_cast<float>(i);
+            const float a = degrees * platform::Mathf::Deg2Rad;
+            if (Is(WorldPixel(image, {centre.x + r * std::cos(a), centre.y, centre.z + r * std::sin(a)}),
+                   colour)) {
+                last = r;
+            }
+        }
+        return last;
     }
 
     static ::testing::AssertionResult Is(pngtest::Pixel p, Color c, int tolerance = 6) {
@@ -222,4 +243,162 @@ TEST_F(SceneDrawerTest, UiImagesFillFadeAndDrawOverTheWorld) {
     EXPECT_TRUE(Is(at(270, 180), half, 8));
 }
 
+TEST_F(SceneDrawerTest, SlicesInTheAirAreDrawnLargerOverAShadowOfTheirRestingSize) {
+    struct Case {
+        float height;  // world y of the slice
+        float scale;   // expected drawn size
+    };
+    // Slices rest up to 0.25 high (0.1 in a container, 0.22 in a slot); above, 1 + 0.6 x the rest.
+    const Case cases[] = {{0.1f, 1.0f}, {0.22f, 1.0f}, {0.75f, 1.3f}, {1.25f, 1.6f}};
+    auto material = platform::Material::Create("slice");
+    std::vector<Vector3> centres;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        // Slot 1 points up the screen (60..120 degrees): one above the other, 2 units apart.
+        centres.push_back({0.0f, cases[i].height, -4.0f + 2.0f * static_cast<float>(i)});
+        MeshObject("slice_1", centres.back(), {material});
+    }
+    const auto image = Render();
+    const Color colour = platform::SliceSlotColor(1, "");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].height);
+        EXPECT_NEAR(ReachOf(image, centres[i], 90.0f, colour), 0.86f * cases[i].scale, 0.03f);
+        const auto inner = WorldPixel(image, Polar(centres[i], 0.22f, 90.0f));
+        const auto bg = platform::ToDrawColor(kBackground);
+        if (cases[i].scale > 1.0f) {
+            // The raised wedge's inner end has moved out (0.18 x scale): there the shadow shows,
+            // darker than the ground, not the slice's colour.
+            EXPECT_LT(inner.b + 8, bg.b);
+            EXPECT_LT(inner.r, bg.r);
+        } else {
+            EXPECT_TRUE(Is(inner, colour));
+        }
+    }
+}
+
+TEST_F(SceneDrawerTest, SlicesAndBurstsAtTheEdgeAreMovedOnScreenWhole) {
+    // A two-slice piece pulsing at 1.15 near the right edge: its disc (0.86 x 1.15) would cross it.
+    auto material = platform::Material::Create("slice");
+    const Vector3 piece{2.5f, 0.1f, 0.0f};
+    MeshObject("slice_0", piece, {material}).transform().SetLocalScale({1.15f, 1.15f, 1.15f});
+    MeshObject("slice_3", piece, {material}).transform().SetLocalScale({1.15f, 1.15f, 1.15f});
+    // A burst of size 1 half-way through its play, its dots out at 0.625 from 2.5: off the edge.
+    GameObject& effect = GameObject::Create("burst");
+    effect.transform().SetPosition({2.5f, 0.0f, -3.0f});
+    auto& ps = effect.AddComponent<platform::ParticleSystem>();
+    ps.SetStartColor(Color(1.0f, 1.0f, 0.0f));
+    ps.SetDuration(2.0f);
+    ps.Play();
+    Advance(1.0);
+
+    const auto image = Render();
+    const int width = platform::Screen::width();
+    const Color slot0 = platform::SliceSlotColor(0, "");
+    const Color slot3 = platform::SliceSlotColor(3, "");
+    // Slot 0 reaches right from the centre (0..60 degrees, up), slot 3 left (180..240, down).
+    const int centreRow = platform::Screen::height() - 1 -
+                          static_cast<int>(platform::Camera::main()->WorldToScreenPoint(piece).y);
+    int right = -1, left = width;
+    for (int x = 0; x < width; ++x) {
+        if (Is(pngtest::At(image, x, centreRow - 4), slot0)) {
+            right = std::max(right, x);
+        }
+        if (Is(pngtest::At(image, x, centreRow + 4), slot3)) {
+            left = std::min(left, x);
+        }
+    }
+    ASSERT_GE(right, 0);
+    ASSERT_LT(left, width);
+    EXPECT_LE(right, width - 2) << "the piece is cut at the edge";
+    // Both wedges moved by the same amount: the piece is still whole, as wide as its disc.
+    const float pixelsPerUnit = static_cast<float>(platform::Screen::height()) / 10.0f;
+    EXPECT_NEAR(static_cast<float>(right - left), 2.0f * 0.86f * 1.15f * pixelsPerUnit, 4.0f);
+
+    int rightmostDot = -1;
+    for (int y = 0; y < platform::Screen::height(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto p = pngtest::At(image, x, y);
+            if (p.r > 100 && p.g > 100 && p.b < 45) {
+                rightmostDot = std::max(rightmostDot, x);
+            }
+        }
+    }
+    EXPECT_GT(rightmostDot, width - 60) << "the burst's outer dot is not drawn";
+    EXPECT_LE(rightmostDot, width - 2) << "the burst is cut at the edge";
+}
+
+TEST_F(SceneDrawerTest, HalfBarsOfNeighboursMeetWithoutASeamOrAStep) {
+    // Each container draws its half from its ring to the midpoint, as on the board.
+    struct Pair {
+        Vector3 a, b;
+    };
+    const Pair pairs[] = {
+        {{-1.3f, 0.0f, 2.6f}, {1.3f, 0.0f, 2.6f}},   {{-1.3f, 0.0f, 0.4f}, {1.3f, 0.0f, 0.4f}},
+        {{-1.3f, 0.0f, -1.8f}, {1.3f, 0.0f, -1.8f}}, {{-1.3f, 0.0f, 2.6f}, {-1.3f, 0.0f, 0.4f}},
+        {{1.3f, 0.0f, 0.4f}, {1.3f, 0.0f, -1.8f}},
+    };
+    auto bar = platform::Material::Create("bar");
+    bar->SetColor("_Color", Color(1.0f, 0.0f, 0.0f));
+    for (const Pair& p : pairs) {
+        const Vector3 d = p.b - p.a;
+        const float angle = std::atan2(d.z, d.x) * platform::Mathf::Rad2Deg;
+        const std::string half = std::to_string(std::sqrt(d.x * d.x + d.z * d.z) / 2.0f);
+        MeshObject("bar:" + std::to_string(angle) + ":1:" + half, p.a, {bar});
+        MeshObject("bar:" + std::to_string(angle + 180.0f) + ":1:" + half, p.b, {bar});
+    }
+    const auto image = Render();
+    const Color red(1.0f, 0.0f, 0.0f);
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(testing::Message() << p.a.x << "," << p.a.z << " - " << p.b.x << "," << p.b.z);
+        const Vector3 d = p.b - p.a;
+        const float length = std::sqrt(d.x * d.x + d.z * d.z);
+        const Vector3 along = d * (1.0f / length);
+        const Vector3 across{-along.z, 0.0f, along.x};
+        // Along the middle line, from ring to ring: red throughout.
+        int gaps = 0;
+        for (float t = 1.02f; t <= length - 1.02f; t += 0.005f) {
+            gaps += !Is(WorldPixel(image, p.a + along * t), red);
+        }
+        EXPECT_EQ(gaps, 0);
+        // Across the bar, a little before and a little after the midpoint: equally thick.
+        auto thickness = [&](float t) {
+            int n = 0;
+            for (float s = -0.2f; s <= 0.2f; s += 1.0f / 192.0f) {
+                n += Is(WorldPixel(image, p.a + along * t + across * s), red);
+            }
+            return n;
+        };
+        EXPECT_EQ(thickness(length / 2.0f - 0.04f), thickness(length / 2.0f + 0.04f));
+    }
+}
+
+TEST_F(SceneDrawerTest, GeneratedDotsAreFlatOrLitWithAGlow) {
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto dot = [&](const char* texture, Vector2 position) {
+        GameObject& o = GameObject::Create(texture, &canvas.transform());
+        auto& rect = o.AddComponent<platform::RectTransform>();
+        rect.SetSizeDelta({100.0f, 100.0f});
+        rect.SetAnchoredPosition(position);  // from the canvas centre (270, 480)
+        auto sprite =
+            std::make_shared<const platform::Sprite>(texture, platform::Texture::Create(texture, 100, 100),
+                                                     platform::Rect{0.0f, 0.0f, 100.0f, 100.0f});
+        o.AddComponent<platform::Image>(sprite);
+    };
+    dot("dot#336699", {-120.0f, 0.0f});
+    dot("dot_lit#FFD21A", {120.0f, 0.0f});
+    dot("dot#nothex", {0.0f, 200.0f});  // not a dot: a plain rectangle in the image's white
+
+    const auto image = Render();
+    auto at = [&](int x, int yFromBottom) { return pngtest::At(image, x, 959 - yFromBottom); };
+    const Color flat(0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f);
+    const Color yellow(1.0f, 0xD2 / 255.0f, 0x1A / 255.0f);
+    EXPECT_TRUE(Is(at(150 - 20, 480), flat));
+    EXPECT_TRUE(Is(at(150 - 42, 480), kBackground));  // beyond the dot (0.7 of the box)
+    EXPECT_TRUE(Is(at(390 + 20, 480), yellow));
+    // Around the lit dot, a glow of its colour over the background.
+    const auto glow = at(390 + 42, 480);
+    EXPECT_FALSE(Is(glow, kBackground, 20));
+    EXPECT_GT(glow.r, glow.b);
+    EXPECT_TRUE(Is(at(270 + 45, 680 + 45), Color::white()));
+}
 }  // namespace

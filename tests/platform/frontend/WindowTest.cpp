@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/frontend/Window.h"
 #include "tests/platform/frontend/PngReader.h"
@@ -75,7 +77,51 @@ TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
     const auto decoded = pngtest::Decode(bytes);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->pixels, image.pixels);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(OffscreenWindow, TextIsRasterisedOncePerTextSizeAndColourAndTheCacheStaysBounded) {
+    auto window = OpenOffscreen();
+    ASSERT_NE(window, nullptr);
+    auto whiteIn = [&](int x0, int y0) {
+        const auto image = window->ReadCanvas();
+        int n = 0;
+        for (int y = y0; y < y0 + 40; ++y) {
+            for (int x = x0; x < x0 + 120; ++x) {
+                n += pngtest::At(image, x, y).r > 100 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    // A label fading out over many frames, measured and drawn each frame, as the scene drawer does.
+    const auto before = window->textCacheStats();
+    for (int frame = 0; frame < 90; ++frame) {
+        window->Clear({0, 0, 0, 255});
+        window->MeasureText("+12", 36);
+        window->Text("+12", 20, 20, 36, {255, 255, 255, static_cast<uint8_t>(255 - frame)});
+        window->Present();
+    }
+    EXPECT_GT(whiteIn(20, 20), 20);
+    auto stats = window->textCacheStats();
+    EXPECT_EQ(stats.rasterised - before.rasterised, 1u);
+    EXPECT_EQ(stats.measured - before.measured, 1u);
+    // Another colour or size is another texture.
+    window->Text("+12", 20, 20, 36, {255, 0, 0, 255});
+    window->Text("+12", 20, 20, 30, {255, 255, 255, 255});
+    EXPECT_EQ(window->textCacheStats().rasterised - before.rasterised, 3u);
+
+    // A score that changes every frame for a long time: the cache keeps a bounded number of
+    // textures, and a text pushed out is made again when it is needed.
+    for (int score = 0; score < 2000; ++score) {
+        window->Text(std::to_string(score), 300, 20, 24, {255, 255, 255, 255});
+        window->MeasureText(std::to_string(score), 24);
+    }
+    stats = window->textCacheStats();
+    EXPECT_LE(stats.textures, 256u);
+    window->Clear({0, 0, 0, 255});
+    window->Text("+12", 20, 20, 36, {255, 255, 255, 255});
+    EXPECT_EQ(window->textCacheStats().rasterised, stats.rasterised + 1);
+    EXPECT_GT(whiteIn(20, 20), 20);
 }
 
 TEST(OffscreenWindow, CanBeOpenedAgainAfterClosing) {
