@@ -61,7 +61,7 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    content::AssetDatabase& db() { return session_->assets(); }
+    content::GameAssets& db() { return session_->assets().game; }
     const std::string& State() { return db().gameplayMachine.CurrentState(); }
     game::ContainerSlices& Container(int i) {
         return *db().boardManager.containerList.at(static_cast<size_t>(i)).get();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         GameObject& camera = GameObject::Create("Main Camera");
-        camera.SetTag(platform::Camera::kMainCameraTag);
+        camera.AddComponent<platform::Tag>(platform::Camera::kMainCameraTag);
         camera.transform().SetPosition(Vector3{0.0f, 10.0f, 0.0f});
         camera.transform().SetLocalEulerAngles(Vector3{90.0f, 0.0f, 0.0f});
         camera.AddComponent<platform::Camera>().SetOrthographicSize(5.0f);

@@ -77,7 +77,6 @@ TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
     const auto decoded = pngtest::Decode(bytes);
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->pixels, image.pixels);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(OffscreenWindow, TextIsRasterisedOncePerTextSizeAndColourAndTheCacheStaysBounded) {
