@@ -39,12 +39,14 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 // out-of-range fields and dates that do not exist included.
 std::optional<double> ParseUtcTime(const std::string& text) {
     auto digits = [&](size_t at, size_t count) -> std::optional<int> {
-        if (at + count > text.size())
+        if (at + count > text.size()) {
             return std::nullopt;
+        }
         int value = 0;
         for (size_t i = at; i < at + count; ++i) {
-            if (text[i] < '0' || text[i] > '9')
+            if (text[i] < '0' || text[i] > '9') {
                 return std::nullopt;
+            }
             value = value * 10 + (text[i] - '0');
         }
         return value;

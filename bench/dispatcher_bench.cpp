@@ -25,8 +25,9 @@ public:
     }
     bool TryPop(Action& out) {
         std::lock_guard lock(mutex_);
-        if (actions_.empty())
+        if (actions_.empty()) {
             return false;
+        }
         out = std::move(actions_.front());
         actions_.pop_front();
         return true;
@@ -53,10 +54,12 @@ void BM_EnqueueAndDrain(benchmark::State& state) {
         threads.emplace_back([&] {
             for (;;) {
                 start.arrive_and_wait();
-                if (stop.load())
+                if (stop.load()) {
                     return;
-                for (int i = 0; i < kActionsPerThread; ++i)
+                }
+                for (int i = 0; i < kActionsPerThread; ++i) {
                     queue.Push([&ran] { ++ran; });
+                }
             }
         });
     }
@@ -76,8 +79,9 @@ void BM_EnqueueAndDrain(benchmark::State& state) {
     }
     stop.store(true);
     start.arrive_and_wait();
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 

@@ -17,19 +17,23 @@ const bool MainThreadDispatcher::resetRegistered_ =
 void MainThreadDispatcher::Enqueue(Action action) {
     // Another thread must not touch the engine at all (not even to ask whether a dispatcher or an
     // engine exists): the queue is all it shares with the main thread.
-    if (platform::OnMainThread())
+    if (platform::OnMainThread()) {
         Create();
+    }
     _mainThreadActions->Push(std::move(action));
 }
 
 void MainThreadDispatcher::Create() {
-    if (!platform::MainThreadOnly("MainThreadDispatcher::Create"))
+    if (!platform::MainThreadOnly("MainThreadDispatcher::Create")) {
         return;
-    if (_instance.get() != nullptr)
+    }
+    if (_instance.get() != nullptr) {
         return;
+    }
     // Between engines (start-up, shutdown, tests) there is nothing to attach to: actions wait.
-    if (platform::Engine::Current() == nullptr)
+    if (platform::Engine::Current() == nullptr) {
         return;
+    }
     platform::GameObject& object = platform::GameObject::Create(kObjectName);
     auto& dispatcher = object.AddComponent<MainThreadDispatcher>();
     _instance = platform::Ref<MainThreadDispatcher>(dispatcher);
@@ -39,8 +43,9 @@ void MainThreadDispatcher::Create() {
 void MainThreadDispatcher::Update() {
     Action action;
     while (_mainThreadActions->TryPop(action)) {
-        if (!action)
+        if (!action) {
             continue;
+        }
         // Moved out so that the closure, and what it holds, is released as soon as it has run, and
         // also when it throws (the throw ends the pass; the engine logs it).
         const Action run = std::move(action);
@@ -49,8 +54,9 @@ void MainThreadDispatcher::Update() {
 }
 
 void MainThreadDispatcher::OnDestroy() {
-    if (_instance.get() == this)
+    if (_instance.get() == this) {
         _instance.Reset();
+    }
 }
 
 }  // namespace vora

@@ -64,23 +64,26 @@ public:
             Block* block = BlockOf(word);
             const std::uint64_t index = word >> kIndexShift;
             if (index < kBlockSize) {
-                if (index == 0)
+                if (index == 0) {
                     Prepare(block);
+                }
                 Slot& slot = block->slots[index];
                 ::new (static_cast<void*>(slot.storage)) T(std::move(value));
                 slot.ready.store(true, std::memory_order_release);  // last touch of the block
                 return;
             }
-            if (index == kBlockSize)
+            if (index == kBlockSize) {
                 Switch(block);
+            }
             // The block is full: wait while a switch is under way (without touching the block, which
             // may be gone by now), then claim again. An index of exactly kBlockSize means the block is
             // full but the switch is still unclaimed, so that is no reason to wait: the next claim may
             // be the one that gets it.
             for (int spins = 0; (tail_.load(std::memory_order_relaxed) >> kIndexShift) > kBlockSize;
                  ++spins) {
-                if (spins >= kSpinsBeforeYield)
+                if (spins >= kSpinsBeforeYield) {
                     std::this_thread::yield();
+                }
             }
             word = tail_.fetch_add(kOneClaim, std::memory_order_acq_rel);
         }
@@ -89,16 +92,18 @@ public:
     // The consuming thread only.
     bool TryPop(T& out) {
         if (index_ == kBlockSize) {
-            if (!head_->done.load(std::memory_order_acquire))
+            if (!head_->done.load(std::memory_order_acquire)) {
                 return false;  // the switch to the next block is still under way
+            }
             Block* next = head_->next.load(std::memory_order_acquire);
             Release(head_);
             head_ = next;
             index_ = 0;
         }
         Slot& slot = head_->slots[index_];
-        if (!slot.ready.load(std::memory_order_acquire))
+        if (!slot.ready.load(std::memory_order_acquire)) {
             return false;
+        }
         T* value = std::launder(reinterpret_cast<T*>(slot.storage));
         out = std::move(*value);
         value->~T();
@@ -134,14 +139,17 @@ private:
     // Done by the producer of slot 0, before it publishes: the consumer cannot free the block before it
     // has taken that slot. Either this or the switch installs the successor, whichever comes first.
     static void Prepare(Block* block) {
-        if (block->next.load(std::memory_order_acquire) != nullptr)
+        if (block->next.load(std::memory_order_acquire) != nullptr) {
             return;
+        }
         auto fresh = std::make_unique<Block>();
-        if ((reinterpret_cast<std::uintptr_t>(fresh.get()) & ~kAddressMask) != 0)
+        if ((reinterpret_cast<std::uintptr_t>(fresh.get()) & ~kAddressMask) != 0) {
             std::terminate();  // an address the word cannot hold; never seen on 48-bit address spaces
+        }
         Block* expected = nullptr;
-        if (block->next.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel))
+        if (block->next.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
             fresh.release();
+        }
     }
 
     // Done by the producer whose claim went one past the end, once per block.
@@ -154,8 +162,9 @@ private:
     }
 
     void Release(Block* block) {
-        if (block != &first_)
+        if (block != &first_) {
             delete block;
+        }
     }
 
     Block first_;

@@ -19,8 +19,9 @@ using Color = CV_Logs::LOG_COLOR;
 
 std::string Join(std::initializer_list<std::string_view> parts) {
     std::string out;
-    for (auto p : parts)
+    for (auto p : parts) {
         out.append(p);
+    }
     return out;
 }
 

@@ -3,28 +3,33 @@
 namespace cv {
 
 void CV_LifecycleEvents::Awake() {
-    if (showCreated)
+    if (showCreated) {
         onCreated.Invoke();
+    }
 }
 
 void CV_LifecycleEvents::OnEnable() {
-    if (showActivated)
+    if (showActivated) {
         onActivated.Invoke();
+    }
 }
 
 void CV_LifecycleEvents::Start() {
-    if (showFirstFrame)
+    if (showFirstFrame) {
         onFirstFrame.Invoke();
+    }
 }
 
 void CV_LifecycleEvents::OnDisable() {
-    if (showDeactivated)
+    if (showDeactivated) {
         onDeactivated.Invoke();
+    }
 }
 
 void CV_LifecycleEvents::OnDestroy() {
-    if (showDestruction)
+    if (showDestruction) {
         onDestruction.Invoke();
+    }
 }
 
 }  // namespace cv

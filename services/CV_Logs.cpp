@@ -21,8 +21,9 @@ std::string_view CV_Logs::OpeningTag(LOG_COLOR color) {
 }
 
 void CV_Logs::Log(std::string_view message, std::string_view prefix, LOG_COLOR color) {
-    if (!debugLogs.load(std::memory_order_relaxed))
+    if (!debugLogs.load(std::memory_order_relaxed)) {
         return;
+    }
     const std::string_view open = OpeningTag(color);
     const std::string_view close = open.empty() ? std::string_view{} : std::string_view{"</color>"};
     std::string line;

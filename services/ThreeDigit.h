@@ -12,8 +12,9 @@ inline std::string ThreeDigit(std::int32_t value) {
     // Through 64 bits so that the magnitude of the lowest 32-bit value does not overflow.
     const std::int64_t wide = value;
     std::string digits = std::to_string(wide < 0 ? -wide : wide);
-    if (digits.size() < 3)
+    if (digits.size() < 3) {
         digits.insert(0, 3 - digits.size(), '0');
+    }
     return wide < 0 ? "-" + digits : digits;
 }
 

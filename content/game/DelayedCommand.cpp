@@ -9,8 +9,9 @@ void DelayedCommand::Raise() {
     pending_ = platform::Delay(
         platform::Time::fixedDeltaTime(),
         [this] {
-            if (channel != nullptr)
+            if (channel != nullptr) {
                 channel->Raise(command);
+            }
         },
         platform::TimeKind::Real, this);
 }

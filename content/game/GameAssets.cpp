@@ -39,8 +39,9 @@ std::vector<std::string> GameAssets::PieceIds(int size) {
     std::vector<std::string> ids;
     for (int first = 0; first < kCapacity; ++first) {
         std::string id;
-        for (int k = 0; k < size; ++k)
+        for (int k = 0; k < size; ++k) {
             id += std::to_string((first + k) % kCapacity);
+        }
         ids.push_back(id);
     }
     return ids;

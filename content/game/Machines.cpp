@@ -48,8 +48,9 @@ void ConfigureGameplayMachine(platform::StateMachine& gameplay) {
         {"HAMMER", "wait", "WAIT_TOUCH_HAMMER"},
         {"WAIT_TOUCH_HAMMER", "animate", "HAMMER"},
     };
-    for (const Row& row : kTable)
+    for (const Row& row : kTable) {
         gameplay.AddTransition(row.from, row.command, row.to);
+    }
 }
 
 }  // namespace content

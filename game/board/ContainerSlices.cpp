@@ -30,20 +30,23 @@ constexpr float kLightDuration = 0.3f;
 constexpr float kNeighbourLightDelay = 0.6f;
 
 void KillTweensOn(const MaterialPtr& material) {
-    if (material)
+    if (material) {
         platform::KillTweensOf(material.get());
+    }
 }
 
 void SetFill(const MaterialPtr& material, float value) {
-    if (material)
+    if (material) {
         material->SetFloat(kFill, value);
+    }
 }
 
 // The object that shows a popup: the label's parent, which the popup's appearance animates.
 platform::GameObject* PopupObject(const platform::Ref<platform::TextLabel>& label) {
     platform::TextLabel* text = label.get();
-    if (text == nullptr)
+    if (text == nullptr) {
         return nullptr;
+    }
     platform::Transform* parent = text->transform().parent();
     return parent != nullptr ? &parent->gameObject() : &text->gameObject();
 }
@@ -56,19 +59,22 @@ int ContainerSlices::Capacity() const {
 
 MaterialPtr ContainerSlices::SharedMaterialAt(int index) const {
     const platform::MeshRenderer* renderer = meshRenderer.get();
-    if (renderer == nullptr)
+    if (renderer == nullptr) {
         return nullptr;
+    }
     const auto& list = renderer->sharedMaterials();
-    if (index < 0 || static_cast<size_t>(index) >= list.size())
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
         return nullptr;
+    }
     return list[static_cast<size_t>(index)];
 }
 
 void ContainerSlices::WireMaterials() {
     circleBarMaterial = SharedMaterialAt(indexCircleBarMat);
     materialsFillBars.clear();
-    for (int index : indexesFillBarMat)
+    for (int index : indexesFillBarMat) {
         materialsFillBars.push_back(SharedMaterialAt(index));
+    }
     wired_ = true;
 }
 
@@ -89,8 +95,9 @@ MaterialPtr ContainerSlices::GetCircleMaterial() const {
 std::vector<Slice*> ContainerSlices::LiveSlices() const {
     std::vector<Slice*> live;
     for (const auto& ref : slices) {
-        if (Slice* s = ref.get())
+        if (Slice* s = ref.get()) {
             live.push_back(s);
+        }
     }
     return live;
 }
@@ -104,17 +111,21 @@ bool ContainerSlices::IsEmpty() const {
 }
 
 bool ContainerSlices::CanRecivePiece(const SliceValueList* piece) const {
-    if (IsFull() || IsEmpty())
+    if (IsFull() || IsEmpty()) {
         return true;
-    if (piece == nullptr)
+    }
+    if (piece == nullptr) {
         piece = slicesPiece;
-    if (piece == nullptr)
+    }
+    if (piece == nullptr) {
         return true;
+    }
     const std::string status = Status();
     for (const auto& ref : piece->list()) {
         const Slice* s = ref.get();
-        if (s != nullptr && status.find(std::to_string(s->id)) != std::string::npos)
+        if (s != nullptr && status.find(std::to_string(s->id)) != std::string::npos) {
             return false;
+        }
     }
     return true;
 }
@@ -123,34 +134,40 @@ void ContainerSlices::AddScore(int value) {
     SO_ScoreManager::protectedScore = SaturatingAdd(SO_ScoreManager::protectedScore, value);
     cv::CV_Logs::Log("NEW SCORE IS " + std::to_string(static_cast<int>(SO_ScoreManager::protectedScore)), "",
                      Color::YELLOW);
-    if (OnScoreUpdated != nullptr)
+    if (OnScoreUpdated != nullptr) {
         OnScoreUpdated->Raise();
+    }
 }
 
 void ContainerSlices::AddPiece() {
-    if (slicesPiece == nullptr)
+    if (slicesPiece == nullptr) {
         return;
+    }
     const auto piece = slicesPiece->list();
     const int count = static_cast<int>(piece.size());
-    for (const auto& s : piece)
+    for (const auto& s : piece) {
         slices.push_back(s);
-    if (pointOnPlace != nullptr && pointOnPlace->Value())
+    }
+    if (pointOnPlace != nullptr && pointOnPlace->Value()) {
         AddScore(count);
+    }
 }
 
 std::string ContainerSlices::Status() const {
     std::string status;
     for (const auto& ref : slices) {
-        if (const Slice* s = ref.get())
+        if (const Slice* s = ref.get()) {
             status += std::to_string(s->id);
+        }
     }
     return status;
 }
 
 void ContainerSlices::Undo(const std::string& prevStatus) {
     const std::string current = Status();
-    if (current == prevStatus)
+    if (current == prevStatus) {
         return;
+    }
     constexpr const char* kPrefix = "CONTAINER SLICES : ";
     // Take away what the earlier position lacks, then put back what it had: the same as the
     // simple remove-only or add-only step whenever one string extends the other, and still
@@ -163,8 +180,9 @@ void ContainerSlices::Undo(const std::string& prevStatus) {
         for (char digit : toRemove) {
             for (size_t i = slices.size(); i-- > 0;) {
                 Slice* s = slices[i].get();
-                if (s == nullptr || std::to_string(s->id) != std::string(1, digit))
+                if (s == nullptr || std::to_string(s->id) != std::string(1, digit)) {
                     continue;
+                }
                 slices.erase(slices.begin() + static_cast<std::ptrdiff_t>(i));
                 s->gameObject().SetActive(false);
             }
@@ -188,8 +206,9 @@ void ContainerSlices::Undo(const std::string& prevStatus) {
 
 std::string ContainerSlices::GetAPlaceablePiece(int numOfElementsRequired) const {
     std::string status = Status();
-    if (static_cast<int>(status.size()) == Capacity())
+    if (static_cast<int>(status.size()) == Capacity()) {
         status.clear();
+    }
     static const std::vector<std::string> kNone;
     auto idsOf = [](const TextList* list) -> const std::vector<std::string>& {
         return list ? list->list() : kNone;
@@ -202,8 +221,9 @@ std::string ContainerSlices::GetAPlaceablePiece(int numOfElementsRequired) const
     } else {
         candidates = status_string::FittingIds(idsOf(ids_single), status);
     }
-    if (candidates.empty())
+    if (candidates.empty()) {
         candidates = status_string::FittingIds(idsOf(ids_single), status);
+    }
     if (candidates.empty()) {
         cv::CV_Logs::Error(
             "ERROR: NO PLACEABLE FOUND: FORCE TO GIVE A SINGLE RANDOM PIECE!!! SHOULD NEVER HAPPEN!!! status "
@@ -225,8 +245,9 @@ void ContainerSlices::FreeSpace(float riseDuration, float rotateDuration) {
         // Whether or not the neighbours burst too, their slices count for the completed one.
         int points = Capacity();
         for (const auto& ref : neighborsContainers) {
-            if (const ContainerSlices* n = ref.get())
+            if (const ContainerSlices* n = ref.get()) {
                 points = SaturatingAdd(points, static_cast<int>(n->slices.size()));
+            }
         }
         AddScore(points);
     }
@@ -234,17 +255,20 @@ void ContainerSlices::FreeSpace(float riseDuration, float rotateDuration) {
     while (!slices.empty()) {
         const platform::Ref<Slice> last = slices.back();
         slices.pop_back();
-        if (Slice* s = last.get())
+        if (Slice* s = last.get()) {
             s->RiseAndRotateAnimation(riseDuration, rotateDuration);
+        }
     }
 }
 
 void ContainerSlices::EndOfBurst() {
     if (slicesAtExplosion == Capacity()) {
-        if (OnFX != nullptr)
+        if (OnFX != nullptr) {
             OnFX->Raise("pie");
-        if (OnVibration != nullptr)
+        }
+        if (OnVibration != nullptr) {
             OnVibration->Raise("pie");
+        }
     }
     ShowPoint(slicesAtExplosion, slicesAtExplosion != Capacity());
 }
@@ -253,16 +277,18 @@ void ContainerSlices::ShowLabelLater(const platform::Ref<platform::TextLabel>& l
                                      platform::DelayedCall& pending) {
     pending.Kill();
     platform::GameObject* popup = PopupObject(label);
-    if (popup == nullptr)
+    if (popup == nullptr) {
         return;
+    }
     // Off, then on again a step later, so the popup's appearance starts over.
     popup->SetActive(false);
     platform::Ref<platform::GameObject> target(popup);
     pending = platform::Delay(
         platform::Time::fixedDeltaTime(),
         [target] {
-            if (platform::GameObject* o = target.get())
+            if (platform::GameObject* o = target.get()) {
                 o->SetActive(true);
+            }
         },
         platform::TimeKind::Real, this);
 }
@@ -272,12 +298,14 @@ void ContainerSlices::ShowPoint(int point, bool formExplosion) {
     if (point == 6) {
         ShowLabelLater(pointFull, tweenPointFull);
     } else if (formExplosion) {
-        if (platform::TextLabel* text = pointExplosion.get())
+        if (platform::TextLabel* text = pointExplosion.get()) {
             text->SetText("+" + std::to_string(point));
+        }
         ShowLabelLater(pointExplosion, tweenPointExplosion);
     } else if (pointOnPlace != nullptr && pointOnPlace->Value()) {
-        if (platform::TextLabel* text = pointSingle.get())
+        if (platform::TextLabel* text = pointSingle.get()) {
             text->SetText("+" + std::to_string(point));
+        }
         ShowLabelLater(pointSingle, tweenPoint);
     }
 }
@@ -285,8 +313,9 @@ void ContainerSlices::ShowPoint(int point, bool formExplosion) {
 void ContainerSlices::HighLight() {
     const MaterialPtr ring = GetCircleMaterial();
     KillTweensOn(ring);
-    if (!ring)
+    if (!ring) {
         return;
+    }
     ring->SetColor(kColor, ColorHighlight);
     ring->SetFloat(kFill, 0.0f);
 }
@@ -301,8 +330,9 @@ void ContainerSlices::Fill() {
     for (size_t i = 0; i < materialsFillBars.size(); ++i) {
         const MaterialPtr& bar = materialsFillBars[i];
         KillTweensOn(bar);
-        if (!bar)
+        if (!bar) {
             continue;
+        }
         bar->SetColor(kColor, ColorConnections);
         bar->SetInt(kDirection, i < fillInverted.size() && fillInverted[i] ? 1 : 0);
         bar->SetFloat(kFill, 1.0f);
@@ -313,27 +343,31 @@ void ContainerSlices::Fill() {
         ring->SetColor(kColor, ColorConnections);
         ring->SetFloat(kFill, 1.0f);
     }
-    if (OnFX != nullptr)
+    if (OnFX != nullptr) {
         OnFX->Raise("charge");
+    }
     if (ring) {
         platform::TweenMaterialFloat(ring, kFill, 0.0f, kLightDuration)
             .SetOwner(&gameObject())
             .OnComplete([this] {
                 for (const MaterialPtr& bar : materialsFillBars) {
-                    if (bar)
+                    if (bar) {
                         platform::TweenMaterialFloat(bar, kFill, 0.0f, kLightDuration)
                             .SetOwner(&gameObject());
+                    }
                 }
             });
     }
     for (const auto& ref : neighborsContainers) {
         ContainerSlices* neighbour = ref.get();
-        if (neighbour == nullptr)
+        if (neighbour == nullptr) {
             continue;
+        }
         const MaterialPtr theirs = neighbour->GetCircleMaterial();
         KillTweensOn(theirs);
-        if (!theirs)
+        if (!theirs) {
             continue;
+        }
         theirs->SetFloat(kFill, 1.0f);
         theirs->SetColor(kColor, ColorConnections);
         if (!neighbour->slices.empty()) {
@@ -359,8 +393,9 @@ void ContainerSlices::Unfill() {
     TurnOffOwnLights();
     for (const auto& ref : neighborsContainers) {
         ContainerSlices* neighbour = ref.get();
-        if (neighbour == nullptr)
+        if (neighbour == nullptr) {
             continue;
+        }
         const MaterialPtr theirs = neighbour->GetCircleMaterial();
         KillTweensOn(theirs);
         SetFill(theirs, 1.0f);
@@ -368,8 +403,9 @@ void ContainerSlices::Unfill() {
 }
 
 void ContainerSlices::AlertWrongMove(float animationDuration) {
-    if (slicesPiece == nullptr)
+    if (slicesPiece == nullptr) {
         return;
+    }
     const platform::Vector3 at = transform().position();
     for (Slice* mine : LiveSlices()) {
         for (const auto& ref : slicesPiece->list()) {
@@ -386,8 +422,9 @@ void ContainerSlices::RemoveBecauseHammer() {
     while (!slices.empty()) {
         const platform::Ref<Slice> last = slices.back();
         slices.pop_back();
-        if (Slice* s = last.get())
+        if (Slice* s = last.get()) {
             s->gameObject().SetActive(false);
+        }
     }
 }
 

@@ -22,15 +22,17 @@ constexpr float kAvatarBackToIdle = 2.3f;
 bool AnyNeighbourHoldsSlices(const ContainerSlices& container) {
     for (const auto& ref : container.neighborsContainers) {
         const ContainerSlices* n = ref.get();
-        if (n != nullptr && !n->slices.empty())
+        if (n != nullptr && !n->slices.empty()) {
             return true;
+        }
     }
     return false;
 }
 
 void Raise(platform::TextEventChannel* channel, const char* text) {
-    if (channel != nullptr)
+    if (channel != nullptr) {
         channel->Raise(text);
+    }
 }
 
 }  // namespace
@@ -45,8 +47,9 @@ SO_BoardManager::~SO_BoardManager() {
 std::vector<ContainerSlices*> SO_BoardManager::LiveContainers() const {
     std::vector<ContainerSlices*> live;
     for (const auto& ref : containerList) {
-        if (ContainerSlices* c = ref.get())
+        if (ContainerSlices* c = ref.get()) {
             live.push_back(c);
+        }
     }
     return live;
 }
@@ -59,18 +62,21 @@ void SO_BoardManager::LoadBoard(platform::Ref<const platform::Object> sceneOwner
             copy.GetComponentInChildren<platform::ParticleSystem>(true));
     }
     containerList.clear();
-    if (containerTag == nullptr)
+    if (containerTag == nullptr) {
         return;
+    }
     for (platform::GameObject* object : platform::TagRegistry::FindAll(*containerTag)) {
-        if (ContainerSlices* container = object->GetComponent<ContainerSlices>())
+        if (ContainerSlices* container = object->GetComponent<ContainerSlices>()) {
             containerList.emplace_back(container);
+        }
     }
 }
 
 bool SO_BoardManager::IsBoardEmpty() const {
     for (const ContainerSlices* c : LiveContainers()) {
-        if (!c->IsEmpty())
+        if (!c->IsEmpty()) {
             return false;
+        }
     }
     return true;
 }
@@ -86,8 +92,9 @@ void SO_BoardManager::HighlightContainers(const SliceValueList& currentSelectedP
 }
 
 void SO_BoardManager::RemoveHighLights() {
-    for (ContainerSlices* c : LiveContainers())
+    for (ContainerSlices* c : LiveContainers()) {
         c->RemoveHighlight();
+    }
 }
 
 void SO_BoardManager::HighlightForHammer() {
@@ -114,11 +121,13 @@ bool SO_BoardManager::CanAContainerRecive() {
     cv::CV_Logs::Log("CHECK IF PIECES ARE PLACEABLE!!!", kPrefix, Color::YELLOW);
     const auto containers = LiveContainers();
     for (const SliceValueList* slot : pieces) {
-        if (slot == nullptr || slot->Count() == 0)
+        if (slot == nullptr || slot->Count() == 0) {
             continue;
+        }
         for (const ContainerSlices* c : containers) {
-            if (c->CanRecivePiece(slot))
+            if (c->CanRecivePiece(slot)) {
                 return true;
+            }
         }
     }
     return false;
@@ -128,8 +137,9 @@ int SO_BoardManager::PlaceablePieces() {
     const auto containers = LiveContainers();
     int count = 0;
     for (const SliceValueList* slot : pieces) {
-        if (slot == nullptr)
+        if (slot == nullptr) {
             continue;
+        }
         for (const ContainerSlices* c : containers) {
             if (c->CanRecivePiece(slot)) {
                 ++count;
@@ -173,15 +183,17 @@ void SO_BoardManager::Burst() {
         tweenAvatarBackToIdle = scene_.Delay(kAvatarBackToIdle, [this] {
             // The level end's screen plays its own avatar animation.
             const bool finished = finishGameManager && finishGameManager();
-            if (!finished)
+            if (!finished) {
                 Raise(SkeletalAnimation_Avatar, "idle");
+            }
         });
         if (adiacentExplosions != nullptr && adiacentExplosions->Value()) {
             // After the full container has scored them.
             for (const auto& ref : full->neighborsContainers) {
                 ContainerSlices* n = ref.get();
-                if (n != nullptr && !n->slices.empty())
+                if (n != nullptr && !n->slices.empty()) {
                     n->FreeSpace(riseDuration, rotationDuration);
+                }
             }
         }
     }
@@ -190,14 +202,16 @@ void SO_BoardManager::Burst() {
 }
 
 void SO_BoardManager::EndOfBurst() {
-    if (ContainerSlices* full = fullContainer.get())
+    if (ContainerSlices* full = fullContainer.get()) {
         full->Unfill();
+    }
     Raise(SUBFSM_dispatch, "continue_check");
 }
 
 void SO_BoardManager::ResetContainers() {
-    for (ContainerSlices* c : LiveContainers())
+    for (ContainerSlices* c : LiveContainers()) {
         c->ResetSlicesList();
+    }
 }
 
 std::vector<std::string> SO_BoardManager::CurrentBoardStatus() const {
@@ -220,8 +234,9 @@ void SO_BoardManager::Undo(const std::vector<std::string>& prevBoardStatus) {
         return;
     }
     for (size_t i = 0; i < containerList.size(); ++i) {
-        if (ContainerSlices* c = containerList[i].get())
+        if (ContainerSlices* c = containerList[i].get()) {
             c->Undo(prevBoardStatus[i]);
+        }
     }
 }
 

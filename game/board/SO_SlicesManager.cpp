@@ -11,18 +11,21 @@ constexpr const char* kPrefix = "Slices Manager: ";
 
 platform::GameObject& SO_SlicesManager::AddCopy(platform::Transform& parent) {
     platform::GameObject& copy = platform::Instantiate(sliceTemplate, &parent);
-    if (slicesList != nullptr)
+    if (slicesList != nullptr) {
         slicesList->Add(platform::Ref<Slice>(copy.GetComponent<Slice>()));
+    }
     return copy;
 }
 
 void SO_SlicesManager::LoadSlicesPooling() {
-    if (slicesList != nullptr)
+    if (slicesList != nullptr) {
         slicesList->Clear();
+    }
     platform::GameObject& root = platform::GameObject::Create("Pooling_Slices");
     pooling = root.ref();
-    for (int i = 0; i < numberOfSlices; ++i)
+    for (int i = 0; i < numberOfSlices; ++i) {
         AddCopy(root.transform());
+    }
     cv::CV_Logs::Log("Created slices list for pooling system", kPrefix, Color::WHITE);
 }
 
@@ -53,8 +56,9 @@ void SO_SlicesManager::DisableAllSlices() {
     if (platform::GameObject* root = pooling.get()) {
         // A copy of the child list: switching a slice off must not disturb the walk.
         const auto children = root->transform().children();
-        for (platform::Transform* child : children)
+        for (platform::Transform* child : children) {
             child->gameObject().SetActive(false);
+        }
     }
     cv::CV_Logs::Log("Deactivate all slices", kPrefix, Color::RED);
 }

@@ -21,8 +21,9 @@ public:
     // its own, outside a scene): an ordinary call. Bound to a scene that is gone: nothing is
     // armed, since nothing may act for that scene any more.
     platform::DelayedCall Delay(float seconds, std::function<void()> fn) const {
-        if (owner_.destroyed())
+        if (owner_.destroyed()) {
             return {};
+        }
         return platform::Delay(seconds, std::move(fn), platform::TimeKind::Real, owner_.get());
     }
 

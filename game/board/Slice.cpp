@@ -45,8 +45,9 @@ void SetWorldY(platform::Transform& t, float y) {
 }  // namespace
 
 void Slice::Raise(platform::TextEventChannel* channel, const char* label) {
-    if (channel != nullptr)
+    if (channel != nullptr) {
         channel->Raise(label);
+    }
 }
 
 void Slice::KillEverything() {
@@ -65,18 +66,21 @@ void Slice::KillEverything() {
 
 void Slice::ResetRotations() {
     transform().SetLocalEulerAngles(Vector3{});
-    if (platform::GameObject* model = modelGO.get())
+    if (platform::GameObject* model = modelGO.get()) {
         model->transform().SetLocalEulerAngles(Vector3{});
+    }
 }
 
 void Slice::SetModelVisible(bool visible) {
-    if (platform::GameObject* model = modelGO.get())
+    if (platform::GameObject* model = modelGO.get()) {
         model->SetActive(visible);
+    }
 }
 
 void Slice::SetMesh(const MeshRef& mesh, int sliceId) {
-    if (platform::MeshFilter* filter = meshFilter.get())
+    if (platform::MeshFilter* filter = meshFilter.get()) {
         filter->SetSharedMesh(mesh);
+    }
     id = sliceId;
 }
 
@@ -100,8 +104,9 @@ void Slice::ShowPiece(const MeshRef& mesh, int sliceId, float fallDuration, floa
     SetMesh(mesh, sliceId);
     SetModelVisible(true);
     tweenShow.Kill();
-    if (noAnimation)
+    if (noAnimation) {
         return;
+    }
     const float restY = transform().position().y;
     SetWorldY(transform(), fallFromY);
     tweenShow = TweenWorldY(transform(), restY, fallDuration).SetEase(Ease::OutBounce).SetDelay(delay);
@@ -175,8 +180,9 @@ void Slice::RiseAndRotateAnimation(float riseDuration, float rotateDuration) {
                                .SetEase(Ease::OutQuad))
                    .SetOwner(&gameObject())
                    .OnComplete([this] {
-                       if (platform::ParticleSystem* ps = explosion.get())
+                       if (platform::ParticleSystem* ps = explosion.get()) {
                            ps->Play(true);
+                       }
                        SetModelVisible(false);
                        // The wedge stays in the pool's use a little longer, so its burst effect
                        // plays out on an active object.

@@ -12,8 +12,9 @@ constexpr const char* kPrefix = "FMSListeners : ";
 }  // namespace
 
 void FSMListeners::Write(const std::string& line, int color) const {
-    if (!logsOn)
+    if (!logsOn) {
         return;
+    }
     cv::CV_Logs::Log(line, kPrefix, static_cast<Color>(color));
 }
 

@@ -20,15 +20,17 @@ platform::SceneEvent<>* GamePlayManager::EntryEvent(const std::string& state) {
         {"SETTINGS", &FSM_STATE_Settings},
     };
     for (const auto& [name, event] : table) {
-        if (state == name)
+        if (state == name) {
             return event;
+        }
     }
     return nullptr;
 }
 
 void GamePlayManager::EnterState(const std::string& state) {
-    if (platform::SceneEvent<>* event = EntryEvent(state))
+    if (platform::SceneEvent<>* event = EntryEvent(state)) {
         event->Invoke();
+    }
 }
 
 }  // namespace game

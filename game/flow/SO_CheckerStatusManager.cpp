@@ -11,8 +11,9 @@
 namespace game {
 
 SO_CheckerStatusManager::~SO_CheckerStatusManager() {
-    for (auto& call : pending_)
+    for (auto& call : pending_) {
         call.Kill();
+    }
 }
 
 void SO_CheckerStatusManager::CheckIfGameIsOver() {
@@ -29,10 +30,12 @@ void SO_CheckerStatusManager::Check() {
     // The target before the fit test: reaching it wins even when no piece would fit.
     if (static_cast<int>(SO_ScoreManager::protectedScore) >=
         static_cast<int>(SO_ScoreManager::protectedScoreToReach)) {
-        if (progressbar != nullptr)
+        if (progressbar != nullptr) {
             progressbar->SetProgressWin();
-        if (won != nullptr)
+        }
+        if (won != nullptr) {
             won->SetValue(true);
+        }
         RaiseLater(SUBFSM_dispatch, "win");
         RaiseLater(FSM_dispatch, "win");
         return;
@@ -41,10 +44,12 @@ void SO_CheckerStatusManager::Check() {
         RaiseLater(SUBFSM_dispatch, "continue");
         return;
     }
-    if (won != nullptr)
+    if (won != nullptr) {
         won->SetValue(false);
-    if (progressbar != nullptr)
+    }
+    if (progressbar != nullptr) {
         progressbar->SetProgressLose();
+    }
     RaiseLater(SUBFSM_dispatch, "lose");
     RaiseLater(FSM_dispatch, "lose");
 }
@@ -53,8 +58,9 @@ void SO_CheckerStatusManager::RaiseLater(platform::TextEventChannel* channel, co
     std::erase_if(pending_, [](const platform::DelayedCall& call) { return !call.IsActive(); });
     const SceneOwner scene = boardManager != nullptr ? boardManager->scene() : SceneOwner();
     pending_.push_back(scene.Delay(platform::Time::fixedDeltaTime(), [channel, command] {
-        if (channel != nullptr)
+        if (channel != nullptr) {
             channel->Raise(command);
+        }
     }));
 }
 

@@ -21,8 +21,9 @@ void StateMachineDriver::OnDisable() {
 }
 
 void StateMachineDriver::Dispatch(const std::string& command) {
-    if (gameStateMachine != nullptr)
+    if (gameStateMachine != nullptr) {
         gameStateMachine->Dispatch(command);
+    }
 }
 
 void StateMachineDriver::ChangedState(const platform::TextPair& states) {

@@ -14,9 +14,7 @@ namespace game {
 // name), so two records without an asset are equal too, and hash as the asset's address.
 // Records of different kinds do not compare.
 template <typename R>
-concept AssetRecord = std::is_aggregate_v<R> && requires {
-    typename R::Asset;
-};
+concept AssetRecord = std::is_aggregate_v<R> && requires { typename R::Asset; };
 
 // The record's one field; a record with more fields, or with a field of another type, does not
 // compile here.

@@ -68,28 +68,32 @@ void InputHandler::OnDisable() {
 }
 
 bool InputHandler::Gate() const {
-    if (touchOn != nullptr && !touchOn->Value())
+    if (touchOn != nullptr && !touchOn->Value()) {
         return false;
+    }
     const platform::GameObject* store = CanvasStore.get();
     return store == nullptr || !store->activeInHierarchy();
 }
 
 void InputHandler::HandleTouch(const platform::InputAction::CallbackContext& context) {
-    if (!Gate())
+    if (!Gate()) {
         return;
+    }
     PerformRaycastFromPosition(context.position.x, context.position.y);
 }
 
 void InputHandler::HandleMouseClick(const platform::InputAction::CallbackContext&) {
-    if (!Gate())
+    if (!Gate()) {
         return;
+    }
     const platform::Vector2 pointer = platform::Input::mousePosition();
     PerformRaycastFromPosition(pointer.x, pointer.y);
 }
 
 void InputHandler::Raise(platform::TextEventChannel* channel, const char* label) const {
-    if (channel != nullptr)
+    if (channel != nullptr) {
         channel->Raise(label);
+    }
 }
 
 int InputHandler::TutorialStep() const {
@@ -98,14 +102,17 @@ int InputHandler::TutorialStep() const {
 
 void InputHandler::PerformRaycastFromPosition(float x, float y) {
     const platform::Camera* camera = platform::Camera::main();
-    if (camera == nullptr)
+    if (camera == nullptr) {
         return;
+    }
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(camera->ScreenPointToRay(platform::Vector3(x, y, 0.0f)), hit))
+    if (!platform::Physics::Raycast(camera->ScreenPointToRay(platform::Vector3(x, y, 0.0f)), hit)) {
         return;
+    }
     platform::GameObject* object = hit.gameObject();
-    if (object == nullptr)
+    if (object == nullptr) {
         return;
+    }
     const bool isContainer =
         TAG_SliceContainer != nullptr && platform::TagRegistry::HasTag(*object, *TAG_SliceContainer);
     const std::string state = SUB_FSM != nullptr ? SUB_FSM->Value() : std::string();
@@ -115,8 +122,9 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
         if (container != nullptr && !container->IsEmpty()) {
             Raise(OnFX, "touch");
             Raise(OnVibration, "touch");
-            if (hammerManager != nullptr)
+            if (hammerManager != nullptr) {
                 hammerManager->ClickedAContainer(*container);
+            }
         }
         return;
     }
@@ -124,35 +132,41 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
         ReportFirstTap();
         // A touch while the game is busy (a piece flying, a burst, a check) would act on a board
         // that is about to change: only a waiting game takes it.
-        if (state != kWaitTouch)
+        if (state != kWaitTouch) {
             return;
-        if (ContainerSlices* container = object->GetComponent<ContainerSlices>())
+        }
+        if (ContainerSlices* container = object->GetComponent<ContainerSlices>()) {
             TouchContainer(*container);
+        }
         return;
     }
     if (TAG_TriggerPiece != nullptr && platform::TagRegistry::HasTag(*object, *TAG_TriggerPiece)) {
         ReportFirstTap();
-        if (state != kWaitTouch)
+        if (state != kWaitTouch) {
             return;
+        }
         TouchPiece(*object);
     }
 }
 
 void InputHandler::TouchContainer(ContainerSlices& container) {
     if (SO_PieceManager::IndexPiecePlaced == -1) {
-        if (tutorialManager != nullptr)
+        if (tutorialManager != nullptr) {
             tutorialManager->Alert();
+        }
         return;
     }
     Raise(OnFX, "touch");
     Raise(OnVibration, "touch");
-    if (TutorialStep() == 3 && tutorialManager != nullptr)
+    if (TutorialStep() == 3 && tutorialManager != nullptr) {
         tutorialManager->CheckIfATutorialToShow();
+    }
     SO_BoardManager::touchedContainer = platform::Ref<ContainerSlices>(container);
     CV_Logs::Log("Touced containerSlices", kPrefix, Color::WHITE);
     const bool fits = container.CanRecivePiece();
-    if (SelectVFX* marker = select.get())
+    if (SelectVFX* marker = select.get()) {
         marker->Show(container.transform().position(), fits);
+    }
     CV_Logs::Log(fits ? "This containerSlices Can Recive Current Piece??? TRUE!!!"
                       : "This containerSlices Can Recive Current Piece??? FALSE!!!",
                  kPrefix, Color::YELLOW);
@@ -164,23 +178,27 @@ void InputHandler::TouchContainer(ContainerSlices& container) {
 }
 
 void InputHandler::TouchPiece(platform::GameObject& area) {
-    if (TutorialStep() == 1)
+    if (TutorialStep() == 1) {
         return;
+    }
     const int slot = area.transform().GetSiblingIndex();
-    if (pieceManager == nullptr || pieceManager->IsPieceAlreadyPlaced(slot))
+    if (pieceManager == nullptr || pieceManager->IsPieceAlreadyPlaced(slot)) {
         return;
+    }
     Raise(OnFX, "select");
     Raise(OnVibration, "touch");
     CV_Logs::Log("PIECE CLICKED WITH INDEX = " + std::to_string(slot), kPrefix, Color::YELLOW);
     pieceManager->ClickedAPiece(slot, true);
     const int step = TutorialStep();
-    if ((step == 0 || step == 2 || step == 3) && tutorialManager != nullptr)
+    if ((step == 0 || step == 2 || step == 3) && tutorialManager != nullptr) {
         tutorialManager->CheckIfATutorialToShow();
+    }
 }
 
 void InputHandler::ReportFirstTap() {
-    if (gameStarted == nullptr || gameStarted->Value())
+    if (gameStarted == nullptr || gameStarted->Value()) {
         return;
+    }
     gameStarted->SetValue(true);
     cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
                                   CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);

@@ -21,8 +21,9 @@ constexpr std::string_view kDataAssetWord = "data asset";
 std::string WithCount(std::string_view text, long long value) {
     std::string out(text);
     const auto at = out.find("{0}");
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
         out.replace(at, 3, std::to_string(value));
+    }
     return out;
 }
 
@@ -46,8 +47,9 @@ void SO_DeckManager::CreateDeck() {
     AppendAllPicks(built);
     ShuffleDeck(built);
     if (static_cast<long long>(built.size()) == Capacity()) {
-        if (deck != nullptr)
+        if (deck != nullptr) {
             deck->list() = std::move(built);
+        }
         CV_Logs::Log("deck Created with success!!!", kPrefix, Color::YELLOW);
         return;
     }
@@ -58,8 +60,9 @@ void SO_DeckManager::CreateDeck() {
 }
 
 void SO_DeckManager::RegenerateDeck() {
-    if (deck == nullptr)
+    if (deck == nullptr) {
         return;
+    }
     for (std::int32_t attempt = 0; attempt < attemptLimit; ++attempt) {
         CV_Logs::Log("Try Regenerate: Attempt " + std::to_string(attempt), kPrefix, Color::RED);
         std::vector<std::string>& list = deck->list();
@@ -84,8 +87,9 @@ void SO_DeckManager::AppendAllPicks(std::vector<std::string>& target) const {
 
 void SO_DeckManager::AddPiecesToDeck(std::vector<std::string>& deckList,
                                      const std::vector<std::string>& pieceIDs, std::int32_t frequency) {
-    if (frequency <= 0)
+    if (frequency <= 0) {
         return;
+    }
     if (pieceIDs.empty()) {
         // Nothing to draw from; drawing anyway would index an empty list.
         CV_Logs::Error(
@@ -106,8 +110,9 @@ void SO_DeckManager::ShuffleDeck(std::vector<std::string>& list) const {
     }
     BreakRuns(list);
     const long long capacity = Capacity();
-    while (!list.empty() && static_cast<long long>(list.size()) - 1 >= capacity)
+    while (!list.empty() && static_cast<long long>(list.size()) - 1 >= capacity) {
         list.pop_back();
+    }
 
     if (static_cast<long long>(list.size()) == capacity) {
         CV_Logs::Log(
@@ -123,39 +128,48 @@ void SO_DeckManager::BreakRuns(std::vector<std::string>& list) const {
     // current index stays.
     const int count = static_cast<int>(list.size());
     for (int i = 0; i < count - 1; ++i) {
-        if (!IsRepeatedConsecutively(list, i))
+        if (!IsRepeatedConsecutively(list, i)) {
             continue;
+        }
         const int k = FindNonConsecutiveIndex(list, i);
-        if (k != -1)
+        if (k != -1) {
             std::swap(list[static_cast<size_t>(i)], list[static_cast<size_t>(k)]);
+        }
     }
 }
 
 bool SO_DeckManager::IsRepeatedConsecutively(const std::vector<std::string>& list, int index) const {
     const long long m = maxConsecutiveRepetition;
-    if (index < 0 || index + m - 1 >= static_cast<long long>(list.size()))
+    if (index < 0 || index + m - 1 >= static_cast<long long>(list.size())) {
         return false;
-    if (m < 2)
+    }
+    if (m < 2) {
         return true;
+    }
     const std::string lead = GetSinglePieceId(list[static_cast<size_t>(index)]);
     for (long long k = index + 1; k <= index + m - 1; ++k) {
-        if (GetSinglePieceId(list[static_cast<size_t>(k)]) != lead)
+        if (GetSinglePieceId(list[static_cast<size_t>(k)]) != lead) {
             return false;
+        }
     }
     return true;
 }
 
 int SO_DeckManager::FindNonConsecutiveIndex(const std::vector<std::string>& list, int currentIndex) const {
-    if (currentIndex < 0 || currentIndex >= static_cast<int>(list.size()))
+    if (currentIndex < 0 || currentIndex >= static_cast<int>(list.size())) {
         return -1;
+    }
     const std::string lead = GetSinglePieceId(list[static_cast<size_t>(currentIndex)]);
     for (int k = 0; k < static_cast<int>(list.size()); ++k) {
-        if (k == currentIndex)
+        if (k == currentIndex) {
             continue;
-        if (GetSinglePieceId(list[static_cast<size_t>(k)]) == lead)
+        }
+        if (GetSinglePieceId(list[static_cast<size_t>(k)]) == lead) {
             continue;
-        if (!CreatesConsecutiveRepetition(list, k, lead))
+        }
+        if (!CreatesConsecutiveRepetition(list, k, lead)) {
             return k;
+        }
     }
     return -1;
 }
@@ -166,13 +180,15 @@ bool SO_DeckManager::CreatesConsecutiveRepetition(const std::vector<std::string>
     const int m = maxConsecutiveRepetition;
     int run = 1;
     for (int k = index - 1; k >= 0 && run < m; --k) {
-        if (GetSinglePieceId(list[static_cast<size_t>(k)]) != newId)
+        if (GetSinglePieceId(list[static_cast<size_t>(k)]) != newId) {
             break;
+        }
         ++run;
     }
     for (int k = index + 1; k < count && run < m; ++k) {
-        if (GetSinglePieceId(list[static_cast<size_t>(k)]) != newId)
+        if (GetSinglePieceId(list[static_cast<size_t>(k)]) != newId) {
             break;
+        }
         ++run;
     }
     return run >= m;
@@ -183,14 +199,16 @@ std::string SO_DeckManager::GetSinglePieceId(const std::string& pieceId) {
 }
 
 void SO_DeckManager::LoadIDS() {
-    if (singlePieceIDS == nullptr)
+    if (singlePieceIDS == nullptr) {
         return;
+    }
     const int n = static_cast<int>(singlePieceIDS->Count());
     // The other lists are expected to hold n entries already; a shorter one is grown to fit
     // instead of being written past its end.
     for (TextList* other : {doublePieceIDS, triplePieceIDS, quadruplePieceIDS}) {
-        if (other != nullptr && static_cast<int>(other->Count()) < n)
+        if (other != nullptr && static_cast<int>(other->Count()) < n) {
             other->list().resize(static_cast<size_t>(n));
+        }
     }
     const auto wrap = [n](int index) { return index > n - 1 ? index - n : index; };
     for (int i = 0; i < n; ++i) {
@@ -198,10 +216,12 @@ void SO_DeckManager::LoadIDS() {
         const std::string dbl = single + std::to_string(wrap(i + 1));
         const std::string triple = dbl + std::to_string(wrap(i + 2));
         (*singlePieceIDS)[static_cast<size_t>(i)] = single;
-        if (doublePieceIDS != nullptr)
+        if (doublePieceIDS != nullptr) {
             (*doublePieceIDS)[static_cast<size_t>(i)] = dbl;
-        if (triplePieceIDS != nullptr)
+        }
+        if (triplePieceIDS != nullptr) {
             (*triplePieceIDS)[static_cast<size_t>(i)] = triple;
+        }
         if (quadruplePieceIDS != nullptr) {
             (*quadruplePieceIDS)[static_cast<size_t>(i)] = triple + std::to_string(wrap(i + 3));
         }

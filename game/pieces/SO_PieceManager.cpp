@@ -44,11 +44,13 @@ void Error(const std::string& text) {
 // A shared integer that something uses as a size or a count: out of its range it goes back to its
 // default (its initial value, or the built-in one when that is out of range too).
 void KeepInRange(platform::IntVariable* variable, int min, int max, int builtIn) {
-    if (variable == nullptr)
+    if (variable == nullptr) {
         return;
+    }
     const int value = variable->Value();
-    if (value >= min && value <= max)
+    if (value >= min && value <= max) {
         return;
+    }
     const int initial = variable->InitialValue();
     const int fallback = initial >= min && initial <= max ? initial : builtIn;
     Error(variable->id() + " = " + std::to_string(value) + " is out of range " + std::to_string(min) + ".." +
@@ -63,15 +65,17 @@ SO_PieceManager::~SO_PieceManager() {
                                         &tweenWaitTrashPrevSlices, &tweenWaitFinsihTrash}) {
         call->Kill();
     }
-    for (auto& call : arrivals_)
+    for (auto& call : arrivals_) {
         call.Kill();
+    }
 }
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
 void SO_PieceManager::Raise(platform::TextEventChannel* channel, const std::string& text) const {
-    if (channel != nullptr)
+    if (channel != nullptr) {
         channel->Raise(text);
+    }
 }
 
 bool SO_PieceManager::IsPerfectLevel() const {
@@ -86,31 +90,37 @@ int SO_PieceManager::NumberOfNextPieces() const {
 
 std::string& SO_PieceManager::SlotId(int slot) {
     std::vector<std::string>& ids = consecutivePieces->list();
-    if (static_cast<int>(ids.size()) <= slot)
+    if (static_cast<int>(ids.size()) <= slot) {
         ids.resize(static_cast<size_t>(slot) + 1);
+    }
     return ids[static_cast<size_t>(slot)];
 }
 
 Vector3 SO_PieceManager::SlotPosition(int slot) const {
-    if (PositionsPieces == nullptr || slot < 0 || slot >= static_cast<int>(PositionsPieces->Count()))
+    if (PositionsPieces == nullptr || slot < 0 || slot >= static_cast<int>(PositionsPieces->Count())) {
         return {};
+    }
     return (*PositionsPieces)[static_cast<size_t>(slot)];
 }
 
 void SO_PieceManager::ClearSlots() {
-    if (slicesPiece != nullptr)
+    if (slicesPiece != nullptr) {
         slicesPiece->Clear();
-    if (consecutivePieces != nullptr)
+    }
+    if (consecutivePieces != nullptr) {
         consecutivePieces->Clear();
+    }
     for (SliceValueList* list : pieces) {
-        if (list != nullptr)
+        if (list != nullptr) {
             list->Clear();
+        }
     }
 }
 
 Slice::MeshRef SO_PieceManager::MeshOf(int digit) const {
-    if (meshes == nullptr || digit < 0 || digit >= static_cast<int>(meshes->Count()))
+    if (meshes == nullptr || digit < 0 || digit >= static_cast<int>(meshes->Count())) {
         return nullptr;
+    }
     return (*meshes)[static_cast<size_t>(digit)].Mesh;
 }
 
@@ -130,30 +140,36 @@ void SO_PieceManager::ArmArrival(float delay, platform::Ref<platform::ParticleSy
     std::erase_if(arrivals_, [](const platform::DelayedCall& call) { return !call.IsActive(); });
     platform::TextEventChannel* fx = OnFX;
     arrivals_.push_back(scene_.Delay(delay, [fx, effect] {
-        if (fx != nullptr)
+        if (fx != nullptr) {
             fx->Raise("arrive");
-        if (platform::ParticleSystem* ps = effect.get())
+        }
+        if (platform::ParticleSystem* ps = effect.get()) {
             ps->Play(true);
+        }
     }));
 }
 
 // ---- selection and placing -------------------------------------------------------------------------
 
 void SO_PieceManager::ClickedAPiece(int index, bool animated) {
-    if (slicesPiece == nullptr)
+    if (slicesPiece == nullptr) {
         return;
+    }
     const auto unselect = [&](int slot) {
-        if (!IsSlot(slot))
+        if (!IsSlot(slot)) {
             return;
+        }
         for (const auto& ref : pieces[static_cast<size_t>(slot)]->list()) {
-            if (Slice* s = ref.get())
+            if (Slice* s = ref.get()) {
                 s->UnselectPiece(animated);
+            }
         }
     };
     const auto select = [&](int slot) {
         for (const auto& ref : pieces[static_cast<size_t>(slot)]->list()) {
-            if (Slice* s = ref.get())
+            if (Slice* s = ref.get()) {
                 s->SelectPiece();
+            }
         }
     };
 
@@ -175,14 +191,17 @@ void SO_PieceManager::ClickedAPiece(int index, bool animated) {
 
     slicesPiece->Clear();
     if (IndexPiecePlaced == -1) {
-        if (boardManager != nullptr)
+        if (boardManager != nullptr) {
             boardManager->RemoveHighLights();
+        }
         return;
     }
-    for (const auto& ref : pieces[static_cast<size_t>(IndexPiecePlaced)]->list())
+    for (const auto& ref : pieces[static_cast<size_t>(IndexPiecePlaced)]->list()) {
         slicesPiece->Add(ref);
-    if (boardManager != nullptr)
+    }
+    if (boardManager != nullptr) {
         boardManager->HighlightContainers(*slicesPiece);
+    }
 }
 
 bool SO_PieceManager::IsPieceAlreadyPlaced(int index) const {
@@ -191,8 +210,9 @@ bool SO_PieceManager::IsPieceAlreadyPlaced(int index) const {
         return true;
     }
     const auto& ids = consecutivePieces->list();
-    if (index < static_cast<int>(ids.size()) && !ids[static_cast<size_t>(index)].empty())
+    if (index < static_cast<int>(ids.size()) && !ids[static_cast<size_t>(index)].empty()) {
         return false;
+    }
     Log("CLICKED A SLOT OF A PLACED PIECE!!!", Color::RED);
     return true;
 }
@@ -209,31 +229,37 @@ void SO_PieceManager::AddPieceToTouchedContainer() {
         platform::TextEventChannel* sub = dispatchSUBFSM;
         tweenAddPiece.Kill();
         tweenAddPiece = scene_.Delay(platform::Time::fixedDeltaTime(), [sub] {
-            if (sub != nullptr)
+            if (sub != nullptr) {
                 sub->Raise("back_touch");
+            }
         });
         return;
     }
     const Vector3 at = target->transform().position();
-    if (undoPiecePos != nullptr)
+    if (undoPiecePos != nullptr) {
         undoPiecePos->SetValue(Vector3(at.x, 0.1f, at.z));
+    }
     CV_Logs::Log("Move Piece", "", Color::MAGENTA);
     target->AddPiece();
     for (const auto& ref : slicesPiece->list()) {
-        if (Slice* s = ref.get())
+        if (Slice* s = ref.get()) {
             s->Move(at, moveDuration);
+        }
     }
     const int placed = static_cast<int>(slicesPiece->Count());
     platform::TextEventChannel* sub = dispatchSUBFSM;
     platform::TextEventChannel* fx = OnFX;
     tweenAddPiece.Kill();
     tweenAddPiece = scene_.Delay(moveDuration, [container, placed, sub, fx] {
-        if (ContainerSlices* c = container.get())
+        if (ContainerSlices* c = container.get()) {
             c->ShowPoint(placed, false);
-        if (sub != nullptr)
+        }
+        if (sub != nullptr) {
             sub->Raise("next_piece");
-        if (fx != nullptr)
+        }
+        if (fx != nullptr) {
             fx->Raise("placed");
+        }
     });
 }
 
@@ -250,8 +276,9 @@ void SO_PieceManager::AlertWrongMove() {
     }
     platform::TextEventChannel* sub = dispatchSUBFSM;
     tweenAlert = scene_.Delay(alertDuration, [sub] {
-        if (sub != nullptr)
+        if (sub != nullptr) {
             sub->Raise("back_touch");
+        }
     });
 }
 
@@ -260,8 +287,9 @@ void SO_PieceManager::LoadParticles(platform::Ref<const platform::Object> sceneO
     ValidateSharedSizes();
     const auto collect = [](const platform::TextConstant* tag) {
         std::vector<platform::Ref<platform::ParticleSystem>> found;
-        if (tag == nullptr)
+        if (tag == nullptr) {
             return found;
+        }
         for (platform::GameObject* object : platform::TagRegistry::FindAll(*tag)) {
             found.emplace_back(object->GetComponent<platform::ParticleSystem>());
         }
@@ -291,16 +319,19 @@ std::vector<std::string> SO_PieceManager::CurrentPieces() const {
 
 void SO_PieceManager::AdvanceCursor(bool logAdvance) {
     indexOnList += 1;
-    if (logAdvance)
+    if (logAdvance) {
         Log("indexonList NEW element = " + std::to_string(indexOnList), Color::MAGENTA);
+    }
     const int count = deckManger != nullptr && deckManger->deck != nullptr
                           ? static_cast<int>(deckManger->deck->Count())
                           : 0;
-    if (indexOnList < count)
+    if (indexOnList < count) {
         return;
+    }
     indexOnList = 0;
-    if (count == 0)
+    if (count == 0) {
         return;  // nothing to shuffle; the caller deals a fallback piece
+    }
     deckManger->ShuffleDeck(deckManger->deck->list());
     Log("For next piece we need shuffled the deck!!!", Color::RED);
 }
@@ -310,8 +341,9 @@ std::string SO_PieceManager::DeckEntryAtCursor() {
         Error("SHOULD NOT HAPPEN: the deck is empty: dealing a single piece that fits a container");
         return SingleFittingPiece();
     }
-    if (indexOnList < 0 || indexOnList >= static_cast<int>(deckManger->deck->Count()))
+    if (indexOnList < 0 || indexOnList >= static_cast<int>(deckManger->deck->Count())) {
         indexOnList = 0;
+    }
     return (*deckManger->deck)[static_cast<size_t>(indexOnList)];
 }
 
@@ -336,21 +368,24 @@ void SO_PieceManager::ResetPiece() {
 void SO_PieceManager::ShowCurrentPieces() {
     GenerateConsecutivePieces();
     if (PositionsPieces != nullptr) {
-        for (const Vector3& position : PositionsPieces->list())
+        for (const Vector3& position : PositionsPieces->list()) {
             GenerateAPiece(position, true, true);
+        }
     }
     tweenShow.Kill();
     tweenShow = scene_.Delay(platform::Time::fixedDeltaTime(), [this] { StartDispatch(); });
 }
 
 void SO_PieceManager::GenerateConsecutivePieces() {
-    if (consecutivePieces == nullptr)
+    if (consecutivePieces == nullptr) {
         return;
+    }
     ClearSlots();
     static const char* const kOrdinals[] = {"first", "second", "third"};
     for (int slot = 0; slot < SlotCount(); ++slot) {
-        if (slot > 0)
+        if (slot > 0) {
             AdvanceCursor(false);
+        }
         consecutivePieces->Add(DeckEntryAtCursor());
         if (slot < 3) {
             Log(std::string("indexonList ") + kOrdinals[slot] + " element = " + std::to_string(indexOnList),
@@ -376,11 +411,13 @@ void SO_PieceManager::CreateNextPiece() {
 }
 
 void SO_PieceManager::ShowANewPiece() {
-    if (consecutivePieces == nullptr)
+    if (consecutivePieces == nullptr) {
         return;
+    }
     const int placedSlot = IndexPiecePlaced;
-    if (slicesPiece != nullptr)
+    if (slicesPiece != nullptr) {
         slicesPiece->Clear();
+    }
     const bool known = IsSlot(placedSlot);
     if (known) {
         // The slices now belong to the container.
@@ -394,14 +431,16 @@ void SO_PieceManager::ShowANewPiece() {
     if (NumberOfNextPieces() == kRefillTogether) {
         IndexPiecePlaced = -1;
         bool anyLeft = false;
-        for (int slot = 0; slot < SlotCount(); ++slot)
+        for (int slot = 0; slot < SlotCount(); ++slot) {
             anyLeft = anyLeft || !SlotId(slot).empty();
+        }
         if (anyLeft) {
             Log("Can't create a new piece because there are already another piece!", Color::RED);
             tweenShowNew.Kill();
             tweenShowNew = scene_.Delay(fallDuration, [sub] {
-                if (sub != nullptr)
+                if (sub != nullptr) {
                     sub->Raise("check");
+                }
             });
             return;
         }
@@ -425,8 +464,9 @@ void SO_PieceManager::ShowANewPiece() {
         IndexPiecePlaced = -1;
         tweenShowNew.Kill();
         tweenShowNew = scene_.Delay(fallDuration * 3.0f * 0.4f, [sub] {
-            if (sub != nullptr)
+            if (sub != nullptr) {
                 sub->Raise("check");
+            }
         });
         return;
     }
@@ -450,19 +490,22 @@ void SO_PieceManager::ShowANewPiece() {
 
 std::vector<int> SO_PieceManager::ContainerIndices() const {
     std::vector<int> indices;
-    if (boardManager == nullptr)
+    if (boardManager == nullptr) {
         return indices;
+    }
     const int count = static_cast<int>(boardManager->containerList.size());
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         indices.push_back(i);
+    }
     return indices;
 }
 
 int SO_PieceManager::DrawContainer(std::vector<int>& indices, const char* purpose) const {
     if (indices.empty()) {
         indices = ContainerIndices();
-        if (indices.empty())
+        if (indices.empty()) {
             return -1;
+        }
         Error(std::string("SHOULD NOT HAPPEN: fewer containers than pieces ") + purpose +
               ": a container may get more than one");
     }
@@ -519,11 +562,13 @@ void SO_PieceManager::GenerateConsecutivePlaceablePieces() {
     ClearSlots();
     if (static_cast<int>(ids.size()) < SlotCount()) {
         Error("SHOULD NOT HAPPEN: fewer containers than pieces to deal: a container may get more than one");
-        while (static_cast<int>(ids.size()) < SlotCount())
+        while (static_cast<int>(ids.size()) < SlotCount()) {
             ids.push_back(SingleFittingPiece());
+        }
     }
-    for (std::string& id : ids)
+    for (std::string& id : ids) {
         consecutivePieces->Add(std::move(id));
+    }
 }
 
 std::string SO_PieceManager::GenerateASinglePlaceablePiece() {
@@ -542,18 +587,22 @@ void SO_PieceManager::GenerateAPiece(Vector3 position, bool nodelay, bool noAnim
         const int digit = c - '0';
         Log("current piece --> slice id = " + std::to_string(digit), Color::YELLOW);
         Slice* slice = TakeSlice(position);
-        if (slice == nullptr)
+        if (slice == nullptr) {
             continue;
+        }
         slice->ShowPiece(MeshOf(digit), digit, fallDuration, delay, noAnimation);
         pieces[static_cast<size_t>(slot)]->Add(platform::Ref<Slice>(slice));
     }
-    if (noAnimation)
+    if (noAnimation) {
         return;
+    }
     platform::Ref<platform::ParticleSystem> effect;
-    if (slot < static_cast<int>(particle_land_Arrive.size()))
+    if (slot < static_cast<int>(particle_land_Arrive.size())) {
         effect = particle_land_Arrive[static_cast<size_t>(slot)];
-    if (platform::ParticleSystem* ps = effect.get())
+    }
+    if (platform::ParticleSystem* ps = effect.get()) {
         ps->transform().SetPosition(Vector3(position.x, 0.4f, position.z));
+    }
     ArmArrival(nodelay ? 0.1f : delay + 0.1f, effect);
 }
 
@@ -562,36 +611,42 @@ void SO_PieceManager::GenerateAPiece(Vector3 position, bool nodelay, bool noAnim
 void SO_PieceManager::Trash(TrashCompletion* trashManager) {
     std::vector<int> indices = ContainerIndices();
     std::vector<std::string> newIds;
-    for (int size : {3, 2, 1})
+    for (int size : {3, 2, 1}) {
         newIds.push_back(PieceForContainer(DrawContainer(indices, "to trash"), size));
+    }
 
     int spun = 0;
     for (SliceValueList* list : pieces) {
-        if (list == nullptr || list->Count() == 0)
+        if (list == nullptr || list->Count() == 0) {
             continue;
+        }
         spun += 1;
         for (const auto& ref : list->list()) {
-            if (Slice* s = ref.get())
+            if (Slice* s = ref.get()) {
                 s->Hide_Trash(kTrashDuration, platform::Ease::InOutCubic, spun * kSlotStagger);
+            }
         }
     }
     for (SliceValueList* list : pieces) {
-        if (list != nullptr)
+        if (list != nullptr) {
             list->Clear();
+        }
     }
 
     tweenWaitTrashPrevSlices.Kill();
     tweenWaitTrashPrevSlices = scene_.Delay(kTrashDuration, [this, newIds] {
-        if (consecutivePieces == nullptr)
+        if (consecutivePieces == nullptr) {
             return;
+        }
         for (int slot = 0; slot < SlotCount() && slot < static_cast<int>(newIds.size()); ++slot) {
             const std::string& id = newIds[static_cast<size_t>(slot)];
             SlotId(slot) = id;
             for (size_t i = 0; i < id.size(); ++i) {
                 const int digit = id[i] - '0';
                 Slice* slice = TakeSlice(SlotPosition(slot));
-                if (slice == nullptr)
+                if (slice == nullptr) {
                     continue;
+                }
                 platform::ParticleSystem* effect =
                     i < particle_Trash.size() ? particle_Trash[i].get() : nullptr;
                 slice->Show_Trash(MeshOf(digit), kTrashDuration, platform::Ease::OutBounce, digit,
@@ -602,8 +657,9 @@ void SO_PieceManager::Trash(TrashCompletion* trashManager) {
     });
     tweenWaitFinsihTrash.Kill();
     tweenWaitFinsihTrash = scene_.Delay(kTrashDuration, [trashManager] {
-        if (trashManager != nullptr)
+        if (trashManager != nullptr) {
             trashManager->TrashCompleted();
+        }
     });
 }
 
@@ -622,8 +678,9 @@ void SO_PieceManager::Undo(const std::vector<std::string>& piecesUndo, int undoI
     while (list.Count() > 0) {
         const platform::Ref<Slice> last = list.list().back();
         list.list().pop_back();
-        if (Slice* s = last.get())
+        if (Slice* s = last.get()) {
             s->gameObject().SetActive(false);
+        }
     }
     const Vector3 from = undoPiecePos != nullptr ? undoPiecePos->Value() : Vector3();
     platform::ParticleSystem* effect = slot < static_cast<int>(particle_land_Arrive.size())
@@ -632,13 +689,15 @@ void SO_PieceManager::Undo(const std::vector<std::string>& piecesUndo, int undoI
     for (char c : id) {
         const int digit = c - '0';
         Slice* slice = TakeSlice(from);
-        if (slice == nullptr)
+        if (slice == nullptr) {
             continue;
+        }
         slice->ShowAnimatedUndoPiece(MeshOf(digit), digit, kUndoJumpDuration, SlotPosition(slot), effect);
         list.Add(platform::Ref<Slice>(slice));
     }
-    if (indexOnList != indexOnListUndo)
+    if (indexOnList != indexOnListUndo) {
         indexOnList = indexOnListUndo;
+    }
 }
 
 Slice* SO_PieceManager::CreateUndoPieceInContainer(const std::string& id, Vector3 position) {
@@ -649,8 +708,9 @@ Slice* SO_PieceManager::CreateUndoPieceInContainer(const std::string& id, Vector
     const int digit = id[0] - '0';
     Log("current piece --> slice id = " + std::to_string(digit), Color::YELLOW);
     Slice* slice = TakeSlice(position);
-    if (slice != nullptr)
+    if (slice != nullptr) {
         slice->ShowUndoPiece(MeshOf(digit), digit);
+    }
     return slice;
 }
 

@@ -20,8 +20,9 @@ void SelectVFX::Show(platform::Vector3 position, bool isOK) {
     platform::MeshRenderer* renderer = mr.get();
     const std::shared_ptr<platform::Material> material =
         renderer != nullptr ? renderer->sharedMaterial() : nullptr;
-    if (material == nullptr)
+    if (material == nullptr) {
         return;
+    }
     material->SetColor(kFillColor, color_base);
     tweenColor = platform::TweenMaterialColor(material, kFillColor, isOK ? color_ok : color_wrong, kFlashLeg)
                      .SetEase(platform::Ease::OutQuad)

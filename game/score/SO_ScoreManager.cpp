@@ -15,17 +15,20 @@ namespace game {
 namespace {
 
 platform::Ref<platform::TextLabel> LabelTagged(const platform::TextConstant* tag) {
-    if (tag == nullptr)
+    if (tag == nullptr) {
         return {};
+    }
     platform::GameObject* object = platform::TagRegistry::FindFirst(*tag);
-    if (object == nullptr)
+    if (object == nullptr) {
         return {};
+    }
     return platform::Ref<platform::TextLabel>(object->GetComponentInChildren<platform::TextLabel>());
 }
 
 void Show(const platform::Ref<platform::TextLabel>& label, std::int32_t value) {
-    if (platform::TextLabel* text = label.get())
+    if (platform::TextLabel* text = label.get()) {
         text->SetText(std::to_string(value));
+    }
 }
 
 }  // namespace
@@ -35,8 +38,9 @@ SO_ScoreManager::~SO_ScoreManager() {
 }
 
 void SO_ScoreManager::OnLoad() {
-    if (OnScoreUpdated != nullptr)
+    if (OnScoreUpdated != nullptr) {
         scoreUpdated_ = OnScoreUpdated->Register([this] { UpdateScoreUI(); });
+    }
 }
 
 void SO_ScoreManager::OnUnload() {
@@ -49,10 +53,12 @@ void SO_ScoreManager::ResetScore() {
 
 void SO_ScoreManager::Init() {
     // The labels belong to the game scene; after a new load the old ones are gone.
-    if (!scoreTXT)
+    if (!scoreTXT) {
         scoreTXT = LabelTagged(TAG_score);
-    if (!scoreToReachTXT)
+    }
+    if (!scoreToReachTXT) {
         scoreToReachTXT = LabelTagged(TAG_scoreToReach);
+    }
     // A count-up left over from the last level would overwrite the fresh "0".
     scoreTween.Kill();
     protectedScore = 0;
@@ -67,8 +73,9 @@ void SO_ScoreManager::GetScoreToReach() {
     const double growth = growthFactor != nullptr ? growthFactor->Value() : 0.0;
     const std::int32_t target = ScoreToReachFor(level, initial, growth, maxScore);
     protectedScoreToReach = target;
-    if (scoreToReach != nullptr)
+    if (scoreToReach != nullptr) {
         scoreToReach->SetValue(target);
+    }
     cv::CV_Logs::Log(" SCORE TO REACH = " + std::to_string(target),
                      "Score Manager : ", cv::CV_Logs::LOG_COLOR::MAGENTA);
 }
@@ -77,8 +84,9 @@ void SO_ScoreManager::UpdateScoreUI() {
     platform::TextLabel* label = scoreTXT.get();
     const std::int32_t score = protectedScore;
     scoreTween.Kill();
-    if (label == nullptr)
+    if (label == nullptr) {
         return;
+    }
     // Only this asset writes the label, so it holds a decimal integer; anything else counts
     // from zero rather than failing.
     std::int32_t shown = 0;

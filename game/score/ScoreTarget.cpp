@@ -12,12 +12,15 @@ using Limits = std::numeric_limits<std::int32_t>;
 // Truncation toward zero into 32 bits; values outside the range (or not a number) saturate
 // rather than being undefined.
 std::int32_t TruncToInt32(double value) {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return 0;
-    if (value >= static_cast<double>(Limits::max()))
+    }
+    if (value >= static_cast<double>(Limits::max())) {
         return Limits::max();
-    if (value <= static_cast<double>(Limits::min()))
+    }
+    if (value <= static_cast<double>(Limits::min())) {
         return Limits::min();
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -36,8 +39,9 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 std::int32_t ScoreToReachFor(std::int32_t level, std::int32_t initialScore, double growthFactor,
                              std::int32_t maxScore) {
     const std::int32_t l = std::max<std::int32_t>(level, 1);
-    if (l <= 300)
+    if (l <= 300) {
         return std::min(SaturatingAdd(initialScore, Growth(growthFactor, l)), maxScore);
+    }
     return std::min(SaturatingAdd(maxScore, Growth(growthFactor, l - 299)),
                     SaturatingAdd(maxScore, maxScore));
 }

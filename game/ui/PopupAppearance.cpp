@@ -22,19 +22,22 @@ void PopupAppearance::ResetToRest() {
     fade_.Kill();
     transform().SetLocalPosition(restLocalPosition_);
     for (const LabelColor& entry : labels_) {
-        if (platform::TextLabel* label = entry.label.get())
+        if (platform::TextLabel* label = entry.label.get()) {
             label->SetColor(entry.color);
+        }
     }
 }
 
 platform::Vector3 PopupAppearance::RiseOffset(platform::Vector3 from) const {
     const platform::Camera* camera = platform::Camera::main();
-    if (camera == nullptr)
+    if (camera == nullptr) {
         return {};
+    }
     const platform::Vector3 up = camera->transform().TransformDirection(platform::Vector3{0.0f, 1.0f, 0.0f});
     const float pixelsPerUnit = camera->WorldToScreenPoint(from + up).y - camera->WorldToScreenPoint(from).y;
-    if (!(std::fabs(pixelsPerUnit) > 0.0f))
+    if (!(std::fabs(pixelsPerUnit) > 0.0f)) {
         return {};
+    }
     return up * (risePixels / pixelsPerUnit);
 }
 

@@ -31,8 +31,9 @@ SO_ProgressBarManager::~SO_ProgressBarManager() {
 }
 
 void SO_ProgressBarManager::OnLoad() {
-    if (OnScoreUpdated != nullptr)
+    if (OnScoreUpdated != nullptr) {
         scoreUpdated_ = OnScoreUpdated->Register([this] { UpdateBar(); });
+    }
 }
 
 void SO_ProgressBarManager::OnUnload() {
@@ -53,22 +54,25 @@ void SO_ProgressBarManager::LoadBar() {
     levelTXTS.clear();
     textGoal.Reset();
     platform::GameObject* bar = progressbar.get();
-    if (bar == nullptr || bar->transform().childCount() <= kLabelsChild)
+    if (bar == nullptr || bar->transform().childCount() <= kLabelsChild) {
         return;
+    }
     for (platform::TextLabel* label : bar->transform()
                                           .GetChild(kLabelsChild)
                                           .gameObject()
                                           .GetComponentsInChildren<platform::TextLabel>(false)) {
         levelTXTS.emplace_back(label);
     }
-    if (levelTXTS.size() > 1)
+    if (levelTXTS.size() > 1) {
         textGoal = levelTXTS[1];
+    }
 }
 
 void SO_ProgressBarManager::SetProgressBarStart() {
     tweenFill.Kill();
-    if (platform::Image* fill = filler.get())
+    if (platform::Image* fill = filler.get()) {
         fill->SetFillAmount(0.0f);
+    }
     const int target = Target();
     // A target of 0 (or less) is reached before the first point: the bar counts it as full
     // instead of dividing by it.
@@ -84,8 +88,9 @@ void SO_ProgressBarManager::SetProgressBarStart() {
 void SO_ProgressBarManager::UpdateBar() {
     tweenFill.Kill();
     platform::Image* fill = filler.get();
-    if (fill == nullptr)
+    if (fill == nullptr) {
         return;  // the bar of this scene has not been found (yet)
+    }
     const int target = Target();
     const int score = Score();
     // The points the bar shows now, in single precision and truncated, as the bar was filled.
@@ -102,16 +107,19 @@ void SO_ProgressBarManager::SetProgressWin() {
 
 void SO_ProgressBarManager::SetProgressLose() {
     tweenFill.Kill();
-    if (platform::Image* fill = filler.get())
+    if (platform::Image* fill = filler.get()) {
         tweenFill = platform::TweenFillAmount(*fill, 0.0f, kEmptyDuration);
+    }
 }
 
 void SO_ProgressBarManager::SetGoalLook(const std::shared_ptr<platform::Material>& font, size_t sprite) {
-    if (platform::TextLabel* goal = textGoal.get())
+    if (platform::TextLabel* goal = textGoal.get()) {
         goal->SetFontSharedMaterial(font);
+    }
     if (platform::Image* dot = dotGoalImage.get()) {
-        if (sprite < dotGoalSprites.size())
+        if (sprite < dotGoalSprites.size()) {
             dot->SetSprite(dotGoalSprites[sprite]);
+        }
     }
 }
 

@@ -41,8 +41,9 @@ private:
         // A snapshot of the gates: a condition or a response may add more while this runs.
         const auto gates = gates_;
         for (const auto& gate : gates) {
-            if (!gate(payload))
+            if (!gate(payload)) {
                 return;
+            }
         }
         response.Invoke(payload);
     }
@@ -60,8 +61,9 @@ public:
     void AddCondition(Condition<>& condition) { conditions_.push_back(&condition); }
 
     void OnEnable() override {
-        if (channel != nullptr)
+        if (channel != nullptr) {
             subscription_ = channel->Register([this] { Answer(); });
+        }
     }
     void OnDisable() override { subscription_.Unregister(); }
 
@@ -69,8 +71,9 @@ private:
     void Answer() {
         const auto conditions = conditions_;
         for (Condition<>* condition : conditions) {
-            if (!condition->Call())
+            if (!condition->Call()) {
                 return;
+            }
         }
         response.Invoke();
     }

@@ -61,14 +61,16 @@ public:
     Subscription Register(std::function<void(const P&)> handler) {
         // Copy first: the handler may raise this channel and change the buffer under us.
         const std::deque<P> replay = buffer_;
-        for (const P& payload : replay)
+        for (const P& payload : replay) {
             handler(payload);
+        }
         return withPayload_.Subscribe(std::move(handler));
     }
 
     void Raise(const P& payload) {
-        if (!MainThreadOnly("EventChannel::Raise"))
+        if (!MainThreadOnly("EventChannel::Raise")) {
             return;
+        }
         // The buffer is updated before the handlers run, so a handler registered by one of
         // them is handed this payload once, by the replay, and not again by this raise.
         const P copy = payload;
@@ -84,8 +86,9 @@ public:
 
 private:
     void Trim() {
-        while (buffer_.size() > bufferSize_)
+        while (buffer_.size() > bufferSize_) {
             buffer_.pop_front();
+        }
     }
 
     std::string name_;
@@ -109,8 +112,9 @@ public:
 
     Subscription Register(std::function<void()> handler) { return plain_.Subscribe(std::move(handler)); }
     void Raise() {
-        if (MainThreadOnly("EventChannel::Raise"))
+        if (MainThreadOnly("EventChannel::Raise")) {
             plain_.Invoke();
+        }
     }
 
     size_t handlerCount() const { return plain_.ListenerCount(); }

@@ -34,8 +34,9 @@ public:
 
     // Main thread only.
     void SetValue(const T& value) {
-        if (!MainThreadOnly("SharedVariable::SetValue") || value_ == value)
+        if (!MainThreadOnly("SharedVariable::SetValue") || value_ == value) {
             return;
+        }
         const T previous = std::exchange(value_, value);
         const T current = value_;
         changed_.Invoke(current);

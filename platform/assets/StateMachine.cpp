@@ -27,14 +27,16 @@ StateMachine::StateMachine(std::string name, std::string initialState)
       transitionCompleted_(name_ + ".TransitionCompleted") {}
 
 StateMachine::~StateMachine() {
-    if (running_)
+    if (running_) {
         running_->tick.Kill();
+    }
 }
 
 const std::string& StateMachine::Value() const {
     auto it = nested_.find(state_);
-    if (it != nested_.end() && it->second != nullptr)
+    if (it != nested_.end() && it->second != nullptr) {
         return it->second->Value();
+    }
     return state_;
 }
 
@@ -44,11 +46,13 @@ void StateMachine::AddTransition(const std::string& from, const std::string& com
 }
 
 bool StateMachine::Contains(const StateMachine* machine) const {
-    if (machine == this)
+    if (machine == this) {
         return true;
+    }
     for (const auto& [state, nested] : nested_) {
-        if (nested != nullptr && nested->Contains(machine))
+        if (nested != nullptr && nested->Contains(machine)) {
             return true;
+        }
     }
     return false;
 }
@@ -101,8 +105,9 @@ void StateMachine::Dispatch(const std::string& command) {
     const std::uint64_t generation = ++generation_;
     const TransitionRecord record = running_->record;
     transitionStarted_.Raise(record);
-    if (generation != generation_)
+    if (generation != generation_) {
         return;  // a handler reset the machine
+    }
 
     if (running_->transition.duration > 0.0f) {
         running_->startTime = Time::unscaledTimeAsDouble();
@@ -121,8 +126,9 @@ void StateMachine::ArmTick() {
         [this, weak] {
             // The machine owns the running record: once it is gone (reset, or the machine
             // destroyed) this call touches nothing.
-            if (auto running = weak.lock())
+            if (auto running = weak.lock()) {
                 Tick(running);
+            }
         },
         TimeKind::Real);
 }
@@ -144,8 +150,9 @@ void StateMachine::Tick(const std::shared_ptr<Running>& running) {
             Log::Error("StateMachine " + name_ + ": per-frame callback threw");
         }
         inFrameCallback_ = false;
-        if (generation != generation_)
+        if (generation != generation_) {
             return;  // reset from inside the callback
+        }
     }
     if (progress >= 1.0f) {
         Complete();
@@ -158,15 +165,18 @@ void StateMachine::Complete() {
     const std::uint64_t generation = generation_;
     const std::string previous = state_;
     state_ = running_->transition.to;
-    if (StateMachine* nested = NestedMachine(state_))
+    if (StateMachine* nested = NestedMachine(state_)) {
         nested->Reset();
+    }
     const std::string current = state_;
     changed_.Raise(current);
-    if (generation != generation_)
+    if (generation != generation_) {
         return;
+    }
     changedWithHistory_.Raise(TextPair{current, previous});
-    if (generation != generation_)
+    if (generation != generation_) {
         return;
+    }
     running_.reset();
     transitionCompleted_.Raise(true);
 }
@@ -179,8 +189,9 @@ void StateMachine::Reset() {
     }
     ++generation_;
     state_ = initial_;
-    if (cut)
+    if (cut) {
         transitionCompleted_.Raise(false);
+    }
 }
 
 }  // namespace platform

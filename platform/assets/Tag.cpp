@@ -36,8 +36,9 @@ Tag::~Tag() {
 
 GameObject* TagRegistry::FindFirst(std::string_view tag) {
     for (Tag* t : Registered()) {
-        if (t->text() == tag && Listed(*t))
+        if (t->text() == tag && Listed(*t)) {
             return &t->gameObject();
+        }
     }
     return nullptr;
 }
@@ -45,19 +46,22 @@ GameObject* TagRegistry::FindFirst(std::string_view tag) {
 std::vector<GameObject*> TagRegistry::FindAll(std::string_view tag) {
     std::vector<GameObject*> found;
     for (Tag* t : Registered()) {
-        if (t->text() != tag || !Listed(*t))
+        if (t->text() != tag || !Listed(*t)) {
             continue;
+        }
         GameObject* object = &t->gameObject();
-        if (std::find(found.begin(), found.end(), object) == found.end())
+        if (std::find(found.begin(), found.end(), object) == found.end()) {
             found.push_back(object);
+        }
     }
     return found;
 }
 
 bool TagRegistry::HasTag(const GameObject& object, std::string_view tag) {
     for (Tag* t : object.GetComponents<Tag>()) {
-        if (t->text() == tag)
+        if (t->text() == tag) {
             return true;
+        }
     }
     return false;
 }

@@ -30,8 +30,9 @@ public:
     // Removes the first element equal to item; false when there is none.
     bool Remove(const T& item) {
         auto it = std::find(list_.begin(), list_.end(), item);
-        if (it == list_.end())
+        if (it == list_.end()) {
             return false;
+        }
         list_.erase(it);
         return true;
     }

@@ -21,8 +21,9 @@ void AudioLog::Record(FeedbackEvent event) {
     auto& s = State();
     event.sequence = ++s.last;
     s.events.push_back(std::move(event));
-    if (s.events.size() > kCapacity)
+    if (s.events.size() > kCapacity) {
         s.events.pop_front();
+    }
 }
 
 std::vector<FeedbackEvent> AudioLog::Events() {
@@ -32,8 +33,9 @@ std::vector<FeedbackEvent> AudioLog::Events() {
 std::vector<FeedbackEvent> AudioLog::EventsSince(std::uint64_t sequence) {
     std::vector<FeedbackEvent> out;
     for (const auto& e : State().events) {
-        if (e.sequence > sequence)
+        if (e.sequence > sequence) {
             out.push_back(e);
+        }
     }
     return out;
 }
@@ -41,8 +43,9 @@ std::vector<FeedbackEvent> AudioLog::EventsSince(std::uint64_t sequence) {
 std::vector<std::string> AudioLog::Labels(FeedbackKind kind, FeedbackEvent::Action action) {
     std::vector<std::string> out;
     for (const auto& e : State().events) {
-        if (e.kind == kind && e.action == action)
+        if (e.kind == kind && e.action == action) {
             out.push_back(e.label);
+        }
     }
     return out;
 }

@@ -31,8 +31,9 @@ void Feedback::PlayFeedbacks(Vector3 position, float intensity) {
 }
 
 void Feedback::StopFeedbacks() {
-    if (!playing_)
+    if (!playing_) {
         return;
+    }
     playing_ = false;
     RecordEvent(owner_, FeedbackEvent::Action::Stop, label_, {}, 0.0f);
 }
@@ -44,15 +45,17 @@ Feedback& FeedbackPlayer::AddFeedback(std::string label, bool loop) {
 
 Feedback* FeedbackPlayer::Find(const std::string& label) const {
     for (const auto& f : feedbacks_) {
-        if (f->label() == label)
+        if (f->label() == label) {
             return f.get();
+        }
     }
     return nullptr;
 }
 
 void FeedbackPlayer::StopFeedbacks() {
-    for (const auto& f : feedbacks_)
+    for (const auto& f : feedbacks_) {
         f->StopFeedbacks();
+    }
 }
 
 }  // namespace platform

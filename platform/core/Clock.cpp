@@ -45,8 +45,9 @@ void Clock::Set(double unixSeconds) {
 void Clock::Advance(double seconds) {
     auto& m = M();
     std::lock_guard lock(m.mutex);
-    if (m.manual)
+    if (m.manual) {
         m.seconds += seconds;
+    }
 }
 
 void Clock::StartAt(double unixSeconds) {

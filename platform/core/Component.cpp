@@ -8,8 +8,9 @@
 namespace platform {
 
 Component::Component() : gameObject_(detail::ConstructingOwner()) {
-    if (gameObject_ == nullptr)
+    if (gameObject_ == nullptr) {
         throw std::logic_error("A component is created with GameObject::AddComponent");
+    }
 }
 
 Component::~Component() = default;
@@ -31,23 +32,27 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled)
+    if (enabled_ == enabled) {
         return;
+    }
     enabled_ = enabled;
-    if (!alive() || !awoken_)
+    if (!alive() || !awoken_) {
         return;  // an unwoken component gets its OnEnable when it wakes
+    }
     auto& state = Engine::Get().state();
     if (enabled) {
-        if (gameObject_->activeInHierarchy())
+        if (gameObject_->activeInHierarchy()) {
             state.WakeAndEnable(*this);
+        }
     } else {
         state.DisableComponent(*this);
     }
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!MainThreadOnly("Component::StartRoutine"))
+    if (!MainThreadOnly("Component::StartRoutine")) {
         return {};
+    }
     if (!alive() || !gameObject_->activeInHierarchy()) {
         Log::Error("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
@@ -56,17 +61,21 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {
-    if (!MainThreadOnly("Component::StopRoutine"))
+    if (!MainThreadOnly("Component::StopRoutine")) {
         return;
-    if (Engine* engine = Engine::Current())
+    }
+    if (Engine* engine = Engine::Current()) {
         engine->state().timing->StopRoutine(handle);
+    }
 }
 
 void Component::StopAllRoutines() {
-    if (!MainThreadOnly("Component::StopAllRoutines"))
+    if (!MainThreadOnly("Component::StopAllRoutines")) {
         return;
-    if (Engine* engine = Engine::Current())
+    }
+    if (Engine* engine = Engine::Current()) {
         engine->state().timing->StopRoutinesOf(*this);
+    }
 }
 
 }  // namespace platform

@@ -26,17 +26,21 @@ namespace detail {
 std::vector<Component*> EngineState::ComponentsOf(const GameObject& object) {
     std::vector<Component*> list;
     list.reserve(object.components_.size());
-    for (const auto& c : object.components_)
+    for (const auto& c : object.components_) {
         list.push_back(c.get());
+    }
     return list;
 }
 
 bool EngineState::DestroyPending(const Component& c) {
-    if (c.destroyPending_)
+    if (c.destroyPending_) {
         return true;
-    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent())
-        if (t->gameObject().destroyPending_)
+    }
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent()) {
+        if (t->gameObject().destroyPending_) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -66,13 +70,15 @@ void EngineState::Register(Component& component) {
 }
 
 void EngineState::WakeAndEnable(Component& c) {
-    if (!c.alive() || c.destroyPending_)
+    if (!c.alive() || c.destroyPending_) {
         return;
+    }
     if (!c.awoken_) {
         c.awoken_ = true;
         Guarded("Awake", c.name(), [&] { c.Awake(); });
-        if (!c.alive())
+        if (!c.alive()) {
             return;
+        }
     }
     if (c.enabled_ && !c.enabledOn_ && c.gameObject().activeInHierarchy()) {
         c.enabledOn_ = true;
@@ -81,40 +87,47 @@ void EngineState::WakeAndEnable(Component& c) {
 }
 
 void EngineState::DisableComponent(Component& c) {
-    if (!c.enabledOn_)
+    if (!c.enabledOn_) {
         return;
+    }
     c.enabledOn_ = false;
     Guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
 }
 
 void EngineState::ActiveChanged(GameObject& object, bool wasActive) {
     const bool nowActive = object.activeInHierarchy();
-    if (wasActive == nowActive)
+    if (wasActive == nowActive) {
         return;
+    }
     for (GameObject* o : Subtree(object)) {
         // An object below an inactive child did not change.
         bool changed = o->alive();
-        for (GameObject* t = o; changed && t != &object; t = &t->transform().parent()->gameObject())
+        for (GameObject* t = o; changed && t != &object; t = &t->transform().parent()->gameObject()) {
             changed = t->activeSelf();
-        if (!changed)
+        }
+        if (!changed) {
             continue;
+        }
         // A snapshot: callbacks may add components; those wake by themselves.
         const std::vector<Component*> list = ComponentsOf(*o);
         const auto token = o->lifeToken();
         for (Component* c : list) {
-            if (!token->alive)
+            if (!token->alive) {
                 break;
+            }
             if (nowActive) {
-                if (!o->activeInHierarchy())
+                if (!o->activeInHierarchy()) {
                     break;  // deactivated again by an Awake or OnEnable
+                }
                 if (Building() && !c->awoken_) {
                     scopes.back().pending.emplace_back(c, c->lifeToken());
                 } else {
                     WakeAndEnable(*c);
                 }
             } else {
-                if (o->activeInHierarchy())
+                if (o->activeInHierarchy()) {
                     break;  // activated again by an OnDisable
+                }
                 DisableComponent(*c);
                 timing->StopRoutinesOf(*c);
             }
@@ -131,11 +144,13 @@ void EngineState::OpenBuildScope() {
 }
 
 void EngineState::CloseBuildScope() {
-    if (scopes.empty())
+    if (scopes.empty()) {
         return;
+    }
     WakeScope& scope = scopes.back();
-    if (--scope.depth > 0)
+    if (--scope.depth > 0) {
         return;
+    }
     // While this scope wakes its list, components added by the callbacks wake at once, and a scope
     // opened by a callback (an Instantiate in an Awake) is a scope of its own on top of this one: it
     // wakes its own objects when it closes, and never this list.
@@ -146,29 +161,35 @@ void EngineState::CloseBuildScope() {
         std::vector<WakeScope>& scopes;
         ~Pop() { scopes.pop_back(); }
     } pop{scopes};
-    for (const auto& [c, token] : pending)
-        if (token->alive && c->gameObject().activeInHierarchy())
+    for (const auto& [c, token] : pending) {
+        if (token->alive && c->gameObject().activeInHierarchy()) {
             WakeAndEnable(*c);
+        }
+    }
 }
 
 void EngineState::QueueDestroy(Object& object) {
-    if (!object.alive())
+    if (!object.alive()) {
         return;
+    }
     if (auto* go = dynamic_cast<GameObject*>(&object)) {
-        if (go->destroyPending_)
+        if (go->destroyPending_) {
             return;
+        }
         go->destroyPending_ = true;
     } else if (auto* c = dynamic_cast<Component*>(&object)) {
-        if (c->destroyPending_)
+        if (c->destroyPending_) {
             return;
+        }
         c->destroyPending_ = true;
     }
     destroyQueue.push_back({&object, object.lifeToken()});
 }
 
 void EngineState::DestroyNow(GameObject& object) {
-    if (!object.alive())
+    if (!object.alive()) {
         return;
+    }
     const std::vector<GameObject*> tree = Subtree(object);
     // Marked dying first: from here on the objects refuse new components, so the snapshots taken
     // below stay complete while the callbacks run.
@@ -176,19 +197,23 @@ void EngineState::DestroyNow(GameObject& object) {
         o->destroyPending_ = true;
         o->dying_ = true;
     }
-    for (GameObject* o : tree)
+    for (GameObject* o : tree) {
         for (Component* c : ComponentsOf(*o)) {
             c->destroyPending_ = true;
             timing->StopRoutinesOf(*c);
             DisableComponent(*c);
         }
-    for (GameObject* o : tree)
+    }
+    for (GameObject* o : tree) {
         for (Component* c : ComponentsOf(*o)) {
-            if (!c->alive())
+            if (!c->alive()) {
                 continue;
-            if (c->awoken_)
+            }
+            if (c->awoken_) {
                 Guarded("OnDestroy", c->name(), [&] { c->OnDestroy(); });
+            }
         }
+    }
     // Callbacks above may have re-parented; unlink the whole tree from where it hangs now.
     object.transform().Detach();
     for (GameObject* o : tree) {
@@ -210,13 +235,15 @@ void EngineState::DestroyNow(GameObject& object) {
 }
 
 void EngineState::DestroyNow(Component& c) {
-    if (!c.alive())
+    if (!c.alive()) {
         return;
+    }
     c.destroyPending_ = true;
     timing->StopRoutinesOf(c);
     DisableComponent(c);
-    if (c.awoken_)
+    if (c.awoken_) {
         Guarded("OnDestroy", c.name(), [&] { c.OnDestroy(); });
+    }
     timing->StopRoutinesOf(c);
     c.MarkDestroyed();
     auto& list = c.gameObject().components_;
@@ -231,8 +258,9 @@ void EngineState::ProcessDestroyQueue() {
     // Destroys requested by OnDisable/OnDestroy join the queue and run in this pass.
     for (size_t i = 0; i < destroyQueue.size(); ++i) {
         const PendingDestroy p = destroyQueue[i];
-        if (!p.token->alive)
+        if (!p.token->alive) {
             continue;
+        }
         if (auto* go = dynamic_cast<GameObject*>(p.object)) {
             DestroyNow(*go);
         } else if (auto* c = dynamic_cast<Component*>(p.object)) {
@@ -253,8 +281,9 @@ void EngineState::DestroyAll() {
     // Repeated: an OnDestroy may create objects.
     for (int round = 0; round < 8 && !roots.empty(); ++round) {
         const std::vector<Transform*> snapshot = roots;
-        for (Transform* t : snapshot)
+        for (Transform* t : snapshot) {
             DestroyNow(t->gameObject());
+        }
     }
     destroyQueue.clear();
 }
@@ -263,8 +292,9 @@ void EngineState::Broadcast(const char* what, const std::function<void(Component
     const size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (!c->alive() || !c->awoken_ || !c->gameObject().activeInHierarchy())
+        if (!c->alive() || !c->awoken_ || !c->gameObject().activeInHierarchy()) {
             continue;
+        }
         Guarded(what, c->name(), [&] { fn(*c); });
     }
 }
@@ -272,8 +302,9 @@ void EngineState::Broadcast(const char* what, const std::function<void(Component
 }  // namespace detail
 
 Engine::Engine() {
-    if (g_current != nullptr)
+    if (g_current != nullptr) {
         throw std::logic_error("Only one Engine can exist at a time");
+    }
     state_ = std::make_unique<detail::EngineState>();
     g_current = this;
     detail::SetMainThread(std::this_thread::get_id());
@@ -290,8 +321,9 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-    if (g_current == nullptr)
+    if (g_current == nullptr) {
         throw std::logic_error("No Engine exists");
+    }
     return *g_current;
 }
 
@@ -306,10 +338,12 @@ bool Engine::inFrame() const {
 void Engine::Frame(double realDelta) {
     auto& s = *state_;
     // A frame run from inside a callback would re-enter the stage loops it is called from.
-    if (s.inFrame)
+    if (s.inFrame) {
         throw std::logic_error("Engine::Frame called from inside a frame");
-    if (realDelta < 0.0)
+    }
+    if (realDelta < 0.0) {
         realDelta = 0.0;
+    }
     // Reset on every way out: an exception escaping one frame must not make every later one throw.
     s.inFrame = true;
     struct InFrame {
@@ -321,14 +355,17 @@ void Engine::Frame(double realDelta) {
     s.deltaTime = static_cast<float>(realDelta * s.timeScale);
     s.unscaledTime += realDelta;
     s.time += realDelta * s.timeScale;
-    if (!s.paused)
+    if (!s.paused) {
         s.sinceLaunch += realDelta;
+    }
 
     auto runHooks = [&](Stage stage) {
         const auto snapshot = s.hooks;
-        for (const auto& h : snapshot)
-            if (h.stage == stage)
+        for (const auto& h : snapshot) {
+            if (h.stage == stage) {
                 detail::Guarded(stage == Stage::Input ? "input hook" : "render hook", "Engine", h.fn);
+            }
+        }
     };
 
     runHooks(Stage::Input);
@@ -336,8 +373,9 @@ void Engine::Frame(double realDelta) {
     // Start: components woken and enabled (also those a Start creates) that have not started.
     for (size_t i = 0; i < s.components.size(); ++i) {
         Component* c = s.components[i];
-        if (!c->alive() || c->started_ || !c->enabledOn_ || detail::EngineState::DestroyPending(*c))
+        if (!c->alive() || c->started_ || !c->enabledOn_ || detail::EngineState::DestroyPending(*c)) {
             continue;
+        }
         c->started_ = true;
         detail::Guarded("Start", c->name(), [c] { c->Start(); });
     }
@@ -346,8 +384,9 @@ void Engine::Frame(double realDelta) {
     const size_t n = s.components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = s.components[i];
-        if (!c->alive() || !c->started_ || !c->enabledOn_)
+        if (!c->alive() || !c->started_ || !c->enabledOn_) {
             continue;
+        }
         detail::Guarded("Update", c->name(), [c] { c->Update(); });
     }
 
@@ -373,13 +412,15 @@ void Engine::RemoveStageHook(HandlerId id) {
 
 void Engine::SetPaused(bool paused) {
     auto& s = *state_;
-    if (s.paused == paused)
+    if (s.paused == paused) {
         return;
+    }
     s.paused = paused;
     s.Broadcast("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
     const auto handlers = s.pauseHandlers;
-    for (const auto& [id, fn] : handlers)
+    for (const auto& [id, fn] : handlers) {
         detail::Guarded("pause handler", "Engine", [&] { fn(paused); });
+    }
 }
 
 bool Engine::paused() const {
@@ -394,13 +435,15 @@ Engine::HandlerId Engine::AddPauseHandler(std::function<void(bool)> handler) {
 
 void Engine::Quit() {
     auto& s = *state_;
-    if (s.quitRequested)
+    if (s.quitRequested) {
         return;
+    }
     s.quitRequested = true;
     s.Broadcast("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
     const auto handlers = s.quitHandlers;
-    for (const auto& [id, fn] : handlers)
+    for (const auto& [id, fn] : handlers) {
         detail::Guarded("quit handler", "Engine", fn);
+    }
 }
 
 bool Engine::quitRequested() const {

@@ -34,8 +34,9 @@ public:
     // The value's text, or `fallback` for a value the table leaves out.
     constexpr std::string_view ToText(E value, std::string_view fallback = {}) const {
         for (const auto& e : entries_) {
-            if (e.value == value)
+            if (e.value == value) {
                 return e.text;
+            }
         }
         return fallback;
     }
@@ -43,8 +44,9 @@ public:
     // The value with exactly that text (case matters), or nullopt.
     constexpr std::optional<E> FromText(std::string_view text) const {
         for (const auto& e : entries_) {
-            if (e.text == text)
+            if (e.text == text) {
                 return e.value;
+            }
         }
         return std::nullopt;
     }
@@ -66,8 +68,9 @@ consteval EnumText<E, N> MakeEnumText(const EnumTextEntry<E> (&rows)[N]) {
     std::array<EnumTextEntry<E>, N> entries{};
     for (std::size_t i = 0; i < N; ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-            if (rows[i].value == rows[j].value || rows[i].text == rows[j].text)
+            if (rows[i].value == rows[j].value || rows[i].text == rows[j].text) {
                 detail::EnumTextListsTwice();
+            }
         }
         entries[i] = rows[i];
     }

@@ -16,8 +16,9 @@ std::vector<GameObject*> Subtree(GameObject& object) {
     for (size_t i = 0; i < out.size(); ++i) {
         // Children follow their parent; siblings keep their order.
         std::vector<GameObject*> kids;
-        for (Transform* c : out[i]->transform().children())
+        for (Transform* c : out[i]->transform().children()) {
             kids.push_back(&c->gameObject());
+        }
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 1, kids.begin(), kids.end());
     }
     return out;
@@ -49,37 +50,47 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 std::vector<Component*> GameObject::components() const {
     std::vector<Component*> out;
-    for (const auto& c : components_)
-        if (c->alive())
+    for (const auto& c : components_) {
+        if (c->alive()) {
             out.push_back(c.get());
+        }
+    }
     return out;
 }
 
 bool GameObject::Visit(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const {
-    if (!includeInactive && !activeInHierarchy())
+    if (!includeInactive && !activeInHierarchy()) {
         return true;
-    if (!fn(*this))
+    }
+    if (!fn(*this)) {
         return false;
-    for (Transform* child : transform_.children())
-        if (!child->gameObject().Visit(includeInactive, fn))
+    }
+    for (Transform* child : transform_.children()) {
+        if (!child->gameObject().Visit(includeInactive, fn)) {
             return false;
+        }
+    }
     return true;
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_)
+    for (const Transform* t = &transform_; t; t = t->parent()) {
+        if (!t->gameObject().activeSelf_) {
             return false;
+        }
+    }
     return true;
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active)
+    if (activeSelf_ == active) {
         return;
+    }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
-    if (alive())
+    if (alive()) {
         Engine::Get().state().ActiveChanged(*this, wasActive);
+    }
 }
 
 void GameObject::DontDestroyOnLoad(GameObject& object) {
@@ -88,27 +99,32 @@ void GameObject::DontDestroyOnLoad(GameObject& object) {
 
 bool GameObject::persistent() const {
     const Transform* t = &transform_;
-    while (t->parent())
+    while (t->parent()) {
         t = t->parent();
+    }
     return t->gameObject().persistent_;
 }
 
 void GameObject::Destroy(GameObject& object) {
-    if (!MainThreadOnly("GameObject::Destroy"))
+    if (!MainThreadOnly("GameObject::Destroy")) {
         return;
+    }
     Engine::Get().state().QueueDestroy(object);
 }
 
 void GameObject::Destroy(Component& component) {
-    if (!MainThreadOnly("GameObject::Destroy"))
+    if (!MainThreadOnly("GameObject::Destroy")) {
         return;
+    }
     Engine::Get().state().QueueDestroy(component);
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    for (const auto& o : Engine::Get().state().objects)
-        if (o->alive() && o->name() == name && o->activeInHierarchy())
+    for (const auto& o : Engine::Get().state().objects) {
+        if (o->alive() && o->name() == name && o->activeInHierarchy()) {
             return o.get();
+        }
+    }
     return nullptr;
 }
 
@@ -116,8 +132,9 @@ GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
     RequireMainThread("Instantiate");
     BuildScope scope;
     GameObject& object = GameObject::Create({}, parent);
-    if (prefab)
+    if (prefab) {
         prefab(object);
+    }
     return object;
 }
 

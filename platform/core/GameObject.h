@@ -62,19 +62,25 @@ public:
     // Components not yet destroyed (one pending destruction still counts until the end of the frame).
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_)
-            if (c->alive())
-                if (T* t = dynamic_cast<T*>(c.get()))
+        for (const auto& c : components_) {
+            if (c->alive()) {
+                if (T* t = dynamic_cast<T*>(c.get())) {
                     return t;
+                }
+            }
+        }
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
-        for (const auto& c : components_)
-            if (c->alive())
-                if (T* t = dynamic_cast<T*>(c.get()))
+        for (const auto& c : components_) {
+            if (c->alive()) {
+                if (T* t = dynamic_cast<T*>(c.get())) {
                     found.push_back(t);
+                }
+            }
+        }
         return found;
     }
     // This object first, then its descendants depth first in sibling order; inactive objects are
@@ -92,8 +98,9 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         Visit(includeInactive, [&](const GameObject& o) {
-            for (T* t : o.GetComponents<T>())
+            for (T* t : o.GetComponents<T>()) {
                 found.push_back(t);
+            }
             return true;
         });
         return found;
@@ -104,10 +111,12 @@ public:
     T* GetComponentInParent(bool includeInactive = false) const {
         for (const Transform* t = &transform_; t; t = t->parent()) {
             const GameObject& o = t->gameObject();
-            if (!includeInactive && !o.activeInHierarchy())
+            if (!includeInactive && !o.activeInHierarchy()) {
                 continue;
-            if (T* found = o.GetComponent<T>())
+            }
+            if (T* found = o.GetComponent<T>()) {
                 return found;
+            }
         }
         return nullptr;
     }

@@ -35,8 +35,9 @@ public:
     ~Subscription() { Unregister(); }
 
     void Unregister() {
-        if (auto remover = std::exchange(remover_, nullptr))
+        if (auto remover = std::exchange(remover_, nullptr)) {
             remover();
+        }
     }
     // True while the handle still holds a registration it has not given up.
     bool active() const { return remover_ != nullptr; }
@@ -77,8 +78,9 @@ public:
     ListenerId AddListener(Ref<T> target, Callback callback) {
         return Append(
             [target, callback = std::move(callback)](Args... args) {
-                if (target.get() != nullptr)
+                if (target.get() != nullptr) {
                     callback(args...);
+                }
             },
             Binding{});
     }
@@ -90,8 +92,9 @@ public:
         const Binding binding = Binding::Of(target.get(), method);
         return Append(
             [target, method](Args... args) {
-                if (T* t = target.get())
+                if (T* t = target.get()) {
                     Call(*t, method, args...);
+                }
             },
             binding);
     }
@@ -113,8 +116,9 @@ public:
         const ListenerId id = AddListener(std::move(callback));
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
-            if (auto state = weak.lock())
+            if (auto state = weak.lock()) {
                 Remove(*state, [id](const Entry& e) { return e.id == id; });
+            }
         });
     }
 
@@ -136,8 +140,9 @@ public:
     }
 
     void RemoveAllListeners() {
-        for (auto& e : state_->entries)
+        for (auto& e : state_->entries) {
             e->removed = true;
+        }
         state_->entries.clear();
     }
 
@@ -152,12 +157,14 @@ public:
     // Main thread only: from another thread the walk is refused.
     template <typename F>
     void ForEach(F&& call) const {
-        if (!MainThreadOnly("ListenerList::Invoke"))
+        if (!MainThreadOnly("ListenerList::Invoke")) {
             return;
+        }
         const auto snapshot = state_->entries;
         for (const auto& entry : snapshot) {
-            if (!entry->removed)
+            if (!entry->removed) {
                 call(entry->callback);
+            }
         }
     }
 
@@ -206,8 +213,9 @@ private:
         auto& v = state.entries;
         v.erase(std::remove_if(v.begin(), v.end(),
                                [&](const std::shared_ptr<Entry>& e) {
-                                   if (!match(*e))
+                                   if (!match(*e)) {
                                        return false;
+                                   }
                                    e->removed = true;
                                    any = true;
                                    return true;

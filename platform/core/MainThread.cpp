@@ -20,8 +20,9 @@ void RefuseOffMainThread(const char* what) {
 namespace platform {
 
 void RequireMainThread(const char* what) {
-    if (!MainThreadOnly(what))
+    if (!MainThreadOnly(what)) {
         throw std::logic_error(std::string(what) + " called from a thread other than the main thread");
+    }
 }
 
 }  // namespace platform

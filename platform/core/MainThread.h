@@ -35,8 +35,9 @@ inline bool MainThreadOnly(const char* what) {
     return true;
 #else
     const std::thread::id main = detail::g_mainThread.load(std::memory_order_relaxed);
-    if (main == std::thread::id{} || main == std::this_thread::get_id()) [[likely]]
+    if (main == std::thread::id{} || main == std::this_thread::get_id()) [[likely]] {
         return true;
+    }
     detail::RefuseOffMainThread(what);
     return false;
 #endif

@@ -5,10 +5,12 @@ namespace platform {
 namespace {
 float Wrap360(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0.0f)
+    if (d < 0.0f) {
         d += 360.0f;
-    if (d >= 360.0f)
+    }
+    if (d >= 360.0f) {
         d -= 360.0f;
+    }
     return d;
 }
 }  // namespace

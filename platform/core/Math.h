@@ -38,13 +38,15 @@ struct Mathf {
     // Shortest signed difference between two angles in degrees, in (-180, 180].
     static float DeltaAngle(float current, float target) {
         float delta = Repeat(target - current, 360.0f);
-        if (delta > 180.0f)
+        if (delta > 180.0f) {
             delta -= 360.0f;
+        }
         return delta;
     }
     static float MoveTowards(float current, float target, float maxDelta) {
-        if (std::fabs(target - current) <= maxDelta)
+        if (std::fabs(target - current) <= maxDelta) {
             return target;
+        }
         return current + (target > current ? maxDelta : -maxDelta);
     }
     static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
@@ -135,8 +137,9 @@ struct Vector3 {
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
         const Vector3 d = target - current;
         const float m = d.magnitude();
-        if (m <= maxDistanceDelta || m == 0.0f)
+        if (m <= maxDistanceDelta || m == 0.0f) {
             return target;
+        }
         return current + d / m * maxDistanceDelta;
     }
 };

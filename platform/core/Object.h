@@ -55,13 +55,14 @@ public:
     Ref(T& target) : ptr_(&target), token_(LifeOf(&target)) {}  // NOLINT: implicit on purpose
     Ref(T* target) : ptr_(target), token_(target ? LifeOf(target) : nullptr) {}  // NOLINT
     template <typename U>
-    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
-        : ptr_(other.ptr_), token_(other.token_) {}  // NOLINT
+        requires std::convertible_to<U*, T*>
+    Ref(const Ref<U>& other) : ptr_(other.ptr_), token_(other.token_) {}  // NOLINT
 
     // Main thread only: another thread is refused (null) in debug builds.
     T* get() const {
-        if (!MainThreadOnly("Ref::get"))
+        if (!MainThreadOnly("Ref::get")) {
             return nullptr;
+        }
         return token_ && token_->alive ? ptr_ : nullptr;
     }
     explicit operator bool() const { return get() != nullptr; }
@@ -78,8 +79,9 @@ public:
     // A handle of another type to the same target when it is one (dynamic_cast), else "none".
     template <typename U>
     Ref<U> As() const {
-        if (U* u = dynamic_cast<U*>(get()))
+        if (U* u = dynamic_cast<U*>(get())) {
             return Ref<U>(u);
+        }
         return Ref<U>();
     }
 

@@ -23,8 +23,9 @@ void Random::Seed(std::uint64_t seed) {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive)
+    if (maxExclusive <= minInclusive) {
         return minInclusive;
+    }
     auto& s = Get();
     std::lock_guard lock(s.mutex);
     std::uniform_int_distribution<long long> d(minInclusive, static_cast<long long>(maxExclusive) - 1);

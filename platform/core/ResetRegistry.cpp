@@ -37,17 +37,20 @@ void ResetRegistry::ResetAll() {
         std::lock_guard lock(r.mutex);
         entries = r.entries;
     }
-    for (const auto& e : entries)
-        if (e.reset)
+    for (const auto& e : entries) {
+        if (e.reset) {
             detail::Guarded("reset", e.name, e.reset);
+        }
+    }
 }
 
 std::vector<std::string> ResetRegistry::Names() {
     auto& r = R();
     std::lock_guard lock(r.mutex);
     std::vector<std::string> names;
-    for (const auto& e : r.entries)
+    for (const auto& e : r.entries) {
         names.push_back(e.name);
+    }
     return names;
 }
 

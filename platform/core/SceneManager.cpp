@@ -16,8 +16,9 @@ detail::EngineState& S() {
 
 bool CheckIndex(int buildIndex) {
     const int count = static_cast<int>(S().buildList.size());
-    if (buildIndex >= 0 && buildIndex < count)
+    if (buildIndex >= 0 && buildIndex < count) {
         return true;
+    }
     Log::Error("Scene with build index: " + std::to_string(buildIndex) +
                " couldn't be loaded because it has not been added to the build settings.");
     return false;
@@ -28,29 +29,34 @@ namespace detail {
 void EngineState::ActivateScene(int buildIndex) {
     // The old scene goes first, root by root; persistent hierarchies stay.
     const std::vector<Transform*> snapshot = roots;
-    for (Transform* t : snapshot)
-        if (t->gameObject().alive() && !t->gameObject().persistent())
+    for (Transform* t : snapshot) {
+        if (t->gameObject().alive() && !t->gameObject().persistent()) {
             DestroyNow(t->gameObject());
+        }
+    }
     // A copy: a builder may change the build list.
     const SceneDefinition def = buildList[static_cast<size_t>(buildIndex)];
     const Scene previous = activeScene;
     activeScene = Scene{def.name, buildIndex};
     {
         BuildScope scope;
-        if (def.builder)
+        if (def.builder) {
             Guarded("scene builder", def.name, def.builder);
+        }
     }
     const Scene loaded = activeScene;
     // Each callback is looked up again before it runs, so one removed by an earlier callback of the
     // same pass is not called.
     auto runAll = [](auto& list, const char* what, const std::string& who, const auto& call) {
         std::vector<std::uint64_t> ids;
-        for (const auto& entry : list)
+        for (const auto& entry : list) {
             ids.push_back(entry.first);
+        }
         for (const std::uint64_t id : ids) {
             auto it = std::find_if(list.begin(), list.end(), [id](const auto& e) { return e.first == id; });
-            if (it == list.end())
+            if (it == list.end()) {
                 continue;
+            }
             const auto fn = it->second;
             Guarded(what, who, [&] { call(fn); });
         }
@@ -76,23 +82,27 @@ int SceneManager::sceneCountInBuildSettings() {
 
 int SceneManager::BuildIndexOf(std::string_view name) {
     const auto& list = S().buildList;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].name == name)
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name == name) {
             return static_cast<int>(i);
+        }
+    }
     return -1;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    if (!CheckIndex(buildIndex))
+    if (!CheckIndex(buildIndex)) {
         return nullptr;
+    }
     auto op = std::make_shared<AsyncOperation>(buildIndex);
     S().loads.push_back(op);
     return op;
 }
 
 void SceneManager::LoadScene(int buildIndex) {
-    if (CheckIndex(buildIndex))
+    if (CheckIndex(buildIndex)) {
         S().ActivateScene(buildIndex);
+    }
 }
 
 void SceneManager::LoadScene(std::string_view name) {
@@ -138,8 +148,9 @@ void SceneManager::RemoveActiveSceneChanged(CallbackId id) {
 
 void SceneManager::ProgressStage() {
     auto& s = S();
-    if (s.loads.empty())
+    if (s.loads.empty()) {
         return;
+    }
     // Only the front load moves; the ones behind it wait their turn.
     std::shared_ptr<AsyncOperation> op = s.loads.front();
     if (op->buildIndex_ >= static_cast<int>(s.buildList.size())) {
@@ -159,8 +170,9 @@ void SceneManager::ProgressStage() {
         op->progress_ = done >= 1.0 ? 0.9f : static_cast<float>(0.9 * done);
         return;
     }
-    if (!op->allowActivation_)
+    if (!op->allowActivation_) {
         return;
+    }
     s.loads.pop_front();
     s.ActivateScene(op->buildIndex_);
     op->progress_ = 1.0f;

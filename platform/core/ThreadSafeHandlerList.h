@@ -75,31 +75,36 @@ public:
 
     // A handler without identity: removable by its token only. An empty handler is not added.
     Token Subscribe(Handler handler) {
-        if (!handler)
+        if (!handler) {
             return kNoToken;
+        }
         return Install(std::move(handler), nullptr);
     }
 
     // A template so that a lambda without captures is taken as a plain handler, not as a function.
     template <typename F>
-    requires std::is_same_v<F, void (*)(Args...)> Token Subscribe(F function) {
-        if (function == nullptr)
+        requires std::is_same_v<F, void (*)(Args...)>
+    Token Subscribe(F function) {
+        if (function == nullptr) {
             return kNoToken;
+        }
         return Install(function, std::make_unique<FreeIdentity>(function));
     }
 
     template <typename T>
     Token Subscribe(T* target, void (T::*method)(Args...)) {
-        if (target == nullptr || method == nullptr)
+        if (target == nullptr || method == nullptr) {
             return kNoToken;
+        }
         return Install([target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); },
                        std::make_unique<MemberIdentity<T>>(target, method));
     }
 
     // Each returns whether an entry was removed.
     bool Unsubscribe(Token token) {
-        if (token == kNoToken)
+        if (token == kNoToken) {
             return false;
+        }
         return Remove([token](const Entry& e) { return e.token == token; });
     }
 
@@ -116,15 +121,17 @@ public:
 
     void Clear() {
         auto old = list_.exchange(std::make_shared<const List>());
-        for (const auto& e : *old)
+        for (const auto& e : *old) {
             e->removed.store(true, std::memory_order_release);
+        }
     }
 
     void Raise(Args... args) const {
         const auto snapshot = list_.load();
         for (const auto& e : *snapshot) {
-            if (!e->removed.load(std::memory_order_acquire))
+            if (!e->removed.load(std::memory_order_acquire)) {
                 e->handler(args...);
+            }
         }
     }
 
@@ -191,8 +198,9 @@ private:
                     break;
                 }
             }
-            if (found < 0)
+            if (found < 0) {
                 return false;
+            }
             auto copy = std::make_shared<List>(*old);
             auto removed = (*copy)[static_cast<std::size_t>(found)];
             copy->erase(copy->begin() + found);

@@ -10,8 +10,9 @@ namespace platform {
 
 namespace {
 std::vector<Transform*>& SiblingsOf(Transform& t) {
-    if (Transform* p = t.parent())
+    if (Transform* p = t.parent()) {
         return const_cast<std::vector<Transform*>&>(p->children());
+    }
     return Engine::Get().state().roots;
 }
 float SafeDiv(float a, float b) {
@@ -21,15 +22,18 @@ float SafeDiv(float a, float b) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_)
+    while (t->parent_) {
         t = t->parent_;
+    }
     return *t;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
-    for (const Transform* t = this; t; t = t->parent_)
-        if (t == &ancestor)
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) {
             return true;
+        }
+    }
     return false;
 }
 
@@ -40,8 +44,9 @@ void Transform::Detach() {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_)
+    if (parent == parent_) {
         return;
+    }
     if (parent && parent->IsChildOf(*this)) {
         Log::Error("Cannot set the parent of '" + gameObject_->name() +
                    "' to itself or one of its children.");
@@ -61,8 +66,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
         const bool newParentTurned = parent && !(parent->rotation() == Quaternion::identity());
         // Keep the Euler angles as set (whole turns included) when no rotation is involved.
-        if (oldParentTurned || newParentTurned)
+        if (oldParentTurned || newParentTurned) {
             SetRotation(worldRot);
+        }
         const Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
         localScale_ = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y), SafeDiv(worldScale.z, ps.z)};
     }
@@ -86,22 +92,26 @@ void Transform::SetAsLastSibling() {
 }
 
 Transform* Transform::Find(std::string_view name) const {
-    for (Transform* c : children_)
-        if (c->gameObject().name() == name)
+    for (Transform* c : children_) {
+        if (c->gameObject().name() == name) {
             return c;
+        }
+    }
     return nullptr;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    for (const Transform* t = this; t; t = t->parent_)
+    for (const Transform* t = this; t; t = t->parent_) {
         p = t->localRotation() * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+    }
     return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     std::vector<const Transform*> chain;
-    for (const Transform* t = this; t; t = t->parent_)
+    for (const Transform* t = this; t; t = t->parent_) {
         chain.push_back(t);
+    }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Transform* t = *it;
         p = t->localRotation().Inverse() * (p - t->localPosition_);
@@ -120,8 +130,9 @@ void Transform::SetPosition(Vector3 worldPosition) {
 
 Quaternion Transform::rotation() const {
     Quaternion q = localRotation();
-    for (const Transform* t = parent_; t; t = t->parent_)
+    for (const Transform* t = parent_; t; t = t->parent_) {
         q = t->localRotation() * q;
+    }
     return q;
 }
 
@@ -135,8 +146,9 @@ void Transform::SetRotation(Quaternion worldRotation) {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (const Transform* t = parent_; t; t = t->parent_)
+    for (const Transform* t = parent_; t; t = t->parent_) {
         s = Vector3::Scale(s, t->localScale_);
+    }
     return s;
 }
 

@@ -29,10 +29,12 @@ std::string OpenSslError(std::string_view what) {
 }
 
 CryptoResult<Bytes> Run(bool encrypt, ByteView input, ByteView key, ByteView iv) {
-    if (key.size() != Aes256Cbc::kKeySize)
+    if (key.size() != Aes256Cbc::kKeySize) {
         return CryptoResult<Bytes>::Fail("AES-256 key must be 32 bytes");
-    if (iv.size() != Aes256Cbc::kIvSize)
+    }
+    if (iv.size() != Aes256Cbc::kIvSize) {
         return CryptoResult<Bytes>::Fail("AES-CBC IV must be 16 bytes");
+    }
     if (input.size() > static_cast<std::size_t>(INT_MAX) - Aes256Cbc::kBlockSize) {
         return CryptoResult<Bytes>::Fail("input too large");
     }
@@ -40,8 +42,9 @@ CryptoResult<Bytes> Run(bool encrypt, ByteView input, ByteView key, ByteView iv)
         return CryptoResult<Bytes>::Fail("ciphertext length is not a positive multiple of the block size");
     }
     CtxPtr ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
+    if (!ctx) {
         return CryptoResult<Bytes>::Fail(OpenSslError("cannot create cipher context"));
+    }
     if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) !=
         1) {
         return CryptoResult<Bytes>::Fail(OpenSslError("cannot initialise AES-256-CBC"));

@@ -19,8 +19,9 @@ bool IsBlank(char c) {
 }  // namespace
 
 std::string Base64::Encode(ByteView bytes) {
-    if (bytes.empty())
+    if (bytes.empty()) {
         return {};
+    }
     // EVP_EncodeBlock takes an int length; encode in chunks of whole 3-byte groups for huge inputs.
     constexpr std::size_t kChunk = 3 * (1u << 20);
     std::string out;
@@ -40,27 +41,34 @@ std::optional<Bytes> Base64::Decode(std::string_view text) {
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
-        if (!IsBlank(c))
+        if (!IsBlank(c)) {
             clean += c;
+        }
     }
-    if (clean.empty())
+    if (clean.empty()) {
         return Bytes{};
-    if (clean.size() % 4 != 0 || clean.size() > static_cast<std::size_t>(INT_MAX))
+    }
+    if (clean.size() % 4 != 0 || clean.size() > static_cast<std::size_t>(INT_MAX)) {
         return std::nullopt;
+    }
     std::size_t padding = 0;
-    if (clean.back() == '=')
+    if (clean.back() == '=') {
         ++padding;
-    if (clean.size() >= 2 && clean[clean.size() - 2] == '=')
+    }
+    if (clean.size() >= 2 && clean[clean.size() - 2] == '=') {
         ++padding;
+    }
     for (std::size_t i = 0; i < clean.size() - padding; ++i) {
-        if (!IsAlphabet(clean[i]))
+        if (!IsAlphabet(clean[i])) {
             return std::nullopt;
+        }
     }
     Bytes out(clean.size() / 4 * 3);
     int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()),
                                   static_cast<int>(clean.size()));
-    if (written < 0)
+    if (written < 0) {
         return std::nullopt;
+    }
     // EVP_DecodeBlock counts the padding positions as zero bytes; drop them.
     out.resize(static_cast<std::size_t>(written) - padding);
     return out;

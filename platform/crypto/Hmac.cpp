@@ -25,8 +25,9 @@ Sha256Digest HmacSha256::Compute(ByteView key, ByteView data) {
 }
 
 bool HmacSha256::Equal(ByteView a, ByteView b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -42,14 +43,16 @@ std::string ToHex(ByteView bytes) {
 }
 
 std::optional<Bytes> FromHex(std::string_view text) {
-    if (text.size() % 2 != 0)
+    if (text.size() % 2 != 0) {
         return std::nullopt;
+    }
     Bytes out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
         int hi = HexDigitValue(text[i]), lo = HexDigitValue(text[i + 1]);
-        if (hi < 0 || lo < 0)
+        if (hi < 0 || lo < 0) {
             return std::nullopt;
+        }
         out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
     }
     return out;

@@ -12,24 +12,29 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 std::size_t SequenceAt(ByteView b, std::size_t pos, std::size_t& bad) {
     std::uint8_t c = b[pos];
     bad = 1;
-    if (c < 0x80)
+    if (c < 0x80) {
         return 1;
+    }
     std::size_t need;
     std::uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
     if (c >= 0xC2 && c <= 0xDF) {
         need = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
         need = 3;
-        if (c == 0xE0)
+        if (c == 0xE0) {
             lo = 0xA0;
-        if (c == 0xED)
+        }
+        if (c == 0xED) {
             hi = 0x9F;  // no surrogates
+        }
     } else if (c >= 0xF0 && c <= 0xF4) {
         need = 4;
-        if (c == 0xF0)
+        if (c == 0xF0) {
             lo = 0x90;
-        if (c == 0xF4)
+        }
+        if (c == 0xF4) {
             hi = 0x8F;  // nothing above U+10FFFF
+        }
     } else {
         return 0;
     }
@@ -54,8 +59,9 @@ bool Utf8::IsValid(ByteView bytes) {
     std::size_t pos = 0, bad = 0;
     while (pos < bytes.size()) {
         std::size_t n = SequenceAt(bytes, pos, bad);
-        if (n == 0)
+        if (n == 0) {
             return false;
+        }
         pos += n;
     }
     return true;

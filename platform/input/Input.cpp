@@ -48,17 +48,20 @@ bool IsLive(const InputAction* action) {
 }
 
 void Deliver(const Tap& tap) {
-    if (tap.source == PointerSource::Mouse)
+    if (tap.source == PointerSource::Mouse) {
         MousePosition() = tap.point;
+    }
     bool consumed = false;
     detail::Guarded("UI tap", "UI", [&] { consumed = PointerRouting::OfferTapToUi(tap.point); });
-    if (consumed)
+    if (consumed) {
         return;
+    }
     // Actions made or removed by a handler: the walk is over a copy and skips the removed ones.
     const std::vector<InputAction*> actions = InstanceList<InputAction>::All();
     for (InputAction* action : actions) {
-        if (!IsLive(action) || !action->enabled() || action->binding() != tap.source)
+        if (!IsLive(action) || !action->enabled() || action->binding() != tap.source) {
             continue;
+        }
         InputDispatch::SetPhase(*action, InputActionPhase::Started);
         const InputAction::CallbackContext context{action, InputActionPhase::Started, tap.source, tap.point};
         action->started.ForEach([&](const auto& handler) {
@@ -73,8 +76,9 @@ void Deliver(const Tap& tap) {
 void DeliverAll(TapQueue& queue) {
     std::vector<Tap> taps;
     taps.swap(queue.taps);
-    for (const Tap& tap : taps)
+    for (const Tap& tap : taps) {
         Deliver(tap);
+    }
 }
 
 }  // namespace

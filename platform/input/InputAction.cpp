@@ -16,8 +16,9 @@ InputAction::~InputAction() {
 }
 
 void InputAction::Enable() {
-    if (phase_ == InputActionPhase::Disabled)
+    if (phase_ == InputActionPhase::Disabled) {
         phase_ = InputActionPhase::Waiting;
+    }
 }
 
 void InputAction::Disable() {
@@ -38,8 +39,9 @@ InputAction& InputActionAsset::AddAction(std::string name, PointerSource binding
 
 InputAction* InputActionAsset::FindAction(std::string_view name) const {
     for (const auto& a : actions_) {
-        if (a->name() == name)
+        if (a->name() == name) {
             return a.get();
+        }
     }
     return nullptr;
 }

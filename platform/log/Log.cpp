@@ -34,8 +34,9 @@ std::string_view AnsiFor(std::string_view name) {
         {"blue", "\x1b[34m"},    {"black", "\x1b[30m"}, {"orange", "\x1b[33m"},
     };
     for (const auto& n : kNamed) {
-        if (n.name == name)
+        if (n.name == name) {
             return n.code;
+        }
     }
     return "\x1b[39m";
 }
@@ -46,11 +47,13 @@ void ScanTags(std::string_view text, OnText onText, OnTag onTag) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t open = text.find('<', pos);
-        if (open == std::string_view::npos)
+        if (open == std::string_view::npos) {
             break;
+        }
         size_t close = text.find('>', open);
-        if (close == std::string_view::npos)
+        if (close == std::string_view::npos) {
             break;
+        }
         std::string_view inner = text.substr(open + 1, close - open - 1);
         if (inner.starts_with("color=") || inner == "/color") {
             onText(text.substr(pos, open - pos));
@@ -67,10 +70,12 @@ void WriteStderr(const LogEntry& e) {
     static const bool tty = isatty(fileno(stderr)) != 0;
     std::string line;
     line.reserve(e.text.size() + 32);
-    if (e.severity == LogSeverity::Warning)
+    if (e.severity == LogSeverity::Warning) {
         line += tty ? "\x1b[33mwarning:\x1b[0m " : "warning: ";
-    if (e.severity == LogSeverity::Error)
+    }
+    if (e.severity == LogSeverity::Error) {
         line += tty ? "\x1b[31merror:\x1b[0m " : "error: ";
+    }
     if (!e.tag.empty()) {
         line += '[';
         line += e.tag;
@@ -94,14 +99,17 @@ std::string_view ToString(LogSeverity severity) {
 
 void Log::Write(LogSeverity severity, std::string_view tag, std::string_view text) {
     LogState& s = State();
-    if (static_cast<int>(severity) < s.minimum.load(std::memory_order_relaxed))
+    if (static_cast<int>(severity) < s.minimum.load(std::memory_order_relaxed)) {
         return;
+    }
     LogEntry entry{severity, std::string(tag), std::string(text)};
     std::lock_guard lock(s.mutex);
-    if (s.stderrEnabled)
+    if (s.stderrEnabled) {
         WriteStderr(entry);
-    for (const auto& sink : s.sinks)
+    }
+    for (const auto& sink : s.sinks) {
         sink->Write(entry);
+    }
 }
 
 void Log::SetMinimumSeverity(LogSeverity severity) {
@@ -149,8 +157,9 @@ std::string ColorTagsToAnsi(std::string_view text) {
             std::string_view value = tag.substr(6);
             // A log line is data: a malformed colour falls back to the default colour, it never throws.
             std::optional<unsigned long> rgb;
-            if (value.size() == 7 && value[0] == '#')
+            if (value.size() == 7 && value[0] == '#') {
                 rgb = ParseHex(value.substr(1));
+            }
             if (rgb) {
                 out += "\x1b[38;2;" + std::to_string((*rgb >> 16) & 255) + ";" +
                        std::to_string((*rgb >> 8) & 255) + ";" + std::to_string(*rgb & 255) + "m";
@@ -176,8 +185,9 @@ std::vector<LogEntry> CaptureSink::Entries() const {
 std::vector<std::string> CaptureSink::Texts() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
-    for (const auto& e : entries_)
+    for (const auto& e : entries_) {
         out.push_back(e.text);
+    }
     return out;
 }
 
@@ -185,8 +195,9 @@ std::vector<std::string> CaptureSink::Texts(LogSeverity severity) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& e : entries_) {
-        if (e.severity == severity)
+        if (e.severity == severity) {
             out.push_back(e.text);
+        }
     }
     return out;
 }

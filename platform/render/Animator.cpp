@@ -13,8 +13,9 @@ void Animator::AddMotion(std::string trigger, std::string state, float length) {
 void Animator::SetTrigger(std::string_view name) {
     fired_.emplace_back(name);
     auto it = motions_.find(name);
-    if (it == motions_.end())
+    if (it == motions_.end()) {
         return;
+    }
     state_ = it->second.state;
     stateTime_ = 0.0f;
     stateLength_ = it->second.length;

@@ -16,8 +16,9 @@ Camera::~Camera() {
 
 Camera* Camera::main() {
     for (Camera* c : All()) {
-        if (c->alive() && c->isActiveAndEnabled() && TagRegistry::HasTag(c->gameObject(), kMainCameraTag))
+        if (c->alive() && c->isActiveAndEnabled() && TagRegistry::HasTag(c->gameObject(), kMainCameraTag)) {
             return c;
+        }
     }
     return nullptr;
 }

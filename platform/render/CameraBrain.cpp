@@ -18,8 +18,9 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
     Quaternion q{a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
                  a.w + (s * b.w - a.w) * t};
     const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (n < 1e-6f)
+    if (n < 1e-6f) {
         return b;
+    }
     return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 }  // namespace
@@ -32,8 +33,9 @@ CameraBrain::Pose CameraBrain::Current() const {
 void CameraBrain::Apply(const Pose& pose) {
     transform().SetPosition(pose.position);
     transform().SetRotation(pose.rotation);
-    if (Camera* cam = gameObject().GetComponent<Camera>())
+    if (Camera* cam = gameObject().GetComponent<Camera>()) {
         cam->SetOrthographicSize(pose.size);
+    }
 }
 
 void CameraBrain::Update() {
@@ -64,8 +66,9 @@ void CameraBrain::Update() {
     const float w = Evaluate(blendEase_, t);
     Apply(Pose{Vector3::LerpUnclamped(from_.position, target.position, w),
                Nlerp(from_.rotation, target.rotation, w), Mathf::LerpUnclamped(from_.size, target.size, w)});
-    if (t >= 1.0f)
+    if (t >= 1.0f) {
         blending_ = false;
+    }
 }
 
 }  // namespace platform

@@ -44,26 +44,31 @@ std::optional<float> SphereCollider::Intersect(const Ray& ray) const {
     const float r = radius_ * MaxAbs(transform().lossyScale());
     const Vector3 d = ray.direction;
     const float a = Vector3::Dot(d, d);
-    if (a <= 0.0f)
+    if (a <= 0.0f) {
         return std::nullopt;
+    }
     const Vector3 oc = ray.origin - c;
     const float b = Vector3::Dot(oc, d);
     const float k = Vector3::Dot(oc, oc) - r * r;
-    if (k <= 0.0f)
+    if (k <= 0.0f) {
         return 0.0f;  // starts inside
+    }
     const float disc = b * b - a * k;
-    if (disc < 0.0f)
+    if (disc < 0.0f) {
         return std::nullopt;
+    }
     const float t = (-b - std::sqrt(disc)) / a;
-    if (t < 0.0f)
+    if (t < 0.0f) {
         return std::nullopt;
+    }
     return t;
 }
 
 std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
     const Vector3 scale = transform().lossyScale();
-    if (Flat(scale.x) || Flat(scale.y) || Flat(scale.z))
+    if (Flat(scale.x) || Flat(scale.y) || Flat(scale.z)) {
         return std::nullopt;
+    }
     const Ray local = ToLocal(transform(), ray);
     const Vector3 half = size_ * 0.5f;
     const float lo[3] = {center().x - half.x, center().y - half.y, center().z - half.z};
@@ -74,37 +79,44 @@ std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
     float tMax = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < 1e-12f) {
-            if (o[i] < lo[i] || o[i] > hi[i])
+            if (o[i] < lo[i] || o[i] > hi[i]) {
                 return std::nullopt;
+            }
             continue;
         }
         float t0 = (lo[i] - o[i]) / d[i];
         float t1 = (hi[i] - o[i]) / d[i];
-        if (t0 > t1)
+        if (t0 > t1) {
             std::swap(t0, t1);
+        }
         tMin = std::max(tMin, t0);
         tMax = std::min(tMax, t1);
-        if (tMin > tMax)
+        if (tMin > tMax) {
             return std::nullopt;
+        }
     }
     return tMin;
 }
 
 std::optional<float> CircleCollider::Intersect(const Ray& ray) const {
     const Vector3 scale = transform().lossyScale();
-    if (Flat(scale.x) || Flat(scale.y) || Flat(scale.z))
+    if (Flat(scale.x) || Flat(scale.y) || Flat(scale.z)) {
         return std::nullopt;
+    }
     const Ray local = ToLocal(transform(), ray);
-    if (std::fabs(local.direction.y) < 1e-12f)
+    if (std::fabs(local.direction.y) < 1e-12f) {
         return std::nullopt;  // parallel to the disc
+    }
     const float t = (center().y - local.origin.y) / local.direction.y;
-    if (t < 0.0f)
+    if (t < 0.0f) {
         return std::nullopt;
+    }
     const Vector3 p = local.GetPoint(t);
     const float dx = p.x - center().x;
     const float dz = p.z - center().z;
-    if (dx * dx + dz * dz > radius_ * radius_)
+    if (dx * dx + dz * dz > radius_ * radius_) {
         return std::nullopt;
+    }
     return t;
 }
 
@@ -120,16 +132,19 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
     Collider* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (Collider* c : Collider::All()) {
-        if (!c->alive() || !c->isActiveAndEnabled())
+        if (!c->alive() || !c->isActiveAndEnabled()) {
             continue;
+        }
         const auto t = c->Intersect(unit);
-        if (!t || *t > maxDistance || *t >= bestDistance)
+        if (!t || *t > maxDistance || *t >= bestDistance) {
             continue;
+        }
         best = c;
         bestDistance = *t;
     }
-    if (!best)
+    if (!best) {
         return false;
+    }
     hit = RaycastHit{best, unit.GetPoint(bestDistance), bestDistance};
     return true;
 }

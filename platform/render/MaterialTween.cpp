@@ -18,8 +18,9 @@ Tween TweenProperty(const std::shared_ptr<Material>& material, std::string prope
             return m ? get(*m, *name) : whenGone;
         },
         [weak, name, set](T v) {
-            if (auto m = weak.lock())
+            if (auto m = weak.lock()) {
                 set(*m, *name, v);
+            }
         },
         endValue, duration);
     t.SetTarget(material.get());

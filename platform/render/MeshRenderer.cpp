@@ -32,11 +32,13 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
 }
 
 void MeshRenderer::Instantiate() {
-    if (instanced_)
+    if (instanced_) {
         return;
+    }
     for (auto& m : materials_) {
-        if (m)
+        if (m) {
             m = m->Clone();
+        }
     }
     instanced_ = true;
 }

@@ -15,8 +15,9 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::PlaySelf() {
-    if (playing_ || !gameObject().activeInHierarchy())
+    if (playing_ || !gameObject().activeInHierarchy()) {
         return;
+    }
     playing_ = true;
     time_ = 0.0f;
 }
@@ -31,8 +32,9 @@ void ParticleSystem::Play(bool withChildren) {
         PlaySelf();
         return;
     }
-    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(false))
+    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(false)) {
         ps->PlaySelf();
+    }
 }
 
 void ParticleSystem::Stop(bool withChildren) {
@@ -40,16 +42,19 @@ void ParticleSystem::Stop(bool withChildren) {
         StopSelf();
         return;
     }
-    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true))
+    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true)) {
         ps->StopSelf();
+    }
 }
 
 void ParticleSystem::Update() {
-    if (!playing_)
+    if (!playing_) {
         return;
+    }
     time_ += Time::deltaTime();
-    if (time_ < duration_)
+    if (time_ < duration_) {
         return;
+    }
     if (loop_ && duration_ > 0.0f) {
         time_ = std::fmod(time_, duration_);
     } else {

@@ -26,8 +26,9 @@ constexpr NamedColor kNamedColors[] = {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
+    for (char& c : out) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return out;
 }
 
@@ -43,8 +44,9 @@ std::optional<float> ParseSize(std::string_view v) {
     float value = 0.0f;
     const auto* end = v.data() + v.size();
     const auto [ptr, ec] = std::from_chars(v.data(), end, value);
-    if (ec != std::errc() || ptr != end || value < 0.0f)
+    if (ec != std::errc() || ptr != end || value < 0.0f) {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -59,16 +61,20 @@ struct Tag {
 // The tag between '<' and '>' (both excluded), if it is one of ours.
 Tag ReadTag(std::string_view body) {
     const std::string lower = Lower(body);
-    if (lower == "/color")
+    if (lower == "/color") {
         return {TagKind::ColorClose, {}, 0.0f};
-    if (lower == "/size")
+    }
+    if (lower == "/size") {
         return {TagKind::SizeClose, {}, 0.0f};
+    }
     if (lower.rfind("color=", 0) == 0) {
-        if (auto c = ParseRichTextColor(body.substr(6)))
+        if (auto c = ParseRichTextColor(body.substr(6))) {
             return {TagKind::ColorOpen, *c, 0.0f};
+        }
     } else if (lower.rfind("size=", 0) == 0) {
-        if (auto s = ParseSize(body.substr(5)))
+        if (auto s = ParseSize(body.substr(5))) {
             return {TagKind::SizeOpen, {}, *s};
+        }
     }
     return {};
 }
@@ -79,22 +85,25 @@ std::optional<Color> ParseRichTextColor(std::string_view value) {
     value = Unquote(value);
     if (!value.empty() && value.front() == '#') {
         const std::string_view hex = value.substr(1);
-        if (hex.size() != 6 && hex.size() != 8)
+        if (hex.size() != 6 && hex.size() != 8) {
             return std::nullopt;
+        }
         float comps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         for (size_t i = 0; i < hex.size(); i += 2) {
             const int hi = HexDigitValue(hex[i]);
             const int lo = HexDigitValue(hex[i + 1]);
-            if (hi < 0 || lo < 0)
+            if (hi < 0 || lo < 0) {
                 return std::nullopt;
+            }
             comps[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
         return Color(comps[0], comps[1], comps[2], comps[3]);
     }
     const std::string lower = Lower(value);
     for (const auto& named : kNamedColors) {
-        if (named.name == lower)
+        if (named.name == lower) {
             return named.color;
+        }
     }
     return std::nullopt;
 }
@@ -106,13 +115,16 @@ std::vector<TextRun> ParseRichText(std::string_view text) {
     std::string current;
 
     auto flush = [&] {
-        if (current.empty())
+        if (current.empty()) {
             return;
+        }
         TextRun run{std::move(current), std::nullopt, std::nullopt};
-        if (!colors.empty())
+        if (!colors.empty()) {
             run.color = colors.back();
-        if (!sizes.empty())
+        }
+        if (!sizes.empty()) {
             run.size = sizes.back();
+        }
         // Neighbouring runs in the same style are one run.
         if (!runs.empty() && runs.back().color == run.color && runs.back().size == run.size) {
             runs.back().text += run.text;
@@ -171,8 +183,9 @@ std::vector<TextRun> ParseRichText(std::string_view text) {
 
 std::string StripRichText(std::string_view text) {
     std::string out;
-    for (const auto& run : ParseRichText(text))
+    for (const auto& run : ParseRichText(text)) {
         out += run.text;
+    }
     return out;
 }
 

@@ -49,17 +49,20 @@ void SkeletalAnimation::Update() {
     // Ends are collected first and reported after the walk: a listener may start another animation.
     std::vector<std::pair<int, std::string>> ended;
     for (auto& [track, entry] : tracks_) {
-        if (entry.complete)
+        if (entry.complete) {
             continue;
+        }
         entry.time += dt;
-        if (entry.time < entry.length)
+        if (entry.time < entry.length) {
             continue;
+        }
         if (entry.loop && entry.length > 0.0f) {
             // One report per loop that ended in this step.
             const auto loops = static_cast<int>(std::floor(entry.time / entry.length));
             entry.time -= static_cast<float>(loops) * entry.length;
-            for (int i = 0; i < loops; ++i)
+            for (int i = 0; i < loops; ++i) {
                 ended.emplace_back(track, entry.animation);
+            }
         } else {
             entry.time = entry.length;
             entry.complete = true;

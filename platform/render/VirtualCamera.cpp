@@ -24,8 +24,9 @@ void VirtualCamera::OnEnable() {
 VirtualCamera* VirtualCamera::Live() {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : All()) {
-        if (!v->alive() || !v->isActiveAndEnabled())
+        if (!v->alive() || !v->isActiveAndEnabled()) {
             continue;
+        }
         if (!best || v->priority_ > best->priority_ ||
             (v->priority_ == best->priority_ && v->enabledSerial_ > best->enabledSerial_)) {
             best = v;

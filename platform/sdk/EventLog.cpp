@@ -56,14 +56,17 @@ std::vector<std::string> CurrentSecrets() {
         out.assign(S().secrets.begin(), S().secrets.end());
     }
     for (const auto& key : keys) {
-        if (!Settings::IsSecret(key))
+        if (!Settings::IsSecret(key)) {
             continue;
+        }
         const auto value = Settings::Get(key);
-        if (!value || value->is_null())
+        if (!value || value->is_null()) {
             continue;
+        }
         std::string text = value->is_string() ? value->get<std::string>() : value->dump();
-        if (!text.empty())
+        if (!text.empty()) {
             out.push_back(std::move(text));
+        }
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return out;
@@ -80,18 +83,21 @@ std::string Redact(std::string text, const std::vector<std::string>& secrets) {
 }
 
 Json Redact(const Json& value, const std::vector<std::string>& secrets) {
-    if (value.is_string())
+    if (value.is_string()) {
         return Redact(value.get<std::string>(), secrets);
+    }
     if (value.is_array()) {
         Json out = Json::array();
-        for (const auto& v : value)
+        for (const auto& v : value) {
             out.push_back(Redact(v, secrets));
+        }
         return out;
     }
     if (value.is_object()) {
         Json out = Json::object();
-        for (const auto& [name, v] : value.items())
+        for (const auto& [name, v] : value.items()) {
             out[Redact(name, secrets)] = Redact(v, secrets);
+        }
         return out;
     }
     return value;
@@ -100,8 +106,9 @@ Json Redact(const Json& value, const std::vector<std::string>& secrets) {
 // Whether the file exists with a last line not ended (a run stopped mid-write).
 bool EndsCutShort(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in.is_open() || in.tellg() <= 0)
+    if (!in.is_open() || in.tellg() <= 0) {
         return false;
+    }
     in.seekg(-1, std::ios::end);
     char last = '\n';
     in.get(last);
@@ -113,8 +120,9 @@ bool EndsCutShort(const std::string& path) {
 // Returns a warning text when the file cannot be written.
 std::optional<std::string> Append(State& s, const std::string& path, const std::string& line) {
     const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0)
+    if (slash != std::string::npos && slash > 0) {
         Files::CreateFolders(path.substr(0, slash));
+    }
 
     bool repair = false;
     if (s.openedPath != path) {
@@ -125,8 +133,9 @@ std::optional<std::string> Append(State& s, const std::string& path, const std::
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > 0 && size + line.size() + 1 + (repair ? 1 : 0) > s.maxBytes) {
         std::filesystem::rename(path, EventLog::RotatedPath(path), ec);
-        if (ec)
+        if (ec) {
             return "SDK event log: cannot move " + path + " aside: " + ec.message();
+        }
         repair = false;  // the cut-short line went with the old file
     }
     std::string text = repair ? "\n" : "";
@@ -134,12 +143,14 @@ std::optional<std::string> Append(State& s, const std::string& path, const std::
     text += '\n';
 
     std::ofstream file(path, std::ios::out | std::ios::app | std::ios::binary);
-    if (!file.is_open())
+    if (!file.is_open()) {
         return "SDK event log: cannot open " + path + "; entries are not written";
+    }
     file << text;
     file.flush();
-    if (!file)
+    if (!file) {
         return "SDK event log: cannot write " + path + "; entries are not written";
+    }
     return std::nullopt;
 }
 
@@ -151,8 +162,9 @@ std::string SdkEvent::ToJsonLine() const {
     line["sdk"] = sdk;
     line["call"] = call;
     line["args"] = args.is_null() ? nlohmann::ordered_json::object() : args;
-    if (!error.empty())
+    if (!error.empty()) {
         line["error"] = error;
+    }
     // Replacement instead of an exception: SDK texts are data and may hold broken UTF-8.
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -182,11 +194,13 @@ void EventLog::Record(std::string_view sdk, std::string_view call, nlohmann::ord
                 s.failingPath = path;
             }
         }
-        if (s.capture)
+        if (s.capture) {
             s.events.push_back(std::move(event));
+        }
     }
-    if (warning)
+    if (warning) {
         Log::Warning(*warning);
+    }
 }
 
 std::vector<SdkEvent> EventLog::Events() {
@@ -198,8 +212,9 @@ std::vector<SdkEvent> EventLog::Events(std::string_view sdk) {
     std::lock_guard lock(S().mutex);
     std::vector<SdkEvent> out;
     for (const auto& e : S().events) {
-        if (e.sdk == sdk)
+        if (e.sdk == sdk) {
             out.push_back(e);
+        }
     }
     return out;
 }
@@ -213,8 +228,9 @@ void EventLog::Clear() {
 void EventLog::SetCaptureEnabled(bool enabled) {
     std::lock_guard lock(S().mutex);
     S().capture = enabled;
-    if (!enabled)
+    if (!enabled) {
         S().events.clear();
+    }
 }
 
 bool EventLog::captureEnabled() {
@@ -223,8 +239,9 @@ bool EventLog::captureEnabled() {
 }
 
 void EventLog::RegisterSecret(std::string_view value) {
-    if (value.empty())
+    if (value.empty()) {
         return;
+    }
     std::lock_guard lock(S().mutex);
     S().secrets.emplace(value);
 }
@@ -251,8 +268,9 @@ std::string EventLog::FilePath() {
 std::string EventLog::RotatedPath(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1)
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) {
         return path + ".1";
+    }
     return path.substr(0, dot) + ".1" + path.substr(dot);
 }
 

@@ -30,8 +30,9 @@ public:
     std::optional<std::string> Failure(Kind kind) const {
         std::lock_guard lock(mutex_);
         auto it = failures_.find(kind);
-        if (it == failures_.end())
+        if (it == failures_.end()) {
             return std::nullopt;
+        }
         return it->second;
     }
 

@@ -13,15 +13,17 @@ using Json = nlohmann::json;
 
 Json::json_pointer Pointer(std::string_view path) {
     std::string text = "/";
-    for (char c : path)
+    for (char c : path) {
         text += c == '.' ? '/' : c;
+    }
     return Json::json_pointer(text);
 }
 
 std::string FormatNumber(double v) {
     Json j = v;
-    if (v == static_cast<double>(static_cast<long long>(v)))
+    if (v == static_cast<double>(static_cast<long long>(v))) {
         j = static_cast<long long>(v);
+    }
     return j.dump();
 }
 
@@ -56,8 +58,9 @@ SdkBehaviour& SdkBehaviour::FailureRate(std::string call, double defaultValue) {
 
 Json SdkBehaviour::Defaults() const {
     Json out = Json::object();
-    for (const auto& k : knobs_)
+    for (const auto& k : knobs_) {
         out[Pointer(k.path)] = k.defaultValue;
+    }
     return out;
 }
 
@@ -73,8 +76,9 @@ bool SdkBehaviour::Declares(std::string_view path) const {
 
 const SdkBehaviour::Knob& SdkBehaviour::Find(std::string_view path) const {
     for (const auto& k : knobs_) {
-        if (k.path == path)
+        if (k.path == path) {
             return k;
+        }
     }
     throw std::logic_error("SDK '" + sdkName_ + "' has no setting " + std::string(path));
 }
@@ -84,14 +88,17 @@ void SdkBehaviour::Refresh() const {
     {
         std::lock_guard lock(mutex_);
         Json value = Settings::Get(settingKey_).value_or(Json::object());
-        if (!value.is_object())
+        if (!value.is_object()) {
             value = Json::object();
-        if (fresh_ && value == seen_)
+        }
+        if (fresh_ && value == seen_) {
             return;
+        }
 
         auto warnOnce = [&](const std::string& key, const Json& bad, const std::string& text) {
-            if (warned_.insert(key + "=" + bad.dump()).second)
+            if (warned_.insert(key + "=" + bad.dump()).second) {
                 warnings.push_back(text);
+            }
         };
 
         effective_ = Json::object();
@@ -117,12 +124,13 @@ void SdkBehaviour::Refresh() const {
                         expected = "a text";
                         break;
                 }
-                if (ok)
+                if (ok) {
                     chosen = v;
-                else
+                } else {
                     warnOnce(
                         key, v,
                         "SDK settings: '" + key + "' must be " + expected + "; its default stays in use");
+                }
             }
             effective_[k.path] = std::move(chosen);
         }
@@ -138,17 +146,19 @@ void SdkBehaviour::Refresh() const {
         auto walk = [&](auto& self, const Json& object, const std::string& prefix) -> void {
             for (const auto& [name, member] : object.items()) {
                 const std::string path = prefix.empty() ? name : prefix + "." + name;
-                if (isKnob(path))
+                if (isKnob(path)) {
                     continue;
+                }
                 const std::string key = settingKey_ + "." + path;
-                if (!isGroup(path))
+                if (!isGroup(path)) {
                     warnOnce(key, member,
                              "SDK settings: '" + key + "' is not a known setting; it is ignored");
-                else if (!member.is_object())
+                } else if (!member.is_object()) {
                     warnOnce(key, member,
                              "SDK settings: '" + key + "' must be an object; its defaults stay in use");
-                else
+                } else {
                     self(self, member, path);
+                }
             }
         };
         walk(walk, value, "");
@@ -156,8 +166,9 @@ void SdkBehaviour::Refresh() const {
         seen_ = std::move(value);
         fresh_ = true;
     }
-    for (const auto& w : warnings)
+    for (const auto& w : warnings) {
         Log::Warning(w);
+    }
 }
 
 Json SdkBehaviour::Read(std::string_view path) const {
@@ -168,20 +179,23 @@ Json SdkBehaviour::Read(std::string_view path) const {
 }
 
 double SdkBehaviour::GetNumber(std::string_view path) const {
-    if (Find(path).type != Type::Number)
+    if (Find(path).type != Type::Number) {
         throw std::logic_error("SDK setting " + std::string(path) + " is not a number");
+    }
     return Read(path).get<double>();
 }
 
 bool SdkBehaviour::GetFlag(std::string_view path) const {
-    if (Find(path).type != Type::Flag)
+    if (Find(path).type != Type::Flag) {
         throw std::logic_error("SDK setting " + std::string(path) + " is not a flag");
+    }
     return Read(path).get<bool>();
 }
 
 std::string SdkBehaviour::GetText(std::string_view path) const {
-    if (Find(path).type != Type::Text)
+    if (Find(path).type != Type::Text) {
         throw std::logic_error("SDK setting " + std::string(path) + " is not a text");
+    }
     return Read(path).get<std::string>();
 }
 

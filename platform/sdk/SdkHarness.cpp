@@ -111,8 +111,9 @@ std::uint64_t SdkHarness::seed() {
 
 void SdkHarness::InstallFrameHook(Engine& engine) {
     engine.AddStageHook(Stage::Input, [] {
-        if (running() && mode() == SdkMode::Stepped)
+        if (running() && mode() == SdkMode::Stepped) {
             AdvanceTo(Time::realtimeSinceStartupAsDouble());
+        }
         DrainMainThread();
     });
 }
@@ -121,8 +122,9 @@ void SdkHarness::AdvanceTo(double time) {
     State& s = S();
     {
         std::lock_guard lock(s.mutex);
-        if (!s.running || s.mode != SdkMode::Stepped)
+        if (!s.running || s.mode != SdkMode::Stepped) {
             return;
+        }
         s.steppedNow.store(std::max(s.steppedNow.load(), time));
     }
     const double now = s.steppedNow.load();
@@ -139,18 +141,21 @@ void SdkHarness::AdvanceTo(double time) {
                 }
             }
         }
-        if (next == nullptr)
+        if (next == nullptr) {
             return;
+        }
         // No harness lock is held while the answer runs: it may call any SDK, or the harness. An SDK
         // that another thread is registering right now has no worker yet; its answer waits a frame.
-        if (!next->RunEarliestAndWait())
+        if (!next->RunEarliestAndWait()) {
             return;
+        }
     }
 }
 
 void SdkHarness::PostToMainThread(std::function<void()> item) {
-    if (!item)
+    if (!item) {
         return;
+    }
     std::lock_guard lock(S().mainMutex);
     S().mainQueue.push_back(std::move(item));
 }
@@ -174,8 +179,9 @@ void SdkHarness::DrainMainThread() {
 
 std::size_t SdkHarness::pendingAnswers() {
     std::size_t n = 0;
-    for (SimulatedSdk* sdk : Sdks())
+    for (SimulatedSdk* sdk : Sdks()) {
         n += sdk->pendingAnswers();
+    }
     return n;
 }
 
@@ -192,8 +198,9 @@ void SdkHarness::Register(SimulatedSdk* sdk) {
         seed = s.seed;
     }
     sdk->Reseed(seed);
-    if (start)
+    if (start) {
         sdk->StartWorker(mode);
+    }
 }
 
 void SdkHarness::Unregister(SimulatedSdk* sdk) {

@@ -66,8 +66,9 @@ struct SimulatedSdk::Worker {
         while (!stop) {
             if (mode == SdkMode::Stepped) {
                 wake.wait(lock, [&] { return stop || hasGrant; });
-                if (!hasGrant)
+                if (!hasGrant) {
                     continue;
+                }
                 auto answer = std::move(granted);
                 granted = nullptr;
                 hasGrant = false;
@@ -99,8 +100,9 @@ struct SimulatedSdk::Worker {
 SimulatedSdk::SimulatedSdk(std::string name, const std::function<void(SdkBehaviour&)>& declare)
     : name_(std::move(name)), behaviour_(name_), worker_(std::make_unique<Worker>()) {
     worker_->sdkName = name_;
-    if (declare)
+    if (declare) {
         declare(behaviour_);
+    }
     behaviour_.RegisterDefault();
     SdkHarness::Register(this);
 }
@@ -110,8 +112,9 @@ SimulatedSdk::~SimulatedSdk() {
 }
 
 void SimulatedSdk::Detach() {
-    if (detached_)
+    if (detached_) {
         return;
+    }
     detached_ = true;
     SdkHarness::Unregister(this);
     StopWorker();
@@ -121,8 +124,9 @@ void SimulatedSdk::Detach() {
 void SimulatedSdk::ScriptNext(std::string_view call, Outcome outcome) {
     std::lock_guard lock(mutex_);
     auto it = script_.find(call);
-    if (it == script_.end())
+    if (it == script_.end()) {
         it = script_.emplace(std::string(call), std::deque<Outcome>{}).first;
+    }
     it->second.push_back(std::move(outcome));
 }
 
@@ -147,16 +151,19 @@ double SimulatedSdk::Draw() {
 }
 
 bool SimulatedSdk::Chance(double probability) {
-    if (probability <= 0.0)
+    if (probability <= 0.0) {
         return false;
-    if (probability >= 1.0)
+    }
+    if (probability >= 1.0) {
         return true;
+    }
     return Draw() < probability;
 }
 
 double SimulatedSdk::DrawBetween(double low, double high) {
-    if (high <= low)
+    if (high <= low) {
         return low;
+    }
     return low + (high - low) * Draw();
 }
 
@@ -176,18 +183,22 @@ Outcome SimulatedSdk::Decide(std::string_view call) {
         }
     }
     Outcome outcome = scripted ? std::move(*scripted) : Outcome{};
-    if (!outcome.answer.is_object())
+    if (!outcome.answer.is_object()) {
         outcome.answer = nlohmann::json::object();
-    if (!scripted && Chance(behaviour_.GetFailureRate(call)))
+    }
+    if (!scripted && Chance(behaviour_.GetFailureRate(call))) {
         outcome.error = "simulated failure";
-    if (!outcome.latency && behaviour_.Declares("latency.min"))
+    }
+    if (!outcome.latency && behaviour_.Declares("latency.min")) {
         outcome.latency = DrawLatency();
+    }
     return outcome;
 }
 
 void SimulatedSdk::Answer(double delay, std::function<void()> answer) {
-    if (!answer)
+    if (!answer) {
         return;
+    }
     const Worker::Key key{SdkClock::Now() + std::max(0.0, delay), SdkHarness::NextSequence()};
     {
         std::lock_guard lock(worker_->mutex);
@@ -197,8 +208,9 @@ void SimulatedSdk::Answer(double delay, std::function<void()> answer) {
 }
 
 void SimulatedSdk::AnswerOnMainThread(double delay, std::function<void()> answer) {
-    if (!answer)
+    if (!answer) {
         return;
+    }
     Answer(delay,
            [answer = std::move(answer)]() mutable { SdkHarness::PostToMainThread(std::move(answer)); });
 }
@@ -225,8 +237,9 @@ void SimulatedSdk::StopWorker() {
 void SimulatedSdk::StopWorkerLocked() {
     {
         std::lock_guard lock(worker_->mutex);
-        if (!worker_->thread.joinable())
+        if (!worker_->thread.joinable()) {
             return;
+        }
         worker_->stop = true;
     }
     worker_->wake.notify_all();
@@ -250,15 +263,17 @@ void SimulatedSdk::Reseed(std::uint64_t seed) {
 
 std::optional<std::pair<double, std::uint64_t>> SimulatedSdk::Earliest() const {
     std::lock_guard lock(worker_->mutex);
-    if (worker_->answers.empty())
+    if (worker_->answers.empty()) {
         return std::nullopt;
+    }
     return worker_->answers.begin()->first;
 }
 
 bool SimulatedSdk::RunEarliestAndWait() {
     std::unique_lock lock(worker_->mutex);
-    if (worker_->answers.empty() || !worker_->thread.joinable())
+    if (worker_->answers.empty() || !worker_->thread.joinable()) {
         return false;
+    }
     worker_->granted = std::move(worker_->answers.begin()->second);
     worker_->answers.erase(worker_->answers.begin());
     worker_->hasGrant = true;

@@ -27,8 +27,9 @@ State& S() {
 std::string Text(const std::optional<std::string>& set, std::string_view key) {
     {
         std::lock_guard lock(S().mutex);
-        if (set)
+        if (set) {
             return *set;
+        }
     }
     return Settings::GetString(key);
 }
@@ -54,12 +55,14 @@ std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text) {
 RuntimePlatform Application::platform() {
     {
         std::lock_guard lock(S().mutex);
-        if (S().platform)
+        if (S().platform) {
             return *S().platform;
+        }
     }
     std::string text = Settings::GetString(SettingKeys::kPlatform, "linux");
-    if (auto p = ParseRuntimePlatform(text))
+    if (auto p = ParseRuntimePlatform(text)) {
         return *p;
+    }
     bool warn;
     {
         std::lock_guard lock(S().mutex);
@@ -81,8 +84,9 @@ void Application::SetPlatform(RuntimePlatform platform) {
 bool Application::isEditor() {
     {
         std::lock_guard lock(S().mutex);
-        if (S().isEditor)
+        if (S().isEditor) {
             return *S().isEditor;
+        }
     }
     return Settings::GetBool(SettingKeys::kIsEditor, false);
 }
@@ -122,8 +126,9 @@ void Application::SetVersion(std::string version) {
 std::string Application::persistentDataPath() {
     {
         std::lock_guard lock(S().mutex);
-        if (S().dataPath)
+        if (S().dataPath) {
             return *S().dataPath;
+        }
     }
     return DefaultPersistentDataPath();
 }
@@ -136,11 +141,13 @@ void Application::SetPersistentDataPath(std::string path) {
 std::string Application::DefaultPersistentDataPath() {
     // getenv is safe here: nothing in the program changes the environment.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
+    if (xdg && xdg[0] == '/') {
         return std::string(xdg) + "/slicefit";
+    }
     const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0')
+    if (home && home[0] != '\0') {
         return std::string(home) + "/.local/share/slicefit";
+    }
     return "slicefit-data";
 }
 

@@ -4,8 +4,9 @@ namespace platform {
 namespace {
 
 void SetError(std::string* error, std::string text) {
-    if (error)
+    if (error) {
         *error = std::move(text);
+    }
 }
 
 // The first byte at which brackets outside strings open more than maxDepth levels, if any. Only counts:
@@ -18,10 +19,11 @@ std::optional<std::size_t> TooDeepAt(std::string_view text, std::size_t maxDepth
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\')
+            if (c == '\\') {
                 ++i;
-            else if (c == '"')
+            } else if (c == '"') {
                 inString = false;
+            }
             continue;
         }
         switch (c) {
@@ -30,13 +32,15 @@ std::optional<std::size_t> TooDeepAt(std::string_view text, std::size_t maxDepth
                 break;
             case '[':
             case '{':
-                if (++depth > maxDepth)
+                if (++depth > maxDepth) {
                     return i;
+                }
                 break;
             case ']':
             case '}':
-                if (depth > 0)
+                if (depth > 0) {
                     --depth;
+                }
                 break;
             default:
                 break;

@@ -20,8 +20,9 @@ std::atomic<std::size_t> g_crashAfter{kNoCrash};
 constexpr std::string_view kMissing = "no such file";
 
 void SetError(std::string* error, std::string text) {
-    if (error)
+    if (error) {
         *error = std::move(text);
+    }
 }
 
 std::string Errno(std::string_view what, int code) {
@@ -35,8 +36,9 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return false;
         }
         data += n;
@@ -47,16 +49,19 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 // Why a file of this kind is neither read nor replaced; nullopt for a regular file.
 std::optional<std::string> KindProblem(const struct stat& info) {
-    if (S_ISREG(info.st_mode))
+    if (S_ISREG(info.st_mode)) {
         return std::nullopt;
-    if (S_ISDIR(info.st_mode))
+    }
+    if (S_ISDIR(info.st_mode)) {
         return std::string("a folder, not a file");
+    }
     return std::string("not a regular file");
 }
 
 std::string TooLarge(std::size_t maxBytes) {
-    if (maxBytes % (std::size_t{1} << 20) == 0)
+    if (maxBytes % (std::size_t{1} << 20) == 0) {
         return "larger than " + std::to_string(maxBytes >> 20) + " MB";
+    }
     return "larger than " + std::to_string(maxBytes) + " bytes";
 }
 
@@ -71,11 +76,13 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 std::string Files::Join(std::string_view folder, std::string_view name) {
-    if (folder.empty())
+    if (folder.empty()) {
         return std::string(name);
+    }
     std::string out(folder);
-    if (out.back() != '/')
+    if (out.back() != '/') {
         out += '/';
+    }
     out += name;
     return out;
 }
@@ -94,16 +101,19 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* err
     // in case the path was swapped in between.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
             return fail(std::string(kMissing));
+        }
         return fail(Errno("cannot look at it", errno));
     }
-    if (auto problem = KindProblem(info))
+    if (auto problem = KindProblem(info)) {
         return fail(*problem);
+    }
     // Non-blocking, so that a FIFO slipped in after the look above cannot hang the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
         return fail(errno == ENOENT ? std::string(kMissing) : Errno("cannot open", errno));
+    }
     auto close = [fd] { ::close(fd); };
     if (::fstat(fd, &info) != 0) {
         int code = errno;
@@ -132,19 +142,22 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* err
         }
         ssize_t n = ::read(fd, contents.data() + used, contents.size() - used);
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             int code = errno;
             close();
             return fail(Errno("read failed", code));
         }
-        if (n == 0)
+        if (n == 0) {
             break;
+        }
         used += static_cast<std::size_t>(n);
     }
     close();
-    if (used > maxBytes)
+    if (used > maxBytes) {
         return fail(TooLarge(maxBytes));
+    }
     contents.resize(used);
     return contents;
 }
@@ -154,8 +167,9 @@ bool Files::IsMissingError(const std::string& error) {
 }
 
 bool Files::CreateFolders(const std::string& folder, std::string* error) {
-    if (folder.empty())
+    if (folder.empty()) {
         return true;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -172,8 +186,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view contents, std:
     }
     std::filesystem::path target(path);
     std::string folder = target.parent_path().string();
-    if (!CreateFolders(folder, error))
+    if (!CreateFolders(folder, error)) {
         return false;
+    }
 
     // A unique temporary name, so two writers never share one half-written file.
     std::string pattern = path + ".tmp.XXXXXX";
@@ -200,10 +215,12 @@ bool Files::WriteAtomic(const std::string& path, std::string_view contents, std:
         SetError(error, "simulated crash while writing");
         return false;
     }
-    if (!WriteAll(fd, contents.data(), contents.size()))
+    if (!WriteAll(fd, contents.data(), contents.size())) {
         return fail(Errno("cannot write temporary file", errno));
-    if (::fsync(fd) != 0)
+    }
+    if (::fsync(fd) != 0) {
         return fail(Errno("cannot flush temporary file", errno));
+    }
     if (::close(fd) != 0) {
         ::unlink(temp.c_str());
         SetError(error, Errno("cannot close temporary file", errno));
@@ -222,8 +239,9 @@ bool Files::WriteAtomic(const std::string& path, std::string_view contents, std:
 
 std::optional<std::string> Files::ReplaceProblem(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
         return std::nullopt;  // nothing there yet (or a dangling link, which the rename replaces)
+    }
     return KindProblem(info);
 }
 
@@ -238,13 +256,16 @@ int Files::RemoveLeftoverTemporaries(const std::string& path) {
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + kUniquePart || !name.starts_with(prefix))
+        if (name.size() != prefix.size() + kUniquePart || !name.starts_with(prefix)) {
             continue;
+        }
         std::error_code kindError;
-        if (!it->is_regular_file(kindError) || it->is_symlink(kindError))
+        if (!it->is_regular_file(kindError) || it->is_symlink(kindError)) {
             continue;
-        if (::unlink(it->path().c_str()) == 0)
+        }
+        if (::unlink(it->path().c_str()) == 0) {
             ++removed;
+        }
     }
     return removed;
 }

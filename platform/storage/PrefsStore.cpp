@@ -55,8 +55,9 @@ bool WellFormed(PrefType type, const std::string& text) {
 std::string Mac(std::string_view key, PrefType type, std::string_view text) {
     std::string framed;
     auto n = static_cast<std::uint32_t>(key.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
+    for (int shift = 24; shift >= 0; shift -= 8) {
         framed += static_cast<char>((n >> shift) & 0xFF);
+    }
     framed += key;
     framed += TypeName(type);
     framed += '\0';
@@ -74,14 +75,16 @@ bool MacMatches(std::string_view key, PrefType type, std::string_view text, cons
 // Texts go to a JSON file, which holds UTF-8 only; a stray byte becomes U+FFFD here, once, so that what is
 // in memory is exactly what the file will hold (and what its MAC covers).
 std::string Clean(std::string_view text) {
-    if (Utf8::IsValid(AsBytes(text)))
+    if (Utf8::IsValid(AsBytes(text))) {
         return std::string(text);
+    }
     return Utf8::Decode(AsBytes(text));
 }
 
 void LogWarning(const std::string& warning) {
-    if (!warning.empty())
+    if (!warning.empty()) {
         Log::Warning(warning);
+    }
 }
 
 }  // namespace
@@ -95,8 +98,9 @@ std::string PrefsStore::FilePath() const {
 
 void PrefsStore::EnsureLoadedLocked(std::string& warning) {
     std::string path = FilePath();
-    if (loadedFrom_ != path)
+    if (loadedFrom_ != path) {
         LoadLocked(path, warning);
+    }
 }
 
 void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
@@ -112,15 +116,18 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
     std::optional<std::string> text = Files::Read(path, &error, Files::kDataMaxBytes);
     if (!text) {
         // No file yet is the first start.
-        if (!Files::IsMissingError(error))
+        if (!Files::IsMissingError(error)) {
             SetAsideLocked(path, "cannot be read (" + error + ")", warning);
+        }
         return;
     }
     std::optional<Json> doc = BoundedJson::Parse(*text, &error);
-    if (!doc)
+    if (!doc) {
         return SetAsideLocked(path, error, warning);
-    if (!doc->is_object())
+    }
+    if (!doc->is_object()) {
         return SetAsideLocked(path, "is not a JSON object", warning);
+    }
 
     std::vector<std::string> rejected;
     for (auto& [key, entry] : doc->items()) {
@@ -131,16 +138,20 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
             auto t = entry.find("type");
             auto v = entry.find("value");
             auto m = entry.find("mac");
-            if (t != entry.end() && t->is_string())
+            if (t != entry.end() && t->is_string()) {
                 type = ParseType(t->get<std::string>());
-            if (v != entry.end() && v->is_string())
+            }
+            if (v != entry.end() && v->is_string()) {
                 value = &*v;
-            if (m != entry.end() && m->is_string())
+            }
+            if (m != entry.end() && m->is_string()) {
                 mac = &*m;
+            }
         }
         bool ok = type && value && WellFormed(*type, value->get<std::string>());
-        if (ok && !authenticated_ && *type == PrefType::Bool)
+        if (ok && !authenticated_ && *type == PrefType::Bool) {
             ok = false;  // plain preferences hold no booleans
+        }
         if (ok && authenticated_) {
             ok = mac && MacMatches(key, *type, value->get_ref<const std::string&>(), mac->get<std::string>());
         }
@@ -153,8 +164,9 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
     }
     if (!rejected.empty()) {
         std::string list;
-        for (const auto& k : rejected)
+        for (const auto& k : rejected) {
             list += (list.empty() ? "\"" : ", \"") + k + "\"";
+        }
         warning = label_ + ": '" + path + "' has " + std::to_string(rejected.size()) +
                   (authenticated_ ? " altered or unreadable entries (" : " unreadable entries (") + list +
                   "); they read as defaults and stay in the file until they are set again";
@@ -174,17 +186,20 @@ void PrefsStore::SetAsideLocked(const std::string& path, const std::string& prob
 }
 
 void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
-    if (!MainThreadOnly(label_.c_str()))
+    if (!MainThreadOnly(label_.c_str())) {
         return;
+    }
     std::string key = Clean(rawKey);
-    if (!Utf8::IsValid(AsBytes(text)))
+    if (!Utf8::IsValid(AsBytes(text))) {
         text = Clean(text);
+    }
     std::string warning;
     {
         std::lock_guard lock(mutex_);
         EnsureLoadedLocked(warning);
-        if (kept_.erase(key) > 0)
+        if (kept_.erase(key) > 0) {
             dirty_ = true;
+        }
         auto it = entries_.find(key);
         if (it == entries_.end() || it->second.type != type || it->second.text != text) {
             entries_.insert_or_assign(std::move(key), Entry{type, std::move(text)});
@@ -195,24 +210,27 @@ void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
 }
 
 std::optional<std::string> PrefsStore::Get(std::string_view key, PrefType type) {
-    if (!MainThreadOnly(label_.c_str()))
+    if (!MainThreadOnly(label_.c_str())) {
         return std::nullopt;
+    }
     std::string warning;
     std::optional<std::string> out;
     {
         std::lock_guard lock(mutex_);
         EnsureLoadedLocked(warning);
         auto it = entries_.find(Clean(key));
-        if (it != entries_.end() && it->second.type == type)
+        if (it != entries_.end() && it->second.type == type) {
             out = it->second.text;
+        }
     }
     LogWarning(warning);
     return out;
 }
 
 bool PrefsStore::Has(std::string_view key) {
-    if (!MainThreadOnly(label_.c_str()))
+    if (!MainThreadOnly(label_.c_str())) {
         return false;
+    }
     std::string warning;
     bool found;
     {
@@ -225,22 +243,25 @@ bool PrefsStore::Has(std::string_view key) {
 }
 
 void PrefsStore::Delete(std::string_view key) {
-    if (!MainThreadOnly(label_.c_str()))
+    if (!MainThreadOnly(label_.c_str())) {
         return;
+    }
     std::string warning;
     {
         std::lock_guard lock(mutex_);
         EnsureLoadedLocked(warning);
         std::string clean = Clean(key);
-        if (entries_.erase(clean) + kept_.erase(clean) > 0)
+        if (entries_.erase(clean) + kept_.erase(clean) > 0) {
             dirty_ = true;
+        }
     }
     LogWarning(warning);
 }
 
 void PrefsStore::DeleteAll() {
-    if (!MainThreadOnly(label_.c_str()))
+    if (!MainThreadOnly(label_.c_str())) {
         return;
+    }
     std::string warning;
     {
         std::lock_guard lock(mutex_);
@@ -255,8 +276,9 @@ void PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::Save() {
-    if (!MainThreadOnly(label_.c_str()))
+    if (!MainThreadOnly(label_.c_str())) {
         return false;
+    }
     std::string warning;
     std::unique_lock lock(mutex_);
     EnsureLoadedLocked(warning);
@@ -269,19 +291,22 @@ bool PrefsStore::Save() {
     std::string error;
     bool ok = true;
     if (asidePending_) {
-        if (Files::SetAside(path, &error))
+        if (Files::SetAside(path, &error)) {
             asidePending_ = false;
-        else
+        } else {
             ok = false;
+        }
     }
     if (ok) {
         Json doc = Json::object();
-        for (const auto& [key, entry] : kept_)
+        for (const auto& [key, entry] : kept_) {
             doc[key] = entry;
+        }
         for (const auto& [key, e] : entries_) {
             Json entry = {{"type", TypeName(e.type)}, {"value", e.text}};
-            if (authenticated_)
+            if (authenticated_) {
                 entry["mac"] = Mac(key, e.type, e.text);
+            }
             doc[key] = std::move(entry);
         }
         // Keys and values were made UTF-8 when they were set, and kept entries came from a parsed file, so
@@ -292,12 +317,14 @@ bool PrefsStore::Save() {
     } else {
         error = "the unusable file there could not be set aside: " + error;
     }
-    if (ok)
+    if (ok) {
         dirty_ = false;
+    }
     lock.unlock();
     LogWarning(warning);
-    if (!ok)
+    if (!ok) {
         Log::Error(label_ + ": cannot save '" + path + "' (" + error + ")");
+    }
     return ok;
 }
 

@@ -75,14 +75,16 @@ public:
 
     std::string get() const {
         std::string out(stored_);
-        for (std::size_t i = 0; i < out.size(); ++i)
+        for (std::size_t i = 0; i < out.size(); ++i) {
             out[i] = static_cast<char>(out[i] ^ Byte(i));
+        }
         return out;
     }
     void set(std::string_view value) {
         stored_.assign(value);
-        for (std::size_t i = 0; i < stored_.size(); ++i)
+        for (std::size_t i = 0; i < stored_.size(); ++i) {
             stored_[i] = static_cast<char>(stored_[i] ^ Byte(i));
+        }
     }
     operator std::string() const { return get(); }  // NOLINT: reads like a text
 

@@ -57,41 +57,54 @@ State& S() {
 
 // Whether an override may stand in for a default of this kind.
 bool SameKind(const Json& def, const Json& value) {
-    if (def.is_number_integer())
+    if (def.is_number_integer()) {
         return value.is_number_integer();
-    if (def.is_number())
+    }
+    if (def.is_number()) {
         return value.is_number();
-    if (def.is_boolean())
+    }
+    if (def.is_boolean()) {
         return value.is_boolean();
-    if (def.is_string())
+    }
+    if (def.is_string()) {
         return value.is_string();
-    if (def.is_array())
+    }
+    if (def.is_array()) {
         return value.is_array();
-    if (def.is_object())
+    }
+    if (def.is_object()) {
         return value.is_object();
+    }
     return true;
 }
 
 std::string KindName(const Json& def) {
-    if (def.is_number_integer())
+    if (def.is_number_integer()) {
         return "an integer";
-    if (def.is_number())
+    }
+    if (def.is_number()) {
         return "a number";
-    if (def.is_boolean())
+    }
+    if (def.is_boolean()) {
         return "a boolean";
-    if (def.is_string())
+    }
+    if (def.is_string()) {
         return "a text";
-    if (def.is_array())
+    }
+    if (def.is_array()) {
         return "a list";
-    if (def.is_object())
+    }
+    if (def.is_object()) {
         return "an object";
+    }
     return "a value";
 }
 
 // The value that reads for a key: an override that fits its default, else the default.
 std::optional<Json> Effective(const Entry& e) {
-    if (e.override && (!e.defaultValue || SameKind(*e.defaultValue, *e.override)))
+    if (e.override && (!e.defaultValue || SameKind(*e.defaultValue, *e.override))) {
         return e.override;
+    }
     return e.defaultValue;
 }
 
@@ -100,15 +113,18 @@ T Read(std::string_view key, T fallback, Accept accept, Convert convert) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     auto it = s.entries.find(key);
-    if (it == s.entries.end())
+    if (it == s.entries.end()) {
         return fallback;
+    }
     const Entry& e = it->second;
     std::optional<Json> value = Effective(e);
-    if (value && accept(*value))
+    if (value && accept(*value)) {
         return convert(*value);
+    }
     // An override of another kind than the default never stands in for it; the default still may.
-    if (e.defaultValue && accept(*e.defaultValue))
+    if (e.defaultValue && accept(*e.defaultValue)) {
         return convert(*e.defaultValue);
+    }
     return fallback;
 }
 
@@ -128,17 +144,20 @@ void Settings::RegisterDefault(std::string_view key, nlohmann::json value, Setti
         e.defaultValue = std::move(value);
         e.kind = kind;
     }
-    if (!warning.empty())
+    if (!warning.empty()) {
         Log::Warning(warning);
+    }
 }
 
 std::optional<nlohmann::json> Settings::ReadFile(const std::string& path, std::string* error,
                                                  LoadResult* result) {
     auto fail = [&](LoadResult r, std::string text) -> std::optional<nlohmann::json> {
-        if (error)
+        if (error) {
             *error = std::move(text);
-        if (result)
+        }
+        if (result) {
             *result = r;
+        }
         return std::nullopt;
     };
     std::string why;
@@ -148,12 +167,15 @@ std::optional<nlohmann::json> Settings::ReadFile(const std::string& path, std::s
                     "cannot read settings file '" + path + "': " + why);
     }
     std::optional<Json> doc = BoundedJson::Parse(*text, &why);
-    if (doc && !doc->is_object())
+    if (doc && !doc->is_object()) {
         why = "is not a JSON object";
-    if (!doc || !doc->is_object())
+    }
+    if (!doc || !doc->is_object()) {
         return fail(LoadResult::Invalid, "settings file '" + path + "' cannot be used: it " + why);
-    if (result)
+    }
+    if (result) {
         *result = LoadResult::Loaded;
+    }
     return doc;
 }
 
@@ -163,8 +185,9 @@ Settings::LoadResult Settings::LoadFile(const std::string& path) {
     std::optional<Json> doc = ReadFile(path, &error, &result);
     if (!doc) {
         LoadDocument(Json::object(), path);
-        if (result != LoadResult::Missing)
+        if (result != LoadResult::Missing) {
             Log::Warning(error + "; the built-in defaults are used");
+        }
         return result;
     }
     LoadDocument(*doc, path);
@@ -176,8 +199,9 @@ void Settings::LoadDocument(const nlohmann::json& document, const std::string& o
     std::vector<std::string> mismatched;
     {
         std::lock_guard lock(s.mutex);
-        for (auto& [k, e] : s.entries)
+        for (auto& [k, e] : s.entries) {
             e.override.reset();
+        }
         s.file = origin;
         s.fileKeys.clear();
         s.unknownReported = false;
@@ -194,8 +218,9 @@ void Settings::LoadDocument(const nlohmann::json& document, const std::string& o
     }
     if (!mismatched.empty()) {
         std::string list;
-        for (const auto& m : mismatched)
+        for (const auto& m : mismatched) {
             list += (list.empty() ? "" : ", ") + m;
+        }
         Log::Warning("Settings file '" + origin + "': " + list + "; the built-in defaults are used for them");
     }
 }
@@ -205,8 +230,9 @@ void Settings::ReportUnknownKeys() {
     std::vector<std::string> warnings;
     {
         std::lock_guard lock(s.mutex);
-        if (s.unknownReported)
+        if (s.unknownReported) {
             return;
+        }
         s.unknownReported = true;
         for (const auto& key : s.fileKeys) {
             auto it = s.entries.find(key);
@@ -216,8 +242,9 @@ void Settings::ReportUnknownKeys() {
             }
         }
     }
-    for (const auto& w : warnings)
+    for (const auto& w : warnings) {
         Log::Warning(w);
+    }
 }
 
 void Settings::SetOverride(std::string_view key, nlohmann::json value) {
@@ -228,14 +255,16 @@ void Settings::SetOverride(std::string_view key, nlohmann::json value) {
 void Settings::ClearOverride(std::string_view key) {
     std::lock_guard lock(S().mutex);
     auto it = S().entries.find(key);
-    if (it != S().entries.end())
+    if (it != S().entries.end()) {
         it->second.override.reset();
+    }
 }
 
 void Settings::ClearOverrides() {
     std::lock_guard lock(S().mutex);
-    for (auto& [k, e] : S().entries)
+    for (auto& [k, e] : S().entries) {
         e.override.reset();
+    }
     S().file.clear();
     S().fileKeys.clear();
     S().unknownReported = false;
@@ -256,8 +285,9 @@ bool Settings::IsSecret(std::string_view key) {
 std::optional<nlohmann::json> Settings::Get(std::string_view key) {
     std::lock_guard lock(S().mutex);
     auto it = S().entries.find(key);
-    if (it == S().entries.end())
+    if (it == S().entries.end()) {
         return std::nullopt;
+    }
     return Effective(it->second);
 }
 
@@ -265,10 +295,12 @@ int Settings::GetInt(std::string_view key, int fallback) {
     return Read<int>(
         key, fallback,
         [](const Json& v) {
-            if (!v.is_number_integer())
+            if (!v.is_number_integer()) {
                 return false;
-            if (v.is_number_unsigned())
+            }
+            if (v.is_number_unsigned()) {
                 return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+            }
             auto i = v.get<std::int64_t>();
             return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
         },

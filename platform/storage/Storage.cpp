@@ -33,8 +33,9 @@ bool Storage::FlushAll() {
 
 void Storage::InstallFlushHooks(Engine& engine) {
     engine.AddPauseHandler([](bool paused) {
-        if (paused)
+        if (paused) {
             FlushAll();
+        }
     });
     engine.AddQuitHandler([] { FlushAll(); });
 }

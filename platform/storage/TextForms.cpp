@@ -14,28 +14,34 @@ namespace {
 // range, else "1.5E+20" with a sign and at least two exponent digits.
 template <typename T>
 std::string General(T value, int roundTripDigits) {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return "NaN";
-    if (std::isinf(value))
+    }
+    if (std::isinf(value)) {
         return value < 0 ? "-Infinity" : "Infinity";
-    if (value == 0)
+    }
+    if (value == 0) {
         return std::signbit(value) ? "-0" : "0";
+    }
 
     // Shortest digits in scientific form, e.g. "-1.2345e-07".
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
     std::string_view sci(buffer, static_cast<std::size_t>(end - buffer));
     bool negative = sci.front() == '-';
-    if (negative)
+    if (negative) {
         sci.remove_prefix(1);
+    }
     std::size_t e = sci.find('e');
     std::string digits;
     for (char c : sci.substr(0, e)) {
-        if (c != '.')
+        if (c != '.') {
             digits += c;
+        }
     }
-    while (digits.size() > 1 && digits.back() == '0')
+    while (digits.size() > 1 && digits.back() == '0') {
         digits.pop_back();
+    }
     int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
 
     // 'scale' puts the decimal point: value = 0.d1d2d3... * 10^scale.
@@ -51,8 +57,9 @@ std::string General(T value, int roundTripDigits) {
         }
         out += exponent < 0 ? "E-" : "E+";
         int magnitude = std::abs(exponent);
-        if (magnitude < 10)
+        if (magnitude < 10) {
             out += '0';
+        }
         out += std::to_string(magnitude);
     } else if (scale <= 0) {
         out += "0.";
@@ -71,48 +78,61 @@ std::string General(T value, int roundTripDigits) {
 
 template <typename T>
 std::optional<T> ParseReal(std::string_view text) {
-    if (text == "NaN")
+    if (text == "NaN") {
         return std::numeric_limits<T>::quiet_NaN();
-    if (text == "Infinity")
+    }
+    if (text == "Infinity") {
         return std::numeric_limits<T>::infinity();
-    if (text == "-Infinity")
+    }
+    if (text == "-Infinity") {
         return -std::numeric_limits<T>::infinity();
-    if (!text.empty() && text.front() == '+')
+    }
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || text.front() == ' ')
+    }
+    if (text.empty() || text.front() == '+' || text.front() == ' ') {
         return std::nullopt;
+    }
     T value{};
     auto [ptr, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || ptr != text.data() + text.size())
+    if (ec != std::errc() || ptr != text.data() + text.size()) {
         return std::nullopt;
+    }
     return value;
 }
 
 template <typename T>
 std::optional<T> ParseInteger(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+    }
+    if (text.empty() || text.front() == '+') {
         return std::nullopt;
+    }
     T value{};
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size())
+    if (ec != std::errc() || ptr != text.data() + text.size()) {
         return std::nullopt;
+    }
     return value;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
+        if (x >= 'A' && x <= 'Z') {
             x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
+        }
+        if (y >= 'A' && y <= 'Z') {
             y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+        }
+        if (x != y) {
             return false;
+        }
     }
     return true;
 }
@@ -137,14 +157,18 @@ std::string TextForms::Double(double value) {
 
 std::optional<bool> TextForms::ParseBool(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
+    while (!text.empty() && blank(text.front())) {
         text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
+    }
+    while (!text.empty() && blank(text.back())) {
         text.remove_suffix(1);
-    if (EqualsIgnoreCase(text, "true"))
+    }
+    if (EqualsIgnoreCase(text, "true")) {
         return true;
-    if (EqualsIgnoreCase(text, "false"))
+    }
+    if (EqualsIgnoreCase(text, "false")) {
         return false;
+    }
     return std::nullopt;
 }
 

@@ -21,16 +21,18 @@ bool DelayedCall::IsActive() const {
 }
 
 DelayedCall Delay(float seconds, std::function<void()> fn, TimeKind kind, const Object* owner) {
-    if (!MainThreadOnly("Delay"))
+    if (!MainThreadOnly("Delay")) {
         return {};
+    }
     auto& engine = Engine::Get().state();
     auto state = std::make_shared<detail::DelayedCallState>();
     state->fn = std::move(fn);
     state->kind = kind;
     const double now = kind == TimeKind::Real ? engine.unscaledTime : engine.time;
     state->due = now + (seconds > 0.0f ? seconds : 0.0);
-    if (owner)
+    if (owner) {
         state->ownerToken = owner->lifeToken();
+    }
     state->seq = engine.timing->nextSeq++;
     engine.timing->calls.push_back(state);
     return DelayedCall(state);
@@ -49,8 +51,9 @@ void TimingState::UpdateTweensAndCalls(EngineState& engine) {
             }
             core->GotoTime(core->realTime ? engine.unscaledTime - core->createdReal
                                           : engine.time - core->createdScaled);
-            if (core->completed)
+            if (core->completed) {
                 core->Deactivate();
+            }
         }
         tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](const auto& c) { return !c->active; }),
                      tweens.end());
@@ -59,22 +62,26 @@ void TimingState::UpdateTweensAndCalls(EngineState& engine) {
     // Delayed calls that are due, earliest first, then in arming order.
     std::vector<std::shared_ptr<DelayedCallState>> due;
     for (const auto& call : calls) {
-        if (!call->Live())
+        if (!call->Live()) {
             continue;
+        }
         const double now = call->kind == TimeKind::Real ? engine.unscaledTime : engine.time;
-        if (now + kTimeSlack >= call->due)
+        if (now + kTimeSlack >= call->due) {
             due.push_back(call);
+        }
     }
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a->due != b->due ? a->due < b->due : a->seq < b->seq;
     });
     for (const auto& call : due) {
-        if (!call->Live())
+        if (!call->Live()) {
             continue;  // killed by an earlier call of this pass
+        }
         call->active = false;
         std::function<void()> fn = std::move(call->fn);
-        if (fn)
+        if (fn) {
             Guarded("delayed call", "Engine", fn);
+        }
     }
     calls.erase(std::remove_if(calls.begin(), calls.end(), [](const auto& c) { return !c->Live(); }),
                 calls.end());
@@ -92,8 +99,9 @@ void TimingState::Clear() {
         call->fn = nullptr;
     }
     calls.clear();
-    for (const auto& core : tweens)
+    for (const auto& core : tweens) {
         core->Deactivate();
+    }
     tweens.clear();
 }
 

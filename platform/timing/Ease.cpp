@@ -9,8 +9,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
-    if (t < 1.0f / 2.75f)
+    if (t < 1.0f / 2.75f) {
         return 7.5625f * t * t;
+    }
     if (t < 2.0f / 2.75f) {
         t -= 1.5f / 2.75f;
         return 7.5625f * t * t + 0.75f;
@@ -30,10 +31,12 @@ float OutElastic(float t) {
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
-    if (t <= 0.0f)
+    if (t <= 0.0f) {
         return 0.0f;
-    if (t >= 1.0f)
+    }
+    if (t >= 1.0f) {
         return 1.0f;
+    }
     switch (ease) {
         case Ease::Linear:
             return t;
@@ -56,8 +59,9 @@ float Evaluate(Ease ease, float t) {
             return u * u * u + 1.0f;
         }
         case Ease::InOutCubic: {
-            if (t < 0.5f)
+            if (t < 0.5f) {
                 return 4.0f * t * t * t;
+            }
             const float u = 2.0f * t - 2.0f;
             return 0.5f * u * u * u + 1.0f;
         }
@@ -68,8 +72,9 @@ float Evaluate(Ease ease, float t) {
             return 1.0f - u * u * u * u;
         }
         case Ease::InOutQuart: {
-            if (t < 0.5f)
+            if (t < 0.5f) {
                 return 8.0f * t * t * t * t;
+            }
             const float u = t - 1.0f;
             return 1.0f - 8.0f * u * u * u * u;
         }
@@ -80,8 +85,9 @@ float Evaluate(Ease ease, float t) {
             return u * u * u * u * u + 1.0f;
         }
         case Ease::InOutQuint: {
-            if (t < 0.5f)
+            if (t < 0.5f) {
                 return 16.0f * t * t * t * t * t;
+            }
             const float u = 2.0f * t - 2.0f;
             return 0.5f * u * u * u * u * u + 1.0f;
         }
@@ -99,8 +105,9 @@ float Evaluate(Ease ease, float t) {
             return std::sqrt(1.0f - u * u);
         }
         case Ease::InOutCirc: {
-            if (t < 0.5f)
+            if (t < 0.5f) {
                 return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
+            }
             const float u = 2.0f * t - 2.0f;
             return 0.5f * (std::sqrt(1.0f - u * u) + 1.0f);
         }

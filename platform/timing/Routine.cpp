@@ -25,8 +25,9 @@ void RoutineState::DestroyFrames() {
 
 RoutineHandle TimingState::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
-    if (!h)
+    if (!h) {
         return {};
+    }
     auto state = std::make_shared<RoutineState>();
     state->owner = &owner;
     state->ownerToken = owner.lifeToken();
@@ -39,8 +40,9 @@ RoutineHandle TimingState::StartRoutine(Component& owner, Routine routine) {
 
 void TimingState::StopRoutine(const RoutineHandle& handle) {
     std::shared_ptr<RoutineState> state = handle.state_.lock();
-    if (!state || state->finished)
+    if (!state || state->finished) {
         return;
+    }
     state->stopped = true;
     if (!state->running) {
         state->finished = true;
@@ -50,8 +52,9 @@ void TimingState::StopRoutine(const RoutineHandle& handle) {
 
 void TimingState::StopRoutinesOf(const Component& owner) {
     for (const auto& state : routines) {
-        if (state->owner != &owner || state->finished)
+        if (state->owner != &owner || state->finished) {
             continue;
+        }
         state->stopped = true;
         if (!state->running) {
             state->finished = true;
@@ -79,9 +82,10 @@ void TimingState::Step(RoutineState& state) {
             state.stack.pop_back();
             continue;  // the routine that awaited this one goes on at once
         }
-        if (state.stack.size() > depth)
+        if (state.stack.size() > depth) {
             continue;  // a nested routine was pushed: run it now
-        break;         // waiting
+        }
+        break;  // waiting
     }
     state.running = false;
     if (state.stopped || state.stack.empty()) {
@@ -93,20 +97,24 @@ void TimingState::Step(RoutineState& state) {
 void TimingState::ResumeRoutines(EngineState& engine) {
     const auto snapshot = routines;
     for (const auto& state : snapshot) {
-        if (state->finished)
+        if (state->finished) {
             continue;
+        }
         if (!state->ownerToken->alive) {
             state->finished = true;
             state->DestroyFrames();
             continue;
         }
         bool ready = engine.frameCount > state->waitFrame;
-        if (state->wait == WaitKind::Scaled)
+        if (state->wait == WaitKind::Scaled) {
             ready = ready && engine.time + kTimeSlack >= state->due;
-        if (state->wait == WaitKind::Real)
+        }
+        if (state->wait == WaitKind::Real) {
             ready = ready && engine.unscaledTime + kTimeSlack >= state->due;
-        if (ready)
+        }
+        if (ready) {
             Step(*state);
+        }
     }
     routines.erase(
         std::remove_if(routines.begin(), routines.end(), [](const auto& s) { return s->finished; }),
@@ -127,10 +135,12 @@ void Routine::WaitAwaiter::await_suspend(Handle self) {
     state->wait = static_cast<detail::WaitKind>(kind);
     state->waitFrame = engine.frameCount;
     const double s = seconds > 0.0f ? seconds : 0.0;
-    if (state->wait == detail::WaitKind::Scaled)
+    if (state->wait == detail::WaitKind::Scaled) {
         state->due = engine.time + s;
-    if (state->wait == detail::WaitKind::Real)
+    }
+    if (state->wait == detail::WaitKind::Real) {
         state->due = engine.unscaledTime + s;
+    }
 }
 
 bool RoutineHandle::IsRunning() const {

@@ -90,8 +90,9 @@ public:
 private:
     explicit Routine(Handle h) : handle_(h) {}
     void Destroy() {
-        if (handle_)
+        if (handle_) {
             handle_.destroy();
+        }
         handle_ = {};
     }
     Handle handle_;

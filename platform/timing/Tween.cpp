@@ -22,8 +22,9 @@ int LegCount(const TweenCore& c) {
 }  // namespace
 
 std::shared_ptr<TweenCore> NewCore(float duration) {
-    if (!MainThreadOnly("Tween"))
+    if (!MainThreadOnly("Tween")) {
         return nullptr;
+    }
     auto& engine = Engine::Get().state();
     auto core = std::make_shared<TweenCore>();
     core->duration = duration;
@@ -39,14 +40,17 @@ double TweenCore::Span() const {
 
 void TweenCore::Deactivate() {
     active = false;
-    for (auto& item : items)
-        if (item.tween)
+    for (auto& item : items) {
+        if (item.tween) {
             item.tween->Deactivate();
+        }
+    }
 }
 
 void TweenCore::GotoTime(double t) {
-    if (!Live())
+    if (!Live()) {
         return;
+    }
     if (t + kTimeSlack < delay) {
         // Moved back before its start (a rewound nested tween): show the start again.
         if (started && prevT + kTimeSlack >= delay) {
@@ -64,12 +68,15 @@ void TweenCore::GotoTime(double t) {
     }
     if (!started) {
         started = true;
-        if (capture)
+        if (capture) {
             Guarded("tween getter", kWho, capture);
-        if (onStart)
+        }
+        if (onStart) {
             Guarded("OnStart", kWho, onStart);
-        if (!Live())
+        }
+        if (!Live()) {
             return;
+        }
     }
     const double run = std::max(t - delay, 0.0);
     const bool infinite = loops < 0;
@@ -94,8 +101,9 @@ void TweenCore::GotoTime(double t) {
     }
     const bool backward = loopType == LoopType::Yoyo && leg % 2 == 1;
     double frac = duration > 0.0f ? legPos / duration : 1.0;
-    if (backward)
+    if (backward) {
         frac = 1.0 - frac;
+    }
     const float eased = Evaluate(ease, static_cast<float>(frac));
     if (isSequence) {
         const double pos = static_cast<double>(eased) * duration;
@@ -103,19 +111,23 @@ void TweenCore::GotoTime(double t) {
             if (prevLeg >= 0) {
                 const bool wasBackward = loopType == LoopType::Yoyo && prevLeg % 2 == 1;
                 Timeline(prevPos, wasBackward ? 0.0 : duration);  // finish the leg that ended
-                if (!Live())
+                if (!Live()) {
                     return;
-                if (!backward && loopType == LoopType::Restart)
+                }
+                if (!backward && loopType == LoopType::Restart) {
                     Timeline(duration, -1.0);
-                if (!Live())
+                }
+                if (!Live()) {
                     return;
+                }
             }
             if (backward) {
                 prevPos = duration;
             } else {
                 prevPos = -1.0;
-                for (auto& item : items)
+                for (auto& item : items) {
                     item.fired = false;
+                }
             }
             prevLeg = leg;
         }
@@ -124,19 +136,23 @@ void TweenCore::GotoTime(double t) {
     } else if (apply) {
         Guarded("tween setter", kWho, [&] { apply(eased); });
     }
-    if (!Live())
+    if (!Live()) {
         return;
+    }
     prevT = t;
-    if (onUpdate)
+    if (onUpdate) {
         Guarded("OnUpdate", kWho, onUpdate);
-    if (!Live())
+    }
+    if (!Live()) {
         return;
+    }
     if (!finished) {
         completed = false;
     } else if (!completed) {
         completed = true;
-        if (onComplete)
+        if (onComplete) {
             Guarded("OnComplete", kWho, onComplete);
+        }
     }
 }
 
@@ -153,28 +169,33 @@ void TweenCore::Timeline(double from, double to) {
                 continue;
             }
             const auto child = item.tween;  // keeps it alive through its callbacks
-            if (!child->Live() || to - item.at + kTimeSlack < 0.0)
+            if (!child->Live() || to - item.at + kTimeSlack < 0.0) {
                 continue;
-            if (child->completed && from - item.at >= child->Span())
+            }
+            if (child->completed && from - item.at >= child->Span()) {
                 continue;
+            }
             child->GotoTime(std::max(to - item.at, 0.0));
         }
     } else {
         for (size_t i = n; i-- > 0 && Live();) {
             Item& item = items[i];
-            if (item.callback)
+            if (item.callback) {
                 continue;
+            }
             const auto child = item.tween;
-            if (!child->Live() || from - item.at < 0.0)
+            if (!child->Live() || from - item.at < 0.0) {
                 continue;
+            }
             child->GotoTime(to - item.at);
         }
     }
 }
 
 void TweenCore::Complete() {
-    if (!Live() || completed)
+    if (!Live() || completed) {
         return;
+    }
     if (loops < 0) {
         // An endless tween ends with the leg it is in.
         const double into = started && duration > 0.0f ? std::max(prevT - delay, 0.0) / duration : 0.0;
@@ -190,16 +211,19 @@ namespace {
 template <typename T, typename Lerp>
 Tween ValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration, Lerp lerp) {
     auto core = detail::NewCore(duration);
-    if (!core)
+    if (!core) {
         return {};
+    }
     auto start = std::make_shared<T>();
     core->capture = [getter = std::move(getter), start] {
-        if (getter)
+        if (getter) {
             *start = getter();
+        }
     };
     core->apply = [setter = std::move(setter), start, end, lerp](float e) {
-        if (setter)
+        if (setter) {
             setter(lerp(*start, end, e));
+        }
     };
     return Tween(core);
 }
@@ -216,8 +240,9 @@ Vector3 LerpV3(Vector3 a, Vector3 b, float e) {
 Tween RotateTween(Transform& t, Vector3 end, float duration, RotateMode mode, bool local) {
     Transform* tp = &t;
     auto core = detail::NewCore(duration);
-    if (!core)
+    if (!core) {
         return {};
+    }
     struct Range {
         Vector3 from, to;
     };
@@ -246,8 +271,9 @@ Tween JumpTween(Transform& t, Vector3 end, float power, int numJumps, float dura
     Transform* tp = &t;
     const int jumps = std::max(numJumps, 1);
     auto core = detail::NewCore(duration);
-    if (!core)
+    if (!core) {
         return {};
+    }
     auto start = std::make_shared<Vector3>();
     core->capture = [tp, start, local] { *start = local ? tp->localPosition() : tp->position(); };
     core->apply = [tp, start, end, power, jumps, local](float e) {
@@ -272,8 +298,9 @@ Tween JumpTween(Transform& t, Vector3 end, float power, int numJumps, float dura
 // ---- settings
 
 Tween& Tween::SetDelay(float seconds) {
-    if (core_)
+    if (core_) {
         core_->delay = std::max(seconds, 0.0f);
+    }
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
@@ -284,46 +311,55 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     return *this;
 }
 Tween& Tween::SetEase(Ease ease) {
-    if (core_)
+    if (core_) {
         core_->ease = ease;
+    }
     return *this;
 }
 Tween& Tween::SetUpdate(bool realTime) {
-    if (core_)
+    if (core_) {
         core_->realTime = realTime;
+    }
     return *this;
 }
 Tween& Tween::OnStart(std::function<void()> callback) {
-    if (core_)
+    if (core_) {
         core_->onStart = std::move(callback);
+    }
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-    if (core_)
+    if (core_) {
         core_->onUpdate = std::move(callback);
+    }
     return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (core_)
+    if (core_) {
         core_->onComplete = std::move(callback);
+    }
     return *this;
 }
 Tween& Tween::SetTarget(const void* target) {
-    if (core_)
+    if (core_) {
         core_->target = target;
+    }
     return *this;
 }
 Tween& Tween::SetOwner(const Object* owner) {
-    if (core_)
+    if (core_) {
         core_->ownerToken = owner ? owner->lifeToken() : nullptr;
+    }
     return *this;
 }
 
 void Tween::Kill(bool complete) {
-    if (!core_ || core_->nested || !core_->Live() || core_->completed || !MainThreadOnly("Tween::Kill"))
+    if (!core_ || core_->nested || !core_->Live() || core_->completed || !MainThreadOnly("Tween::Kill")) {
         return;
-    if (complete)
+    }
+    if (complete) {
         core_->Complete();
+    }
     core_->Deactivate();
 }
 
@@ -369,8 +405,9 @@ Tween Tween::To(std::function<Vector3()> getter, std::function<void(Vector3)> se
 
 Sequence Sequence::Create() {
     auto core = detail::NewCore(0.0f);
-    if (!core)
+    if (!core) {
         return {};
+    }
     core->isSequence = true;
     core->ease = Ease::Linear;
     return Sequence(core);
@@ -386,21 +423,24 @@ void Place(detail::TweenCore& seq, detail::TweenCore::Item item) {
 // Takes a top-level tween into the sequence; false when it cannot be nested.
 bool Adopt(detail::TweenCore& seq, const Tween& tween, std::shared_ptr<detail::TweenCore>& out) {
     out = tween.core();
-    if (!out || out.get() == &seq || out->nested || !out->active || out->started)
+    if (!out || out.get() == &seq || out->nested || !out->active || out->started) {
         return false;
+    }
     auto& list = detail::Timing().tweens;
     list.erase(std::remove(list.begin(), list.end(), out), list.end());
     out->nested = true;
-    if (out->loops < 0)
+    if (out->loops < 0) {
         out->loops = 1;  // a timeline needs an end
+    }
     return true;
 }
 }  // namespace
 
 Sequence& Sequence::Insert(float atPosition, const Tween& tween) {
     std::shared_ptr<detail::TweenCore> child;
-    if (!core_ || !Adopt(*core_, tween, child))
+    if (!core_ || !Adopt(*core_, tween, child)) {
         return *this;
+    }
     const double at = std::max(atPosition, 0.0f);
     core_->lastTweenAt = at;
     core_->duration = std::max(core_->duration, static_cast<float>(at + child->Span()));
@@ -417,17 +457,20 @@ Sequence& Sequence::Join(const Tween& tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (core_)
+    if (core_) {
         core_->duration += std::max(seconds, 0.0f);
+    }
     return *this;
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-    if (!core_)
+    if (!core_) {
         return *this;
+    }
     const float s = std::max(seconds, 0.0f);
-    for (auto& item : core_->items)
+    for (auto& item : core_->items) {
         item.at += s;
+    }
     core_->lastTweenAt += s;
     core_->duration += s;
     return *this;
@@ -438,8 +481,9 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 }
 
 Sequence& Sequence::InsertCallback(float atPosition, std::function<void()> callback) {
-    if (!core_ || !callback)
+    if (!core_ || !callback) {
         return *this;
+    }
     const double at = std::max(atPosition, 0.0f);
     core_->duration = std::max(core_->duration, static_cast<float>(at));
     Place(*core_, {nullptr, std::move(callback), at, false});
@@ -492,15 +536,18 @@ Tween LocalJump(Transform& t, Vector3 localPosition, float power, int numJumps, 
 // ---- global
 
 int KillTweensOf(const void* target, bool complete) {
-    if (target == nullptr || !MainThreadOnly("KillTweensOf"))
+    if (target == nullptr || !MainThreadOnly("KillTweensOf")) {
         return 0;
+    }
     const auto snapshot = detail::Timing().tweens;
     int killed = 0;
     for (const auto& core : snapshot) {
-        if (core->target != target || !core->Live() || core->completed)
+        if (core->target != target || !core->Live() || core->completed) {
             continue;
-        if (complete)
+        }
+        if (complete) {
             core->Complete();
+        }
         core->Deactivate();
         ++killed;
     }

@@ -8,19 +8,23 @@
 namespace platform {
 
 bool Button::IsInteractable() const {
-    if (!interactable_ || !isActiveAndEnabled())
+    if (!interactable_ || !isActiveAndEnabled()) {
         return false;
+    }
     for (const Transform* t = &transform(); t; t = t->parent()) {
         bool stop = false;
         for (const CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->enabled())
+            if (!g->enabled()) {
                 continue;
-            if (!g->interactable())
+            }
+            if (!g->interactable()) {
                 return false;
+            }
             stop = stop || g->ignoreParentGroups();
         }
-        if (stop)
+        if (stop) {
             break;
+        }
     }
     return true;
 }
@@ -32,8 +36,9 @@ void Button::Tap() {
     run(onPointerDown, "button pointer down");
     run(onPointerUp, "button pointer up");
     // A pointer listener may have switched the button off: the click asks again.
-    if (IsInteractable())
+    if (IsInteractable()) {
         run(onClick, "button click");
+    }
 }
 
 }  // namespace platform

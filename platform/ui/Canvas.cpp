@@ -11,8 +11,9 @@ namespace platform {
 
 Canvas::Canvas() {
     InstanceList<Canvas>::Add(this);
-    if (!PointerRouting::hasUiTapHandler())
+    if (!PointerRouting::hasUiTapHandler()) {
         PointerRouting::SetUiTapHandler(&UI::HandleTap);
+    }
     // At once, not in Awake: a scene builder places the children in the canvas's rectangle before
     // anything wakes.
     FitToScreen();
@@ -29,31 +30,37 @@ float Canvas::scaleFactor() const {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* p = transform().parent(); p; p = p->parent()) {
-        if (p->gameObject().GetComponent<Canvas>())
+        if (p->gameObject().GetComponent<Canvas>()) {
             return false;
+        }
     }
     return true;
 }
 
 RectTransform& Canvas::rectTransform() {
-    if (RectTransform* rt = gameObject().GetComponent<RectTransform>())
+    if (RectTransform* rt = gameObject().GetComponent<RectTransform>()) {
         return *rt;
+    }
     return gameObject().AddComponent<RectTransform>();
 }
 
 void Canvas::FitToScreen() {
-    if (!isRootCanvas())
+    if (!isRootCanvas()) {
         return;
+    }
     RectTransform& rt = rectTransform();
     const float s = scaleFactor();
     const Vector2 screen = Screen::size();
     const Vector2 size = s > 0.0f ? screen / s : screen;
-    if (!(rt.anchorMin() == Vector2{}) || !(rt.anchorMax() == Vector2{}))
+    if (!(rt.anchorMin() == Vector2{}) || !(rt.anchorMax() == Vector2{})) {
         rt.SetAnchors({}, {});
-    if (!(rt.pivot() == Vector2{0.5f, 0.5f}))
+    }
+    if (!(rt.pivot() == Vector2{0.5f, 0.5f})) {
         rt.SetPivot({0.5f, 0.5f});
-    if (!(rt.sizeDelta() == size))
+    }
+    if (!(rt.sizeDelta() == size)) {
         rt.SetSizeDelta(size);
+    }
     Transform& t = transform();
     t.SetLocalScale({s, s, 1.0f});
     t.SetRotation(Quaternion::identity());

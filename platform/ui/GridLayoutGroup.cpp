@@ -16,11 +16,13 @@ GridLayoutGroup::~GridLayoutGroup() {
 void GridLayoutGroup::Layout() {
     int index = 0;
     for (Transform* child : transform().children()) {
-        if (!child->gameObject().activeSelf())
+        if (!child->gameObject().activeSelf()) {
             continue;
+        }
         RectTransform* rt = child->gameObject().GetComponent<RectTransform>();
-        if (!rt)
+        if (!rt) {
             continue;
+        }
         const int column = index % constraintCount_;
         const int row = index / constraintCount_;
         ++index;
@@ -29,8 +31,9 @@ void GridLayoutGroup::Layout() {
         if (!(rt->anchorMin() == Vector2{0.0f, 1.0f}) || !(rt->anchorMax() == Vector2{0.0f, 1.0f})) {
             rt->SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
         }
-        if (!(rt->sizeDelta() == cellSize_))
+        if (!(rt->sizeDelta() == cellSize_)) {
             rt->SetSizeDelta(cellSize_);
+        }
         const Vector2 pivot = rt->pivot();
         rt->SetAnchoredPosition(
             {topLeft.x + cellSize_.x * pivot.x, topLeft.y - cellSize_.y * (1.0f - pivot.y)});

@@ -36,8 +36,9 @@ const bool kResetRegistered = ResetRegistry::Add("Localization", [] {
 
 const std::string* Find(State& s, std::string_view key) {
     const auto table = s.tables.find(s.language);
-    if (table == s.tables.end())
+    if (table == s.tables.end()) {
         return nullptr;
+    }
     const auto it = table->second.find(key);
     return it == table->second.end() ? nullptr : &it->second;
 }
@@ -73,10 +74,12 @@ std::string Localization::Get(std::string_view key) {
     std::string language;
     {
         std::lock_guard lock(s.mutex);
-        if (const std::string* text = Find(s, key))
+        if (const std::string* text = Find(s, key)) {
             return *text;
-        if (!s.warned.emplace(key).second)
+        }
+        if (!s.warned.emplace(key).second) {
             return std::string(key);
+        }
         language = s.language;
     }
     Log::Warning("Localization: no text for the key '" + std::string(key) + "' in the language '" + language +
@@ -89,10 +92,12 @@ namespace {
 // Fixed-point text of value with `decimals` decimals, rounded half away from zero on its first 15
 // significant digits.
 std::string Fixed(double value, int decimals) {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return "NaN";
-    if (std::isinf(value))
+    }
+    if (std::isinf(value)) {
         return value > 0 ? "Infinity" : "-Infinity";
+    }
     const bool negative = std::signbit(value);
     // d.dddddddddddddde±x: the 15 significant digits and the decimal exponent.
     char buf[64];
@@ -111,12 +116,14 @@ std::string Fixed(double value, int decimals) {
         const int keep = point + decimals;
         const bool roundUp =
             keep < static_cast<int>(digits.size()) && digits[static_cast<size_t>(keep)] >= '5';
-        if (keep < static_cast<int>(digits.size()))
+        if (keep < static_cast<int>(digits.size())) {
             digits.resize(static_cast<size_t>(std::max(keep, 0)));
+        }
         if (roundUp) {
             int i = static_cast<int>(digits.size()) - 1;
-            while (i >= 0 && digits[static_cast<size_t>(i)] == '9')
+            while (i >= 0 && digits[static_cast<size_t>(i)] == '9') {
                 digits[static_cast<size_t>(i--)] = '0';
+            }
             if (i >= 0) {
                 digits[static_cast<size_t>(i)] += 1;
             } else {
@@ -130,12 +137,14 @@ std::string Fixed(double value, int decimals) {
         digits.insert(0, static_cast<size_t>(1 - point), '0');
         point = 1;
     }
-    if (static_cast<int>(digits.size()) < point + decimals)
+    if (static_cast<int>(digits.size()) < point + decimals) {
         digits.append(static_cast<size_t>(point + decimals) - digits.size(), '0');
+    }
     std::string out = negative ? "-" : "";
     out += digits.substr(0, static_cast<size_t>(point));
-    if (decimals > 0)
+    if (decimals > 0) {
         out += "." + digits.substr(static_cast<size_t>(point), static_cast<size_t>(decimals));
+    }
     return out;
 }
 
@@ -151,11 +160,14 @@ std::string Plain(const FormatArg& arg) {
 
 // The number of decimals of a "0." / "0.0" / "0.00" ... format, or -1 for any other.
 int Decimals(std::string_view format) {
-    if (format.size() < 2 || format[0] != '0' || format[1] != '.')
+    if (format.size() < 2 || format[0] != '0' || format[1] != '.') {
         return -1;
-    for (char c : format.substr(2))
-        if (c != '0')
+    }
+    for (char c : format.substr(2)) {
+        if (c != '0') {
             return -1;
+        }
+    }
     return static_cast<int>(format.size()) - 2;
 }
 
@@ -217,8 +229,9 @@ std::string Format(std::string_view pattern, std::initializer_list<FormatArg> ar
             arg);
         out += Fixed(value, decimals);
     }
-    if (!problem.empty())
+    if (!problem.empty()) {
         Log::Warning("Format: " + problem + " in \"" + std::string(pattern) + "\"");
+    }
     return out;
 }
 

@@ -15,8 +15,9 @@ RectTransform* RectTransform::parentRect() const {
 
 Vector2 RectTransform::size() const {
     const RectTransform* parent = parentRect();
-    if (!parent)
+    if (!parent) {
         return sizeDelta_;
+    }
     const Vector2 ps = parent->size();
     return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
             ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
@@ -29,8 +30,9 @@ Rect RectTransform::rect() const {
 
 Vector2 RectTransform::AnchorReference() const {
     const RectTransform* parent = parentRect();
-    if (!parent)
+    if (!parent) {
         return {};
+    }
     const Rect pr = parent->rect();
     const float ax = anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x;
     const float ay = anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y;
@@ -65,8 +67,9 @@ void RectTransform::Relayout(F&& change) {
     layout.emplace_back(this, anchoredPosition());
     CollectLayout(layout);
     std::forward<F>(change)();
-    for (auto& [rt, position] : layout)
+    for (auto& [rt, position] : layout) {
         rt->SetAnchoredPosition(position);
+    }
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

@@ -13,8 +13,9 @@ ScrollRect::~ScrollRect() {
 }
 
 RectTransform* ScrollRect::viewport() const {
-    if (RectTransform* v = viewport_.get())
+    if (RectTransform* v = viewport_.get()) {
         return v;
+    }
     return gameObject().GetComponent<RectTransform>();
 }
 
@@ -27,8 +28,9 @@ struct Span {
 };
 
 bool Measure(const RectTransform* content, const RectTransform* view, Span& span) {
-    if (!content || !view)
+    if (!content || !view) {
         return false;
+    }
     const Rect c = content->screenRect();
     const Rect v = view->screenRect();
     span = {c.yMin(), v.yMin(), c.height - v.height};
@@ -44,23 +46,26 @@ void MoveContentBottomTo(RectTransform& content, float from, float to) {
 
 float ScrollRect::verticalNormalizedPosition() const {
     Span s;
-    if (!Measure(content(), viewport(), s) || s.hidden <= 0.0f)
+    if (!Measure(content(), viewport(), s) || s.hidden <= 0.0f) {
         return 1.0f;
+    }
     return (s.viewBottom - s.contentBottom) / s.hidden;
 }
 
 void ScrollRect::SetVerticalNormalizedPosition(float position) {
     Span s;
-    if (!Measure(content(), viewport(), s) || s.hidden <= 0.0f)
+    if (!Measure(content(), viewport(), s) || s.hidden <= 0.0f) {
         return;
+    }
     const float target = s.viewBottom - Mathf::Clamp01(position) * s.hidden;
     MoveContentBottomTo(*content(), s.contentBottom, target);
 }
 
 void ScrollRect::ScrollBy(float pixels) {
     Span s;
-    if (!Measure(content(), viewport(), s) || s.hidden <= 0.0f)
+    if (!Measure(content(), viewport(), s) || s.hidden <= 0.0f) {
         return;
+    }
     const float target = Mathf::Clamp(s.contentBottom + pixels, s.viewBottom - s.hidden, s.viewBottom);
     MoveContentBottomTo(*content(), s.contentBottom, target);
 }

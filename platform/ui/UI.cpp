@@ -29,8 +29,9 @@ struct WalkState {
 std::vector<Canvas*> DrawnCanvases() {
     std::vector<Canvas*> canvases;
     for (Canvas* c : Canvas::All()) {
-        if (c->alive() && c->isActiveAndEnabled() && c->isRootCanvas())
+        if (c->alive() && c->isActiveAndEnabled() && c->isRootCanvas()) {
             canvases.push_back(c);
+        }
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
@@ -39,14 +40,17 @@ std::vector<Canvas*> DrawnCanvases() {
 
 void Walk(GameObject& object, Canvas& canvas, WalkState state,
           const std::unordered_set<const RectTransform*>& viewports, std::vector<UiElement>& out) {
-    if (!object.activeSelf())
+    if (!object.activeSelf()) {
         return;
+    }
     RectTransform* rt = object.GetComponent<RectTransform>();
-    if (!rt)
+    if (!rt) {
         return;
+    }
     for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
-        if (!g->enabled())
+        if (!g->enabled()) {
             continue;
+        }
         if (g->ignoreParentGroups()) {
             state.alpha = g->alpha();
             state.interactable = g->interactable();
@@ -60,22 +64,26 @@ void Walk(GameObject& object, Canvas& canvas, WalkState state,
     const Rect screen = rt->screenRect();
     out.push_back(UiElement{&object, rt, &canvas, screen, state.alpha, state.interactable,
                             state.blocksRaycasts, state.clip});
-    if (viewports.count(rt))
+    if (viewports.count(rt)) {
         state.clip = state.clip ? state.clip->Intersection(screen) : screen;
+    }
     // A copy: nothing here changes the hierarchy, but the walk must not depend on that.
     const std::vector<Transform*> children = object.transform().children();
-    for (Transform* child : children)
+    for (Transform* child : children) {
         Walk(child->gameObject(), canvas, state, viewports, out);
+    }
 }
 
 bool IsHitTarget(const GameObject& object) {
     for (const Image* image : object.GetComponents<Image>()) {
-        if (image->enabled() && image->raycastTarget())
+        if (image->enabled() && image->raycastTarget()) {
             return true;
+        }
     }
     for (const Text* text : object.GetComponents<Text>()) {
-        if (text->enabled() && text->raycastTarget())
+        if (text->enabled() && text->raycastTarget()) {
             return true;
+        }
     }
     return false;
 }
@@ -83,8 +91,9 @@ bool IsHitTarget(const GameObject& object) {
 template <typename T>
 T* FindUpwards(GameObject& object) {
     for (Transform* t = &object.transform(); t; t = t->parent()) {
-        if (T* found = t->gameObject().GetComponent<T>())
+        if (T* found = t->gameObject().GetComponent<T>()) {
             return found;
+        }
     }
     return nullptr;
 }
@@ -93,14 +102,16 @@ T* FindUpwards(GameObject& object) {
 
 void UI::UpdateLayout() {
     for (Canvas* c : Canvas::All()) {
-        if (c->alive() && c->isRootCanvas())
+        if (c->alive() && c->isRootCanvas()) {
             c->FitToScreen();
+        }
     }
     // Copied: laying out never makes groups, but the list must not be walked while it could change.
     const std::vector<GridLayoutGroup*> grids = GridLayoutGroup::All();
     for (GridLayoutGroup* g : grids) {
-        if (g->alive() && g->isActiveAndEnabled())
+        if (g->alive() && g->isActiveAndEnabled()) {
             g->Layout();
+        }
     }
 }
 
@@ -109,14 +120,16 @@ std::vector<UiElement> UI::DrawList() {
     std::unordered_set<const RectTransform*> viewports;
     for (ScrollRect* s : ScrollRect::All()) {
         if (s->alive() && s->isActiveAndEnabled()) {
-            if (const RectTransform* v = s->viewport())
+            if (const RectTransform* v = s->viewport()) {
                 viewports.insert(v);
+            }
         }
     }
     std::vector<UiElement> out;
     for (Canvas* c : DrawnCanvases()) {
-        if (!c->gameObject().activeInHierarchy())
+        if (!c->gameObject().activeInHierarchy()) {
             continue;
+        }
         Walk(c->gameObject(), *c, WalkState{}, viewports, out);
     }
     return out;
@@ -126,12 +139,15 @@ std::vector<UiRaycastResult> UI::RaycastAll(Vector2 screenPoint) {
     const std::vector<UiElement> elements = DrawList();
     std::vector<UiRaycastResult> hits;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->blocksRaycasts || !it->screenRect.Contains(screenPoint))
+        if (!it->blocksRaycasts || !it->screenRect.Contains(screenPoint)) {
             continue;
-        if (it->clip && !it->clip->Contains(screenPoint))
+        }
+        if (it->clip && !it->clip->Contains(screenPoint)) {
             continue;
-        if (!IsHitTarget(*it->gameObject))
+        }
+        if (!IsHitTarget(*it->gameObject)) {
             continue;
+        }
         hits.push_back(UiRaycastResult{it->gameObject, it->rectTransform, it->screenRect});
     }
     return hits;
@@ -139,22 +155,26 @@ std::vector<UiRaycastResult> UI::RaycastAll(Vector2 screenPoint) {
 
 bool UI::HandleTap(Vector2 screenPoint) {
     const auto hits = RaycastAll(screenPoint);
-    if (hits.empty())
+    if (hits.empty()) {
         return false;
+    }
     Button* button = FindUpwards<Button>(*hits.front().gameObject);
-    if (!button)
+    if (!button) {
         return false;
+    }
     button->Tap();
     return true;
 }
 
 bool UI::Scroll(Vector2 screenPoint, float pixels) {
     const auto hits = RaycastAll(screenPoint);
-    if (hits.empty())
+    if (hits.empty()) {
         return false;
+    }
     ScrollRect* scroll = FindUpwards<ScrollRect>(*hits.front().gameObject);
-    if (!scroll)
+    if (!scroll) {
         return false;
+    }
     scroll->ScrollBy(pixels);
     return true;
 }

@@ -264,12 +264,15 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     // The program's stderr lines, as its stderr sink writes the entries.
     std::string expected;
     for (const auto& e : sink->Entries()) {
-        if (e.severity == platform::LogSeverity::Warning)
+        if (e.severity == platform::LogSeverity::Warning) {
             expected += "warning: ";
-        if (e.severity == platform::LogSeverity::Error)
+        }
+        if (e.severity == platform::LogSeverity::Error) {
             expected += "error: ";
-        if (!e.tag.empty())
+        }
+        if (!e.tag.empty()) {
             expected += "[" + e.tag + "] ";
+        }
         expected += platform::StripColorTags(e.text) + "\n";
     }
     EXPECT_EQ(run.err, expected);

@@ -44,8 +44,9 @@ TEST_F(UtcStartSession, SteppedRunsStartTheWallClockThereAndMoveItWithTheFrames)
     {
         app::Session session(options_);
         EXPECT_DOUBLE_EQ(platform::Clock::UtcNow(), kStart);
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 30; ++i) {
             session.Step(1.0 / 30.0);
+        }
         EXPECT_NEAR(platform::Clock::UtcNow(), kStart + 1.0, 1e-6);
     }
     EXPECT_GT(platform::Clock::UtcNow(), kStart + 1e8) << "the real clock is back after the run";

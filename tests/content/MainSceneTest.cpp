@@ -65,8 +65,9 @@ TEST_F(MainScene, BoardMatchesItsLayout) {
             EXPECT_EQ(&other->gameObject(), objects[static_cast<size_t>(layout[i].neighbours[n])]);
             // Neighbourhood is mutual.
             bool back = false;
-            for (const auto& r : other->neighborsContainers)
+            for (const auto& r : other->neighborsContainers) {
                 back = back || r.get() == c;
+            }
             EXPECT_TRUE(back);
         }
         // One bar per neighbour; every ring and bar material belongs to this container alone.

@@ -35,8 +35,9 @@ public:
 class MainThreadContract : public test::EngineFixture {};
 
 TEST_F(MainThreadContract, CallsFromAnotherThreadAreLoggedAndRefused) {
-    if (!kChecksMainThread)
+    if (!kChecksMainThread) {
         GTEST_SKIP() << "the main-thread check is compiled out";
+    }
 
     GameObject& object = GameObject::Create("owner");
     Owner& owner = object.AddComponent<Owner>();

@@ -99,8 +99,9 @@ class EnqueueThenDestroy : public platform::Component {
 public:
     std::function<void()> step;
     void Update() override {
-        if (auto s = std::exchange(step, nullptr))
+        if (auto s = std::exchange(step, nullptr)) {
             s();
+        }
     }
 };
 
@@ -197,8 +198,9 @@ TEST_F(DispatcherConcurrent, SixteenThreadsEveryActionRunsOnceOnTheMainThreadInC
                 call.index = i;
                 call.opened = ticks.fetch_add(1);
                 MainThreadDispatcher::Enqueue([&, slot] {
-                    if (std::this_thread::get_id() != mainId)
+                    if (std::this_thread::get_id() != mainId) {
                         offMain = true;
+                    }
                     order.push_back(slot);
                 });
                 call.closed = ticks.fetch_add(1);
@@ -206,10 +208,12 @@ TEST_F(DispatcherConcurrent, SixteenThreadsEveryActionRunsOnceOnTheMainThreadInC
             finished.fetch_add(1);
         });
     }
-    while (finished.load() < kThreads)
+    while (finished.load() < kThreads) {
         StepFrames(1);  // drains while the producers push
-    for (auto& th : threads)
+    }
+    for (auto& th : threads) {
         th.join();
+    }
     StepFrames(1);
 
     EXPECT_FALSE(offMain.load());
@@ -244,15 +248,17 @@ TEST_F(DispatcherConcurrent, EnqueuesBeforeTheDispatcherExistsCreateNothingAndRu
             go.arrive_and_wait();
             for (int i = 0; i < kEach; ++i) {
                 MainThreadDispatcher::Enqueue([&] {
-                    if (std::this_thread::get_id() != mainId)
+                    if (std::this_thread::get_id() != mainId) {
                         offMain = true;
+                    }
                     ++done;
                 });
             }
         });
     }
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
     EXPECT_EQ(DispatcherObject(), nullptr);
     StepFrames(1);
     EXPECT_EQ(done.load(), 0) << "nothing runs without a dispatcher";
@@ -268,8 +274,9 @@ TEST_F(DispatcherConcurrent, EnqueuesBeforeTheDispatcherExistsCreateNothingAndRu
 }
 
 TEST_F(DispatcherTest, CreateFromAnotherThreadIsRefused) {
-    if (!platform::kChecksMainThread)
+    if (!platform::kChecksMainThread) {
         GTEST_SKIP() << "the main-thread check is compiled out";
+    }
     std::thread([] { MainThreadDispatcher::Create(); }).join();
     EXPECT_EQ(DispatcherObject(), nullptr);
     EXPECT_TRUE(log().Contains(

@@ -32,8 +32,9 @@ void CheckFifoAcrossBlocks(int total, int popEvery) {
             ASSERT_EQ(*out, expected++);
         }
     }
-    while (queue.TryPop(out))
+    while (queue.TryPop(out)) {
         ASSERT_EQ(*out, expected++);
+    }
     EXPECT_EQ(expected, total);
     EXPECT_FALSE(queue.TryPop(out));
     // Still usable after running dry at, or just past, a boundary.
@@ -60,11 +61,13 @@ TEST(MpscQueue, DestroysValuesLeftInItAcrossSeveralBlocks) {
     auto watched = std::make_shared<int>(0);
     {
         MpscQueue<std::shared_ptr<int>, 4> queue;
-        for (int i = 0; i < 4 * 5 + 2; ++i)
+        for (int i = 0; i < 4 * 5 + 2; ++i) {
             queue.Push(watched);
+        }
         std::shared_ptr<int> out;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(queue.TryPop(out));
+        }
         out.reset();
         EXPECT_EQ(watched.use_count(), 1 + 4 * 5 + 2 - 6);
     }
@@ -104,13 +107,15 @@ void RaceProducersAtBoundaries() {
     go.arrive_and_wait();
     int value = -1;
     while (order.size() < pushes.size()) {
-        if (queue.TryPop(value))
+        if (queue.TryPop(value)) {
             order.push_back(value);
-        else
+        } else {
             std::this_thread::yield();
+        }
     }
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
     EXPECT_FALSE(queue.TryPop(value));
 
     std::vector<int> seen(pushes.size(), 0);
@@ -121,8 +126,9 @@ void RaceProducersAtBoundaries() {
         ASSERT_GE(id, 0);
         ASSERT_LT(id, static_cast<int>(pushes.size()));
         ++seen[id];
-        if (id % kEach != nextIndex[id / kEach]++ || pushes[id].closed < latestOpened)
+        if (id % kEach != nextIndex[id / kEach]++ || pushes[id].closed < latestOpened) {
             ++misordered;
+        }
         latestOpened = std::max(latestOpened, pushes[id].opened);
     }
     EXPECT_EQ(misordered, 0);

@@ -43,8 +43,9 @@ protected:
     // Each SDK event as "sdk call args".
     static std::vector<std::string> Sent() {
         std::vector<std::string> out;
-        for (const auto& e : EventLog::Events())
+        for (const auto& e : EventLog::Events()) {
             out.push_back(e.sdk + " " + e.call + " " + e.args.dump());
+        }
         return out;
     }
     std::shared_ptr<platform::CaptureSink> capture = std::make_shared<platform::CaptureSink>();

@@ -124,8 +124,9 @@ TEST_F(LifecycleEventsTest, TintFollowsEachSwitch) {
         c.*k.flag = true;
         EXPECT_EQ((c.*k.query)(), on);
         int others = 0;
-        for (const auto& other : cases)
+        for (const auto& other : cases) {
             others += (c.*other.query)() == on ? 1 : 0;
+        }
         EXPECT_EQ(others, 1);  // each query reads its own switch
         c.*k.flag = false;
     }

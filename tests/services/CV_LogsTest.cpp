@@ -58,8 +58,9 @@ TEST_F(CV_LogsTest, EachColourWrapsPrefixAndMessageInItsTags) {
 
 TEST_F(CV_LogsTest, LogIsSilentWhileSwitchedOffAndErrorAlwaysWrites) {
     EXPECT_FALSE(CV_Logs::debugLogs.load());  // off at start
-    for (int color = 0; color <= 7; ++color)
+    for (int color = 0; color <= 7; ++color) {
         CV_Logs::Log("M", "P : ", static_cast<Color>(color));
+    }
     EXPECT_TRUE(capture->Entries().empty());
 
     for (bool on : {false, true}) {
@@ -80,8 +81,9 @@ TEST(ThreeDigit, PadsToThreeDigitsKeepingTheSign) {
         {0, "000"},     {7, "007"},   {42, "042"},      {999, "999"},
         {1234, "1234"}, {-7, "-007"}, {-1234, "-1234"}, {INT32_MIN, "-2147483648"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ThreeDigit(c.value), c.expected) << c.value;
+    }
 }
 
 }  // namespace

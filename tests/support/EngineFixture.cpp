@@ -36,8 +36,9 @@ void EngineFixture::SetUp() {
     Log::AddSink(sink_);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "slicefit-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+    if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary data folder");
+    }
     dataDir_ = pattern;
     Application::SetPersistentDataPath(dataDir_);
 
@@ -86,8 +87,9 @@ void EngineFixture::StepFrames(int frames, double delta) {
 }
 
 void EngineFixture::Advance(double seconds) {
-    if (seconds <= 0.0)
+    if (seconds <= 0.0) {
         return;
+    }
     StepFrames(static_cast<int>(std::ceil(seconds / kFrameDelta - 1e-9)));
 }
 

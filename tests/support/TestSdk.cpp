@@ -29,8 +29,9 @@ void TestSdk::Send(const std::string& request, bool onMainThread) {
     const auto failure = failures_.Failure(Call::Request);
     Record("Request", {{"request", request}, {"answerOn", onMainThread ? "main" : "sdk"}},
            failure ? *failure : std::string_view{});
-    if (failure)
+    if (failure) {
         throw std::runtime_error(*failure);
+    }
 
     sdk::Outcome outcome = Decide("Request");
     Reply answer;
@@ -55,10 +56,11 @@ void TestSdk::Send(const std::string& request, bool onMainThread) {
                answer.error);
         onAnswer.Raise(answer);
     };
-    if (onMainThread)
+    if (onMainThread) {
         AnswerOnMainThread(latency, std::move(run));
-    else
+    } else {
         Answer(latency, std::move(run));
+    }
 }
 
 }  // namespace platform::test

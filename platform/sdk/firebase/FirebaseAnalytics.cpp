@@ -43,26 +43,30 @@ public:
         : SimulatedSdk(std::string(FirebaseAnalytics::kSdkName), [](SdkBehaviour& b) {
               for (auto kind :
                    {FirebaseAnalytics::Call::SetCollectionEnabled, FirebaseAnalytics::Call::SetUserId,
-                    FirebaseAnalytics::Call::SetUserProperty, FirebaseAnalytics::Call::LogEvent})
+                    FirebaseAnalytics::Call::SetUserProperty, FirebaseAnalytics::Call::LogEvent}) {
                   b.FailureRate(std::string(CallName(kind)));
+              }
           }) {}
 
     // Decided before the call changes anything, so that a failing call changes no state. A failure switch
     // wins over the script and the settings.
     std::optional<std::string> CheckFailure(FirebaseAnalytics::Call kind) {
-        if (auto failure = FirebaseAnalytics::failures().Failure(kind))
+        if (auto failure = FirebaseAnalytics::failures().Failure(kind)) {
             return failure;
+        }
         std::string error = Decide(CallName(kind)).error;
-        if (error.empty())
+        if (error.empty()) {
             return std::nullopt;
+        }
         return error;
     }
 
     void Finish(FirebaseAnalytics::Call kind, nlohmann::ordered_json args,
                 const std::optional<std::string>& failure) {
         Record(CallName(kind), std::move(args), failure ? *failure : std::string_view{});
-        if (failure)
+        if (failure) {
             throw std::runtime_error(*failure);
+        }
     }
 };
 

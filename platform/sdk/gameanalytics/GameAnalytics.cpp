@@ -15,21 +15,24 @@ public:
     GameAnalyticsSdk()
         : SimulatedSdk(std::string(GameAnalytics::kSdkName), [](SdkBehaviour& b) {
               for (const char* call :
-                   {"NewProgressionEvent", "NewDesignEvent", "NewBusinessEvent", "NewAdEvent"})
+                   {"NewProgressionEvent", "NewDesignEvent", "NewBusinessEvent", "NewAdEvent"}) {
                   b.FailureRate(call);
+              }
           }) {}
 
     // Records the call, then throws when it fails: the event log shows what was asked even when the SDK
     // refused it. A failure switch wins over the script and the settings.
     void Send(GameAnalytics::Call kind, std::string_view call, nlohmann::ordered_json args) {
         std::string error;
-        if (auto failure = GameAnalytics::failures().Failure(kind))
+        if (auto failure = GameAnalytics::failures().Failure(kind)) {
             error = *failure;
-        else
+        } else {
             error = Decide(call).error;
+        }
         Record(call, std::move(args), error);
-        if (!error.empty())
+        if (!error.empty()) {
             throw std::runtime_error(error);
+        }
     }
 };
 

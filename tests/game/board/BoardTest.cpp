@@ -17,8 +17,9 @@ protected:
     }
     // "0" in every container: a single "0" fits nowhere.
     void BlockSlotZeroEverywhere() {
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             SetStatus(i, "0");
+        }
     }
     bool Lit(int container) {
         return Container(container).GetCircleMaterial()->GetFloat("Slider_Fill_Ref") == 0.0f;
@@ -48,12 +49,15 @@ TEST_F(Board, PiecesLeftAgainstContainers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slots[0] + "|" + c.slots[1] + "|" + c.slots[2]);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 6; ++i) {
             Container(i).slices.clear();
-        if (c.blocked)
+        }
+        if (c.blocked) {
             BlockSlotZeroEverywhere();
-        for (size_t s = 0; s < 3; ++s)
+        }
+        for (size_t s = 0; s < 3; ++s) {
             MakePiece(db().pieces[s], c.slots[s]);
+        }
         EXPECT_EQ(db().boardManager.CanAContainerRecive(), c.canReceive);
         EXPECT_EQ(db().boardManager.PlaceablePieces(), c.placeable);
     }
@@ -80,18 +84,21 @@ TEST_F(Board, LightsForAPieceAndForTheHammer) {
     MakePiece(piece, "12");
     db().boardManager.HighlightContainers(piece);
     const bool forPiece[] = {false, false, true, true, true, true};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Lit(i), forPiece[i]) << i;
+    }
     EXPECT_EQ(Container(3).GetCircleMaterial()->GetColor("_Color"), db().colorHighlight);
 
     db().boardManager.HighlightForHammer();
     const bool forHammer[] = {true, true, false, false, false, false};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Lit(i), forHammer[i]) << i;
+    }
 
     db().boardManager.RemoveHighLights();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_FALSE(Lit(i)) << i;
+    }
 }
 
 TEST_F(Board, ResetForgetsContentsAndLights) {
@@ -99,11 +106,13 @@ TEST_F(Board, ResetForgetsContentsAndLights) {
     Container(0).Fill();
     StepFrames(10, 0.05);
     db().boardManager.ResetContainers();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Container(i).Status(), "");
+    }
     EXPECT_FALSE(Lit(0));
-    for (const auto& bar : Container(0).materialsFillBars)
+    for (const auto& bar : Container(0).materialsFillBars) {
         EXPECT_FLOAT_EQ(bar->GetFloat("Slider_Fill_Ref"), 1.0f);
+    }
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ protected:
         states_ = db().gameplayMachine.StateChanged().Register(
             std::function<void(const std::string&)>([this](const std::string& state) {
                 states.push_back(state);
-                if (state == "COMPLETED_PIE" && enteredCompletion < 0)
+                if (state == "COMPLETED_PIE" && enteredCompletion < 0) {
                     enteredCompletion = now();
+                }
             }));
     }
 
@@ -72,8 +73,9 @@ TEST_F(Burst, FullContainerScoresItsCapacityPlusItsNeighboursSlicesWithTheSwitch
         SetStatus(0, "012345");
         const std::vector<platform::GameObject*> fullSlices = [this] {
             std::vector<platform::GameObject*> out;
-            for (const auto& s : Container(0).slices)
+            for (const auto& s : Container(0).slices) {
                 out.push_back(&s->gameObject());
+            }
             return out;
         }();
         ASSERT_EQ(Score(), 0);
@@ -111,14 +113,17 @@ TEST_F(Burst, FullContainerScoresItsCapacityPlusItsNeighboursSlicesWithTheSwitch
         EXPECT_EQ(Score(), 11);
 
         // The burst wedges switch themselves off 3 s after their turn ended, not before.
-        for (platform::GameObject* s : fullSlices)
+        for (platform::GameObject* s : fullSlices) {
             EXPECT_TRUE(s->activeSelf());
+        }
         StepTo(0.9 + 0.6 + 2.95);
-        for (platform::GameObject* s : fullSlices)
+        for (platform::GameObject* s : fullSlices) {
             EXPECT_TRUE(s->activeSelf());
+        }
         StepTo(0.9 + 0.6 + 3.05);
-        for (platform::GameObject* s : fullSlices)
+        for (platform::GameObject* s : fullSlices) {
             EXPECT_FALSE(s->activeSelf());
+        }
     }
 }
 

@@ -126,8 +126,9 @@ TEST_F(Containers, PlaceablePieceIdsAvoidTheContainersDigits) {
         Container(2).slices.clear();
         SetStatus(2, c.status);
         std::set<std::string> seen;
-        for (int draw = 0; draw < 200; ++draw)
+        for (int draw = 0; draw < 200; ++draw) {
             seen.insert(Container(2).GetAPlaceablePiece(c.size));
+        }
         EXPECT_EQ(seen, c.allowed);  // every candidate drawn, nothing else
     }
 }
@@ -137,8 +138,9 @@ TEST_F(Containers, NoPlaceablePieceAtAllFallsBackToADigitOfTheContainersOwnSlots
     db().singlePieceIDS.list() = {"0", "1"};
     SetStatus(2, "01");
     std::set<std::string> seen;
-    for (int draw = 0; draw < 100; ++draw)
+    for (int draw = 0; draw < 100; ++draw) {
         seen.insert(Container(2).GetAPlaceablePiece(1));
+    }
     EXPECT_EQ(seen, (std::set<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(log().Count(LogSeverity::Error), 100u);
     EXPECT_TRUE(
@@ -159,20 +161,23 @@ TEST_F(Containers, RefusalHopMovesOnlyTheBlockingSlices) {
         EXPECT_EQ(s->transform().localPosition().y > rest + 0.1f, blocking) << "slot " << s->id;
     }
     StepFrames(5, 0.05);  // and down again
-    for (const auto& s : c.slices)
+    for (const auto& s : c.slices) {
         EXPECT_NEAR(s->transform().localPosition().y, rest, 1e-4f);
+    }
 }
 
 TEST_F(Containers, HammerEmptiesWithoutScore) {
     SetStatus(1, "123");
     std::vector<platform::GameObject*> objects;
-    for (const auto& s : Container(1).slices)
+    for (const auto& s : Container(1).slices) {
         objects.push_back(&s->gameObject());
+    }
     SO_ScoreManager::protectedScore = 5;
     Container(1).RemoveBecauseHammer();
     EXPECT_EQ(Container(1).Status(), "");
-    for (platform::GameObject* o : objects)
+    for (platform::GameObject* o : objects) {
         EXPECT_FALSE(o->activeSelf());
+    }
     EXPECT_EQ(static_cast<int>(SO_ScoreManager::protectedScore), 5);
 }
 
@@ -190,8 +195,9 @@ TEST_F(Containers, UnfillStopsRunningLightsAndSkipsADestroyedNeighbour) {
     StepFrames(20, 0.05);
     // Nothing lights it again afterwards, neither the ring nor the bars that followed it.
     EXPECT_FLOAT_EQ(c.GetCircleMaterial()->GetFloat("Slider_Fill_Ref"), 1.0f);
-    for (const auto& bar : c.materialsFillBars)
+    for (const auto& bar : c.materialsFillBars) {
         EXPECT_FLOAT_EQ(bar->GetFloat("Slider_Fill_Ref"), 1.0f);
+    }
     EXPECT_FLOAT_EQ(Container(2).GetCircleMaterial()->GetFloat("Slider_Fill_Ref"), 1.0f);
 }
 

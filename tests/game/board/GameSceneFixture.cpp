@@ -11,8 +11,9 @@ namespace game::test {
 
 Slice* PoolDealer::CreateUndoPieceInContainer(const std::string& id, platform::Vector3 position) {
     platform::GameObject* object = db_.slicesManager.GetASlice();
-    if (object == nullptr)
+    if (object == nullptr) {
         return nullptr;
+    }
     Slice* slice = object->GetComponent<Slice>();
     const int digit = std::stoi(id);
     slice->startPosition = position;
@@ -83,8 +84,9 @@ GamePlayManager& GameSceneFixture::gamePlayManager() {
 bool GameSceneFixture::StepUntil(const std::function<bool()>& done, double maxSeconds, double dt) {
     const double start = now();
     while (!done()) {
-        if (now() - start > maxSeconds)
+        if (now() - start > maxSeconds) {
             return false;
+        }
         StepFrames(1, dt);
     }
     return true;

@@ -27,8 +27,9 @@ protected:
 
 TEST_F(Pool, HandsOutTheFirstFreeSliceInChildOrder) {
     ASSERT_EQ(pool->transform().childCount(), 45);
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < 45; ++i) {
         ASSERT_FALSE(Child(i).activeSelf()) << i;  // the template is off
+    }
     EXPECT_EQ(db().slicesList.Count(), 45u);
 
     platform::GameObject* first = db().slicesManager.GetASlice();
@@ -43,8 +44,9 @@ TEST_F(Pool, HandsOutTheFirstFreeSliceInChildOrder) {
 }
 
 TEST_F(Pool, GrowsByOneSwitchedOffCopyWhenEverySliceIsInUse) {
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < 45; ++i) {
         Child(i).SetActive(true);
+    }
     // Also when the template itself is switched on: the copy is still handed out off.
     const platform::Prefab original = db().slicesManager.sliceTemplate;
     db().slicesManager.sliceTemplate = [original](platform::GameObject& root) {
@@ -68,8 +70,9 @@ TEST_F(Pool, GrowsByOneSwitchedOffCopyWhenEverySliceIsInUse) {
     EXPECT_FALSE(slice->modelGO->activeSelf());
 
     db().slicesManager.DisableAllSlices();
-    for (int i = 0; i < 46; ++i)
+    for (int i = 0; i < 46; ++i) {
         EXPECT_FALSE(Child(i).activeSelf()) << i;
+    }
     EXPECT_EQ(db().slicesManager.GetASlice(), &Child(0));  // reused, no further growth
     EXPECT_EQ(pool->transform().childCount(), 46);
 }

@@ -49,12 +49,14 @@ TEST_F(Undo, ContainerRestoresItsStatus) {
         // The pool may hand a removed slice straight back for one the undo adds, so a slice is
         // told apart by its object and its slot id together.
         std::vector<std::pair<const Slice*, int>> before;
-        for (const auto& s : container.slices)
+        for (const auto& s : container.slices) {
             before.emplace_back(s.get(), s->id);
+        }
         auto kept = [&container](const std::pair<const Slice*, int>& b) {
             for (const auto& s : container.slices) {
-                if (s.get() == b.first && s->id == b.second)
+                if (s.get() == b.first && s->id == b.second) {
                     return true;
+                }
             }
             return false;
         };
@@ -65,8 +67,9 @@ TEST_F(Undo, ContainerRestoresItsStatus) {
         EXPECT_EQ(container.Status(), c.after);
         std::string removed;
         for (const auto& b : before) {
-            if (!kept(b))
+            if (!kept(b)) {
                 removed += std::to_string(b.second);
+            }
         }
         EXPECT_EQ(removed, c.removed);
         int made = 0;
@@ -74,8 +77,9 @@ TEST_F(Undo, ContainerRestoresItsStatus) {
             const bool old =
                 std::find(before.begin(), before.end(),
                           std::make_pair<const Slice*, int>(s.get(), int{s->id})) != before.end();
-            if (old)
+            if (old) {
                 continue;
+            }
             ++made;
             // Back at once, at full size, on the container.
             const platform::Vector3 at = s->transform().position();

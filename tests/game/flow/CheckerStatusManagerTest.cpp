@@ -78,15 +78,18 @@ class CheckerStatusTest : public CheckerFixture, public ::testing::WithParamInte
 TEST_P(CheckerStatusTest, DecidesInOrderFullContainerTargetFitLoss) {
     const CheckCase& c = GetParam();
     BuildBoard(static_cast<int>(c.containers.size()));
-    for (size_t i = 0; i < c.containers.size(); ++i)
+    for (size_t i = 0; i < c.containers.size(); ++i) {
         FillContainer(static_cast<int>(i), c.containers[i]);
-    for (size_t k = 0; k < c.slots.size(); ++k)
+    }
+    for (size_t k = 0; k < c.slots.size(); ++k) {
         GiveSlot(static_cast<int>(k), c.slots[k]);
+    }
     SO_ScoreManager::protectedScore = c.score;
     SO_ScoreManager::protectedScoreToReach = c.target;
     filler->SetFillAmount(0.5f);
-    if (c.won)
+    if (c.won) {
         won.SetValue(!*c.won);
+    }
     const bool wonBefore = won.Value();
 
     checker.CheckIfGameIsOver();
@@ -95,8 +98,9 @@ TEST_P(CheckerStatusTest, DecidesInOrderFullContainerTargetFitLoss) {
     EXPECT_EQ(subCommands, c.sub);
     EXPECT_EQ(fsmCommands, c.fsm);
     EXPECT_EQ(won.Value(), c.won.value_or(wonBefore));
-    for (bool atCommand : wonAtCommand)
+    for (bool atCommand : wonAtCommand) {
         EXPECT_EQ(atCommand, won.Value()) << "the outcome is set before the command";
+    }
     if (!c.fsm.empty()) {
         EXPECT_EQ(order, (Texts{"sub", "fsm"})) << "the gameplay machine hears it first";
     }

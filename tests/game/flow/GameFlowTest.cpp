@@ -135,8 +135,9 @@ TEST_F(GameFlow, GameplayCommandTableAndItsEntryEvents) {
     for (const CommandRow& row : rows) {
         SCOPED_TRACE(row.command + " -> " + row.to);
         db().gameplayMachine.Reset();
-        for (const std::string& command : row.path)
+        for (const std::string& command : row.path) {
             db().SUBFSM_dispatch.Raise(command);
+        }
         const std::string from = db().gameplayMachine.CurrentState();
         lastEntry.clear();
         db().SUBFSM_dispatch.Raise(row.command);
@@ -169,8 +170,9 @@ TEST_F(GameFlow, GameMachineTableForwardsWhatItDoesNotKnowToTheGameplayMachine) 
 
     // "win" goes to the gameplay machine first, then to the game machine, which has no
     // transition for it and hands it on to the finished gameplay machine, where it is dropped.
-    for (const std::string& command : kCheck)
+    for (const std::string& command : kCheck) {
         db().SUBFSM_dispatch.Raise(command);
+    }
     db().SUBFSM_dispatch.Raise("win");
     db().FSM_dispatch.Raise("win");
     EXPECT_EQ(db().gameMachine.CurrentState(), "INGAME");

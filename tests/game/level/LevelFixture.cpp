@@ -83,8 +83,9 @@ void LevelFixture::TapContainer(int index) {
 bool LevelFixture::StepUntil(const std::function<bool()>& done, double maxSeconds) {
     const double start = Now();
     while (!done()) {
-        if (Now() - start > maxSeconds)
+        if (Now() - start > maxSeconds) {
             return false;
+        }
         StepFrames(1, kStep);
     }
     return true;
@@ -103,12 +104,14 @@ void LevelFixture::Place(int slot, int container) {
 }
 
 int LevelFixture::FittingContainer(int slot) const {
-    if (SlotId(slot).empty())
+    if (SlotId(slot).empty()) {
         return -1;
+    }
     const auto& list = db_->game.boardManager.containerList;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i]->CanRecivePiece(&db_->game.pieces[static_cast<size_t>(slot)]))
+        if (list[i]->CanRecivePiece(&db_->game.pieces[static_cast<size_t>(slot)])) {
             return static_cast<int>(i);
+        }
     }
     return -1;
 }
@@ -157,8 +160,9 @@ double LevelFixture::Now() {
 
 double LevelFixture::TimeOf(const std::vector<Stamp>& list, const std::string& what, size_t nth) const {
     for (const Stamp& s : list) {
-        if (s.what == what && nth-- == 0)
+        if (s.what == what && nth-- == 0) {
             return s.at;
+        }
     }
     return -1.0;
 }

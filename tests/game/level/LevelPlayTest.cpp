@@ -20,8 +20,9 @@ constexpr const char* kAllSlots = "012345";
 std::string SlotsExcept(const std::string& without) {
     std::string out;
     for (const char* c = kAllSlots; *c != '\0'; ++c) {
-        if (without.find(*c) == std::string::npos)
+        if (without.find(*c) == std::string::npos) {
             out += *c;
+        }
     }
     return out;
 }
@@ -75,8 +76,9 @@ TEST_F(LostLevel, WhenNoContainerTakesTheRemainingPiecesTheLevelIsLostAndTapsSto
     const auto freeSlot = [&](const std::string& alsoAvoid) {
         for (const char* c = kAllSlots; *c != '\0'; ++c) {
             const std::string single(1, *c);
-            if (single != SlotId(1) && single != SlotId(2) && alsoAvoid.find(*c) == std::string::npos)
+            if (single != SlotId(1) && single != SlotId(2) && alsoAvoid.find(*c) == std::string::npos) {
                 return *c;
+            }
         }
         return '\0';
     };
@@ -84,8 +86,9 @@ TEST_F(LostLevel, WhenNoContainerTakesTheRemainingPiecesTheLevelIsLostAndTapsSto
     ASSERT_NE(left0, '\0');
     // Container 0 takes the first piece and is then left missing left0 only.
     SetStatus(0, SlotsExcept(piece0 + left0));
-    for (int i = 1; i < 6; ++i)
+    for (int i = 1; i < 6; ++i) {
         SetStatus(i, SlotsExcept(std::string(1, freeSlot(""))));
+    }
 
     Place(0, 0);
     ASSERT_EQ(State(), "FINISH");
@@ -192,8 +195,9 @@ TEST_F(LevelPlay, SlotsAreRefilledTogetherOnceAllThreeAreUsedWithTheCheckTimings
         }
     }
     // The rings lit for the selection went out with the placement.
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_FLOAT_EQ(Container(i).GetCircleMaterial()->GetFloat("Slider_Fill_Ref"), 1.0f) << i;
+    }
     EXPECT_EQ(log().Count(platform::LogSeverity::Error), 0u);
 }
 
@@ -214,14 +218,16 @@ TEST_P(DealAfterTheFirstThree, PerfectLevelsDealFittingPiecesLaterLevelsTheDeck)
     const std::vector<std::string> deck = db().deck.list();
     ASSERT_EQ(deck.size(), 100u);
     EXPECT_EQ(db().consecutivePieces.list(), (std::vector<std::string>{deck[0], deck[1], deck[2]}));
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         Place(k, k);
+    }
     ASSERT_EQ(State(), "WAIT_TOUCH");
     if (GetParam().madeToFit) {
         EXPECT_EQ(db().pieceManager.indexOnList, 2) << "the deck is not drawn from";
         EXPECT_TRUE(log().Contains("Generate placeables pieces!!!"));
-        for (int slot = 0; slot < 3; ++slot)
+        for (int slot = 0; slot < 3; ++slot) {
             EXPECT_GE(FittingContainer(slot), 0) << "slot " << slot << ": " << SlotId(slot);
+        }
     } else {
         EXPECT_EQ(db().pieceManager.indexOnList, 5);
         EXPECT_EQ(db().consecutivePieces.list(), (std::vector<std::string>{deck[3], deck[4], deck[5]}));
@@ -246,8 +252,9 @@ TEST_F(DeckWrap, DealingPastTheDecksEndReshufflesItAndGoesOnFromItsStart) {
     const size_t n = before.size();
     // As if the level had been played until two entries were left.
     db().pieceManager.indexOnList = static_cast<int>(n) - 2;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         Place(k, k);
+    }
     ASSERT_EQ(State(), "WAIT_TOUCH");
 
     const std::vector<std::string>& after = db().deck.list();
@@ -274,8 +281,9 @@ protected:
     std::vector<platform::sdk::SdkEvent> Progressions() const {
         std::vector<platform::sdk::SdkEvent> out;
         for (const auto& e : platform::sdk::EventLog::Events("gameanalytics")) {
-            if (e.call == "NewProgressionEvent")
+            if (e.call == "NewProgressionEvent") {
                 out.push_back(e);
+            }
         }
         return out;
     }

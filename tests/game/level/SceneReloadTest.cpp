@@ -16,8 +16,9 @@ constexpr const char* kAllSlots = "012345";
 std::string SlotsExcept(const std::string& without) {
     std::string out;
     for (const char* c = kAllSlots; *c != '\0'; ++c) {
-        if (without.find(*c) == std::string::npos)
+        if (without.find(*c) == std::string::npos) {
             out += *c;
+        }
     }
     return out;
 }
@@ -45,8 +46,9 @@ TEST_P(SceneReload, ALevelReloadedMidDelayHearsNoneOfTheOldLevelsCommands) {
     // Long enough for any wait of the old level: the longest is a burst with its end.
     Advance(3.0);
     std::vector<std::string> heard;
-    for (const Stamp& s : commands)
+    for (const Stamp& s : commands) {
         heard.push_back(s.what);
+    }
     EXPECT_EQ(heard, std::vector<std::string>{"start_game"}) << "only the new level's own start";
     EXPECT_EQ(State(), "WAIT_TOUCH");
     EXPECT_TRUE(db().InputOn.Value());

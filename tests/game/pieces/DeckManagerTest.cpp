@@ -74,8 +74,9 @@ TEST_F(DeckTest, LoadIdsWrapsAroundTheSlotCount) {
 // Counts the deck's entries by number of slices.
 std::map<size_t, int> SizeCounts(const Texts& list) {
     std::map<size_t, int> counts;
-    for (const auto& id : list)
+    for (const auto& id : list) {
         ++counts[id.size()];
+    }
     return counts;
 }
 
@@ -90,8 +91,9 @@ TEST_F(DeckTest, CreateDeckOutcomes) {
     const std::string wrongSize = "Deck Manager :deck has 100elements";
     Texts overCapacity{"Deck Manager :deck has 100elements",
                        "Deck Manager :Deck does not have 100 elements after shuffling. It has 100 elements."};
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         overCapacity.push_back(wrongSize);
+    }
     overCapacity.push_back("Deck Manager :Unable to regenerate a deck of 100 elements after 10 attempts.");
 
     const std::vector<Case> cases = {
@@ -151,8 +153,9 @@ TEST_F(DeckTest, CreateDeckOutcomes) {
         if (c.deckSize == 100) {
             std::map<size_t, int> expected;
             for (auto [size, count] : {std::pair<size_t, int>{1, c.single}, {2, c.dbl}, {3, c.triple}}) {
-                if (count > 0)
+                if (count > 0) {
                     expected[size] = count;
+                }
             }
             EXPECT_EQ(SizeCounts(deckList.list()), expected) << "every pick is kept when nothing is cut";
         }

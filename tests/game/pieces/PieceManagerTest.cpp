@@ -40,8 +40,9 @@ protected:
     }
     size_t ErrorsContaining(const std::string& fragment) {
         size_t n = 0;
-        for (const auto& text : log().Texts(platform::LogSeverity::Error))
+        for (const auto& text : log().Texts(platform::LogSeverity::Error)) {
             n += text.find(fragment) != std::string::npos;
+        }
         return n;
     }
 };
@@ -61,8 +62,9 @@ TEST_F(PieceManagerTest, FirstDealComesFromTheDeckAndEndsWithTheStartDispatch) {
     for (const Case& c : cases) {
         gameMachine.Reset();
         gameplayMachine.Reset();
-        if (c.intoGame)
+        if (c.intoGame) {
             EnterGameplay(c.gameplayCommands);
+        }
         ClearRecords();
         SO_PieceManager::IndexPiecePlaced = 1;
         pieceManager.indexOnList = 6;
@@ -102,10 +104,12 @@ TEST_F(PieceManagerTest, SelectionSwitchesAndLightsTheContainersThatTakeThePiece
     EXPECT_EQ(slicesPiece.Count(), 3u);
     EXPECT_EQ(RingFill(0), 0.0f);
     Advance(0.35);
-    for (Slice* s : SlotSlices(0))
+    for (Slice* s : SlotSlices(0)) {
         EXPECT_NEAR(s->transform().position().y, 0.22f, 1e-4) << "dropped back";
-    for (Slice* s : SlotSlices(2))
+    }
+    for (Slice* s : SlotSlices(2)) {
         EXPECT_NEAR(s->transform().position().y, 0.5f, 1e-4) << "risen";
+    }
 
     pieceManager.ClickedAPiece(2, true);  // the selected slot again
     EXPECT_EQ(SO_PieceManager::IndexPiecePlaced, -1);
@@ -116,8 +120,9 @@ TEST_F(PieceManagerTest, SelectionSwitchesAndLightsTheContainersThatTakeThePiece
     pieceManager.ClickedAPiece(1, true);
     Advance(0.35);
     pieceManager.ClickedAPiece(1, false);
-    for (Slice* s : SlotSlices(1))
+    for (Slice* s : SlotSlices(1)) {
         EXPECT_NEAR(s->transform().position().y, 0.22f, 1e-4) << "at once";
+    }
 
     // A slot that does not exist only drops the selection.
     pieceManager.ClickedAPiece(1, true);
@@ -240,8 +245,9 @@ TEST_F(PieceManagerTest, PerfectLevelsDealPiecesMadeForDifferentContainers) {
         CurrentLevel.SetValue(level);
         pieceManager.indexOnList = 2;
         consecutive.list() = {"", "", "x"};
-        for (auto& slot : pieces)
+        for (auto& slot : pieces) {
             slot.Clear();
+        }
         SO_PieceManager::IndexPiecePlaced = 2;
         pieceManager.CreateNextPiece();
         const Texts ids = SlotIds();
@@ -299,8 +305,9 @@ class DealingFallbackTest : public PieceManagerTest, public ::testing::WithParam
 TEST_P(DealingFallbackTest, DealsASinglePieceWithAnErrorAndGoesOn) {
     const FallbackCase& c = GetParam();
     BuildBoard(c.containers);
-    if (c.emptyDeck)
+    if (c.emptyDeck) {
         deckList.Clear();
+    }
     CurrentLevel.SetValue(c.level);
 
     pieceManager.CreateFirstPieces();
@@ -545,8 +552,9 @@ TEST_F(PieceManagerTest, TrashSpinsTheOldPiecesOutAndNewOnesInSlotBySlot) {
     const Texts ids = SlotIds();
     EXPECT_EQ((std::vector<size_t>{ids[0].size(), ids[1].size(), ids[2].size()}),
               (std::vector<size_t>{3, 2, 1}));
-    for (const std::string& id : ids)
+    for (const std::string& id : ids) {
         EXPECT_TRUE(FitsSomeContainer(id)) << id;
+    }
     StepFrames(2);  // 0.6 s
     EXPECT_GT(scaleOf(0), 0.0f);
     EXPECT_EQ(scaleOf(1), 0.0f);
@@ -556,8 +564,9 @@ TEST_F(PieceManagerTest, TrashSpinsTheOldPiecesOutAndNewOnesInSlotBySlot) {
     EXPECT_GT(scaleOf(1), 0.0f);
     EXPECT_EQ(scaleOf(2), 0.0f);
     StepFrames(20);  // 1.47 s: the last one appeared from 0.9 s to 1.4 s
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(scaleOf(k), 0.7f, 1e-4);
+    }
     EXPECT_EQ(pieceManager.indexOnList, cursor);
     EXPECT_EQ(SO_PieceManager::IndexPiecePlaced, -1);
 }

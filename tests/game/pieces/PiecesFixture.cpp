@@ -47,8 +47,9 @@ void PiecesFixture::SetUp() {
     deck.deck = &deckList;
     deck.LoadIDS();
 
-    for (int d = 0; d < 6; ++d)
+    for (int d = 0; d < 6; ++d) {
         meshes.Add(CV_Mesh{platform::Mesh::Create("slice_" + std::to_string(d))});
+    }
 
     slicesManager.numberOfSlices = 20;
     slicesManager.slicesList = &slicesList;
@@ -148,12 +149,15 @@ void PiecesFixture::BuildBoard(int n) {
             auto& text = label.AddComponent<platform::TextMesh>("+0");
             parent.SetActive(false);
             platform::Ref<platform::TextLabel> ref(text);
-            if (std::string(popup) == "PointSingle")
+            if (std::string(popup) == "PointSingle") {
                 c.pointSingle = ref;
-            if (std::string(popup) == "PointExplosion")
+            }
+            if (std::string(popup) == "PointExplosion") {
                 c.pointExplosion = ref;
-            if (std::string(popup) == "PointFull")
+            }
+            if (std::string(popup) == "PointFull") {
                 c.pointFull = ref;
+            }
         }
         containers.push_back(&c);
     }
@@ -176,8 +180,9 @@ void PiecesFixture::FillContainer(int i, const std::string& status) {
 std::vector<Slice*> PiecesFixture::SlotSlices(int k) const {
     std::vector<Slice*> live;
     for (const auto& ref : pieces[static_cast<size_t>(k)].list()) {
-        if (Slice* s = ref.get())
+        if (Slice* s = ref.get()) {
             live.push_back(s);
+        }
     }
     return live;
 }
@@ -188,8 +193,9 @@ float PiecesFixture::RingFill(int i) const {
 
 void PiecesFixture::EnterGameplay(const std::vector<std::string>& commands) {
     gameMachine.Dispatch("ingame");
-    for (const std::string& command : commands)
+    for (const std::string& command : commands) {
         gameMachine.Dispatch(command);
+    }
 }
 
 void PiecesFixture::ClearRecords() {

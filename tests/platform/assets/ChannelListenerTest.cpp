@@ -98,8 +98,9 @@ TEST_F(ChannelListenerTest, ResponsePassesOnlyWhenEveryConditionHoldsTestedInOrd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payload);
-        if (c.command)
+        if (c.command) {
             game.Dispatch(c.command);
+        }
         switchedOn.on = c.switchOn;
         switchedOn.calls = 0;
         played.clear();

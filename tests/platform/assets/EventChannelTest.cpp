@@ -43,8 +43,9 @@ TEST(EventChannel, LatePayloadHandlerIsHandedTheKeptPayloadsOldestFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE("bufferSize " + std::to_string(c.bufferSize) + ", raises " + std::to_string(c.raises));
         IntEventChannel channel("numbers", c.bufferSize);
-        for (int i = 0; i < c.raises; ++i)
+        for (int i = 0; i < c.raises; ++i) {
             channel.Raise(i);
+        }
 
         std::vector<int> got;
         int plainCalls = 0;
@@ -62,8 +63,9 @@ TEST(EventChannel, LatePayloadHandlerIsHandedTheKeptPayloadsOldestFirst) {
 
 TEST(EventChannel, ShrinkingTheBufferDropsTheOldestPayloads) {
     IntEventChannel channel("numbers", 3);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         channel.Raise(i);
+    }
     channel.SetBufferSize(1);
     EXPECT_THAT(channel.buffered(), ElementsAre(2));
     channel.SetBufferSize(0);
@@ -96,8 +98,9 @@ TEST(EventChannel, HandlerRegisteredDuringARaiseWaitsForTheNextButGetsTheReplayO
     std::vector<std::string> late;
     Subscription lateSub;
     auto first = channel.Register([&](const std::string&) {
-        if (!lateSub.active())
+        if (!lateSub.active()) {
             lateSub = channel.Register([&](const std::string& p) { late.push_back(p); });
+        }
     });
 
     channel.Raise("one");

@@ -88,8 +88,9 @@ TEST(SharedVariable, HandlerWritingTheVariableDoesNotChangeWhatLaterHandlersAreT
     IntVariable level("Level", 1);
     std::vector<std::pair<int, int>> seenByLater;
     auto clamp = level.OnValueChanged([&](const int& v) {
-        if (v > 10)
+        if (v > 10) {
             level.SetValue(10);
+        }
     });
     auto later = level.OnValueChangedWithHistory(
         [&](const int& now, const int& before) { seenByLater.emplace_back(now, before); });

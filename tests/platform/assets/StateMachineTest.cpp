@@ -120,8 +120,9 @@ TEST_F(StateMachineTest, ATransitionRaisesStartedChangedHistoryCompletedAlsoInto
 
 TEST_F(StateMachineTest, CommandFromAStateEntryHandlerIsDroppedOneFromTheCompletionIsTaken) {
     auto entry = game.StateChangedWithHistory().Register([&](const TextPair& p) {
-        if (p.item1 == "GENERATE_LEVEL")
+        if (p.item1 == "GENERATE_LEVEL") {
             game.Dispatch("ingame");
+        }
     });
     game.Dispatch("load");
     EXPECT_EQ(game.CurrentState(), "GENERATE_LEVEL");
@@ -131,8 +132,9 @@ TEST_F(StateMachineTest, CommandFromAStateEntryHandlerIsDroppedOneFromTheComplet
 
     entry.Unregister();
     auto chained = game.TransitionCompleted().Register([&](const bool&) {
-        if (game.CurrentState() == "GENERATE_LEVEL")
+        if (game.CurrentState() == "GENERATE_LEVEL") {
             game.Dispatch("ingame");
+        }
     });
     game.Reset();
     game.Dispatch("load");
@@ -140,8 +142,9 @@ TEST_F(StateMachineTest, CommandFromAStateEntryHandlerIsDroppedOneFromTheComplet
 }
 
 TEST_F(StateMachineTest, EnteringAStateResetsItsNestedMachineSilently) {
-    for (const char* c : {"load", "ingame", "start_game", "undo"})
+    for (const char* c : {"load", "ingame", "start_game", "undo"}) {
         game.Dispatch(c);
+    }
     ASSERT_EQ(gameplay.CurrentState(), "UNDO");
     ChannelRecorder inner(gameplay);
     ChannelRecorder outer(game);
@@ -228,8 +231,9 @@ TEST_F(TimedTransitionTest, RunsOverFramesDroppingCommandsAndRefusingThoseFromIt
     const auto warnings = log().Texts(LogSeverity::Warning);
     ASSERT_EQ(warnings.size(), 1u + progress.size());
     EXPECT_THAT(warnings[0], HasSubstr("\"undo\" dropped"));
-    for (size_t i = 1; i < warnings.size(); ++i)
+    for (size_t i = 1; i < warnings.size(); ++i) {
         EXPECT_THAT(warnings[i], HasSubstr("\"back\" refused"));
+    }
 
     perk.Dispatch("back");  // from outside, after completion: taken
     EXPECT_EQ(perk.CurrentState(), "WAIT_TOUCH");

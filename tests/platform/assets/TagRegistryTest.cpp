@@ -18,8 +18,9 @@ using ::testing::IsEmpty;
 
 std::vector<std::string> Names(const std::vector<GameObject*>& objects) {
     std::vector<std::string> names;
-    for (GameObject* o : objects)
+    for (GameObject* o : objects) {
         names.push_back(o->name());
+    }
     return names;
 }
 
@@ -78,8 +79,9 @@ TEST_F(TagRegistryTest, AnObjectMayCarrySeveralTagsAndIsListedOncePerTag) {
     EXPECT_EQ(plain.GetComponent<Tag>(), nullptr);
 
     std::vector<const TextConstant*> constants;
-    for (Tag* t : o.GetComponents<Tag>())
+    for (Tag* t : o.GetComponents<Tag>()) {
         constants.push_back(t->constant());
+    }
     EXPECT_THAT(constants, ElementsAre(&containerTag, &pieceTag, &sameText)) << "asset identity is kept";
 }
 

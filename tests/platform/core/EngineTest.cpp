@@ -213,8 +213,9 @@ TEST(ResetRegistry, ResetAllRunsEveryRegisteredResetAndGoesOnPastAFailingOne) {
     // Registrations last for the process: this one fails only once, so later tests see no error.
     static bool failOnce = true;
     ResetRegistry::Add("test failing reset", [] {
-        if (std::exchange(failOnce, false))
+        if (std::exchange(failOnce, false)) {
             throw std::runtime_error("cannot reset");
+        }
     });
     ResetRegistry::Add("test switch B", [] { switchB = 0; });
     ResetRegistry::ResetAll();

@@ -41,11 +41,13 @@ public:
 
 private:
     void Note(const char* what) {
-        if (std::string(what) == "Awake")
+        if (std::string(what) == "Awake") {
             fieldSeenInAwake = field;
+        }
         journal_->push_back(label_ + "." + what);
-        if (action && actIn == what)
+        if (action && actIn == what) {
             action(*this);
+        }
     }
     Journal journal_;
     std::string label_;
@@ -73,8 +75,9 @@ TEST_F(LifecycleTest, UpdateRunsInCreationOrderAndNewComponentsWaitForTheirStart
     Probe& a = Add(first, "a");
     a.actIn = "Update";
     a.action = [this](Probe& self) {
-        if (self.field++ == 0)
+        if (self.field++ == 0) {
             Add(GameObject::Create("late"), "c");
+        }
     };
     Take();
     StepFrames(1);
@@ -246,8 +249,9 @@ TEST_F(LifecycleTest, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
             Probe& made = Add(o, "t");
             made.actIn = callback;
             made.action = [thrown = false](Probe&) mutable {
-                if (!std::exchange(thrown, true))
+                if (!std::exchange(thrown, true)) {
                     throw std::runtime_error("boom");
+                }
             };
             Add(other, "x");
             return made;

@@ -76,8 +76,9 @@ TEST_F(ListenerListTest, RemovesEveryBindingOfThatTargetAndOperationOnly) {
         {list.RemoveListener(b, &Ear::Other), false},  // that operation, another target
         {list.RemoveListener(b, &Ear::Ping), false},   // never bound to b
     };
-    for (size_t i = 0; i < std::size(cases); ++i)
+    for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].removed, cases[i].expected) << "case " << i;
+    }
 
     list.Invoke(7);
     EXPECT_THAT(heard, ElementsAre("a.Other 7", "b.Take 7", "a.Ping", "lambda 7"));
@@ -102,10 +103,12 @@ TEST_F(ListenerListTest, ListenerRemovedDuringAnInvocationIsNotCalledInIt) {
     Ear later{"later", &heard}, last{"last", &heard};
     list.AddListener([&](int n) {
         heard.push_back("first " + std::to_string(n));
-        if (n == 1)
+        if (n == 1) {
             list.RemoveListener(later, &Ear::Take);
-        if (n == 2)
+        }
+        if (n == 2) {
             list.RemoveAllListeners();
+        }
     });
     list.AddListener(later, &Ear::Take);
     list.AddListener(last, &Ear::Take);

@@ -20,8 +20,9 @@ class RandomTest : public test::EngineFixture {};
 TEST_F(RandomTest, TheSameSeedGivesTheSameDraws) {
     auto draw = [] {
         std::vector<int> v;
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 20; ++i) {
             v.push_back(Random::Range(0, 1000));
+        }
         v.push_back(static_cast<int>(Random::Range(0.0f, 1000.0f)));
         return v;
     };
@@ -41,8 +42,9 @@ TEST_F(RandomTest, GuidsDoNotFollowTheSeededRandom) {
 
 TEST_F(RandomTest, IntegerRangesExcludeTheUpperBound) {
     std::set<int> seen;
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 500; ++i) {
         seen.insert(Random::Range(-2, 3));
+    }
     EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
     EXPECT_EQ(Random::Range(4, 4), 4);
     EXPECT_EQ(Random::Range(5, 1), 5);
@@ -86,18 +88,22 @@ TEST(RandomConcurrent, DrawsAndClockReadsFromManyThreadsStayInRange) {
         threads.emplace_back([&] {
             for (int i = 0; i < 2000; ++i) {
                 const int v = Random::Range(0, 10);
-                if (v < 0 || v >= 10)
+                if (v < 0 || v >= 10) {
                     ++bad;
-                if (NewGuid().size() != 36)
+                }
+                if (NewGuid().size() != 36) {
                     ++bad;
+                }
                 Clock::Advance(0.001);
-                if (Clock::UtcNow() < 1000.0)
+                if (Clock::UtcNow() < 1000.0) {
                     ++bad;
+                }
             }
         });
     }
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
     EXPECT_EQ(bad.load(), 0);
     EXPECT_NEAR(Clock::UtcNow(), 1008.0, 1e-6);
     Clock::UseSystemClock();

@@ -223,9 +223,11 @@ TEST_F(SceneTest, ADuplicateThatDestroysItselfInAwakeNeverStartsNorUpdates) {
         }
         StepFrames(4);
         std::vector<std::string> copy;
-        for (const auto& line : out)
-            if (line.rfind("copy.", 0) == 0)
+        for (const auto& line : out) {
+            if (line.rfind("copy.", 0) == 0) {
                 copy.push_back(line);
+            }
+        }
         EXPECT_THAT(copy, ElementsAre("copy.Awake", "copy.OnEnable", "copy.OnDisable", "copy.OnDestroy"));
         ASSERT_TRUE(instance);
         GameObject::Destroy(instance->gameObject());

@@ -135,8 +135,9 @@ TEST(ThreadSafeHandlerListConcurrentTest, ConcurrentSubscribersRemoversAndRaiser
     std::vector<std::thread> raisers;
     for (int r = 0; r < 2; ++r) {
         raisers.emplace_back([&] {
-            while (!done.load())
+            while (!done.load()) {
                 list.Raise(1);
+            }
         });
     }
     std::vector<std::thread> changers;
@@ -148,27 +149,32 @@ TEST(ThreadSafeHandlerListConcurrentTest, ConcurrentSubscribersRemoversAndRaiser
             }
         });
     }
-    for (auto& th : changers)
+    for (auto& th : changers) {
         th.join();
+    }
     done.store(true);
-    for (auto& th : raisers)
+    for (auto& th : raisers) {
         th.join();
+    }
     EXPECT_TRUE(list.empty());
 
     // Equal pairs removed from many threads at once: every removal takes exactly one entry.
     constexpr int kCopies = 64;
-    for (int i = 0; i < kCopies; ++i)
+    for (int i = 0; i < kCopies; ++i) {
         (void)list.Subscribe(&FreeA);
+    }
     std::atomic<int> removed{0};
     std::vector<std::thread> removers;
     for (int t = 0; t < kThreads; ++t) {
         removers.emplace_back([&] {
-            while (list.Unsubscribe(&FreeA))
+            while (list.Unsubscribe(&FreeA)) {
                 removed.fetch_add(1);
+            }
         });
     }
-    for (auto& th : removers)
+    for (auto& th : removers) {
         th.join();
+    }
     EXPECT_EQ(removed.load(), kCopies);
     EXPECT_TRUE(list.empty());
 }

@@ -39,8 +39,9 @@ TEST(Aes256Cbc, MatchesPublishedVectorWithPaddingBlock) {
 TEST(Aes256Cbc, RoundTripsEveryLengthAroundTheBlockSize) {
     for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 1000u}) {
         Bytes plain(n);
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             plain[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        }
         auto sealed = Aes256Cbc::Encrypt(plain, kKey, kIv);
         ASSERT_TRUE(sealed) << n;
         EXPECT_EQ(sealed.value().size(), (n / 16 + 1) * 16) << n;
@@ -92,8 +93,9 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
         EXPECT_EQ(ToText(*decoded), c.plain);
     }
     Bytes all(256);
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
         all[i] = static_cast<std::uint8_t>(i);
+    }
     EXPECT_EQ(Base64::Decode(Base64::Encode(all)), all);
     // Line breaks a text editor may add are skipped.
     EXPECT_EQ(ToText(Base64::Decode("Zm9v\r\nYmFy\n").value()), "foobar");
@@ -120,8 +122,9 @@ TEST(HmacSha256, MatchesPublishedVectors) {
         {Bytes(131, 0xaa), "Test Using Larger Than Block-Size Key - Hash Key First",
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ToHex(HmacSha256::Compute(c.key, AsBytes(c.data))), c.mac);
+    }
     // An empty key and an empty message are legal.
     EXPECT_EQ(ToHex(HmacSha256::Compute({}, {})),
               "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
@@ -140,8 +143,9 @@ TEST(Hex, RoundTripsAndRejectsBadDigits) {
     Bytes bytes{0x00, 0x7f, 0xab, 0xff};
     EXPECT_EQ(ToHex(bytes), "007fabff");
     EXPECT_EQ(FromHex("007FABff"), bytes);
-    for (std::string_view bad : {"0", "0g", "zz", "12 4"})
+    for (std::string_view bad : {"0", "0g", "zz", "12 4"}) {
         EXPECT_FALSE(FromHex(bad)) << bad;
+    }
 }
 
 TEST(SecureRandom, DrawsDifferEachTime) {

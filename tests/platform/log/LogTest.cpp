@@ -62,24 +62,28 @@ TEST(Hex, DigitsAndRunsOfDigits) {
     EXPECT_EQ(HexDigitValue('9'), 9);
     EXPECT_EQ(HexDigitValue('a'), 10);
     EXPECT_EQ(HexDigitValue('F'), 15);
-    for (char c : {'g', 'G', ' ', '-', '+', 'x', '\0', '/', ':', '@', '`'})
+    for (char c : {'g', 'G', ' ', '-', '+', 'x', '\0', '/', ':', '@', '`'}) {
         EXPECT_EQ(HexDigitValue(c), -1) << static_cast<int>(c);
+    }
     EXPECT_EQ(ParseHex("FF0080"), 0xFF0080u);
     EXPECT_EQ(ParseHex("ffffffff"), 0xFFFFFFFFu);
-    for (const char* bad : {"", "fffffffff", "-1", " 1", "1 ", "0x1", "g"})
+    for (const char* bad : {"", "fffffffff", "-1", " 1", "1 ", "0x1", "g"}) {
         EXPECT_FALSE(ParseHex(bad).has_value()) << bad;
+    }
 }
 
 TEST_F(LogTest, ConcurrentWritersLoseNoEntry) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i)
+            for (int i = 0; i < 200; ++i) {
                 Log::Message("line");
+            }
         });
     }
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
     EXPECT_EQ(capture->Count(LogSeverity::Message), 1600u);
 }
 

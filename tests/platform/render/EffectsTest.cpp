@@ -137,8 +137,9 @@ TEST_F(EffectsTest, SkeletalAnimationListenerMayStartTheNextPlay) {
     skeleton.AddAnimation("tap", 0.1f);
     skeleton.AddAnimation("idle", 1.0f);
     skeleton.onComplete.AddListener([&](int, const std::string& name) {
-        if (name == "tap")
+        if (name == "tap") {
             skeleton.SetAnimation(0, "idle", true);
+        }
     });
     skeleton.onComplete.AddListener(
         [](int, const std::string&) { throw std::runtime_error("listener fault"); });

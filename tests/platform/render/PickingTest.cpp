@@ -36,8 +36,9 @@ protected:
     // The name of what a tap at the screen point picks, "" for nothing.
     std::string Pick(Vector2 screenPoint) {
         RaycastHit hit;
-        if (!Physics::Raycast(Camera::main()->ScreenPointToRay(screenPoint), hit))
+        if (!Physics::Raycast(Camera::main()->ScreenPointToRay(screenPoint), hit)) {
             return "";
+        }
         return hit.gameObject()->name();
     }
 

@@ -19,8 +19,9 @@ namespace {
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
+    }
     return lines;
 }
 
@@ -80,8 +81,9 @@ TEST_F(EventLogTest, EntriesGoToTheDataFolderFileAndTheCaptureInOrder) {
     EXPECT_EQ(EventLog::FilePath(), (dir / "data" / "sdk_events.jsonl").string());
     const auto lines = ReadLines(dir / "data" / "sdk_events.jsonl");
     ASSERT_EQ(lines.size(), 3u);
-    for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i], events[i].ToJsonLine());
+    }
     const auto second = nlohmann::json::parse(lines[1]);
     EXPECT_EQ(second["sdk"], "firebase");
     EXPECT_EQ(second["call"], "LogEvent");
@@ -126,29 +128,34 @@ TEST_F(EventLogTest, ConcurrentRecordersLoseNothingAndNumberEntriesUniquely) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             const std::string sdk = SdkName(t);
-            for (int i = 0; i < kEach; ++i)
+            for (int i = 0; i < kEach; ++i) {
                 EventLog::Record(sdk, "call", {{"i", i}});
+            }
         });
     }
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
 
     const auto events = EventLog::Events();
     ASSERT_EQ(events.size(), size_t{kThreads * kEach});
     std::set<std::uint64_t> seqs;
-    for (const auto& e : events)
+    for (const auto& e : events) {
         seqs.insert(e.seq);
+    }
     EXPECT_EQ(seqs.size(), events.size());
     for (int t = 0; t < kThreads; ++t) {
         const auto mine = EventLog::Events(SdkName(t));
         ASSERT_EQ(mine.size(), size_t{kEach});
-        for (int i = 0; i < kEach; ++i)
+        for (int i = 0; i < kEach; ++i) {
             EXPECT_EQ(mine[i].args["i"], i);  // each thread's own order kept
+        }
     }
     const auto lines = ReadLines(dir / "data" / "sdk_events.jsonl");
     ASSERT_EQ(lines.size(), events.size());
-    for (const auto& line : lines)
+    for (const auto& line : lines) {
         EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+    }
 }
 
 TEST_F(EventLogTest, SecretValuesNeverReachTheFileOrTheCapture) {
@@ -176,8 +183,9 @@ TEST_F(EventLogTest, SecretValuesNeverReachTheFileOrTheCapture) {
 
     const std::string file = ReadAll(dir / "data" / "sdk_events.jsonl");
     std::string captured;
-    for (const auto& e : EventLog::Events())
+    for (const auto& e : EventLog::Events()) {
         captured += e.ToJsonLine() + "\n";
+    }
     EXPECT_EQ(file, captured);
     for (const auto& secret : {appKey, adUnit, prefsKey, adDataKey, token}) {
         EXPECT_EQ(file.find(secret), std::string::npos) << secret;
@@ -197,8 +205,9 @@ TEST_F(EventLogTest, AFullFileMovesToItsRotatedNameReplacingTheOlderOne) {
     EventLog::SetMaxFileBytesForTesting(kCap);
     const auto file = dir / "data" / "sdk_events.jsonl";
     const auto rotated = dir / "data" / "sdk_events.1.jsonl";
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         EventLog::Record("x", "call", {{"i", i}});
+    }
 
     EXPECT_LE(std::filesystem::file_size(file), kCap);
     EXPECT_LE(std::filesystem::file_size(rotated), kCap);
@@ -210,8 +219,9 @@ TEST_F(EventLogTest, AFullFileMovesToItsRotatedNameReplacingTheOlderOne) {
     lines.insert(lines.end(), current.begin(), current.end());
     ASSERT_FALSE(lines.empty());
     EXPECT_GT(nlohmann::json::parse(lines.front())["args"]["i"], 0);
-    for (size_t k = 0; k < lines.size(); ++k)
+    for (size_t k = 0; k < lines.size(); ++k) {
         EXPECT_EQ(nlohmann::json::parse(lines[k])["args"]["i"], 30 - static_cast<int>(lines.size() - k));
+    }
 
     const struct {
         const char* path;
@@ -220,8 +230,9 @@ TEST_F(EventLogTest, AFullFileMovesToItsRotatedNameReplacingTheOlderOne) {
                  {"/d/log", "/d/log.1"},
                  {"/d.dir/log", "/d.dir/log.1"},
                  {"/d/.hidden", "/d/.hidden.1"}};
-    for (const auto& n : names)
+    for (const auto& n : names) {
         EXPECT_EQ(EventLog::RotatedPath(n.path), n.rotated) << n.path;
+    }
 }
 
 TEST_F(EventLogTest, ALineCutShortByTheLastRunIsEndedBeforeTheFirstEntry) {

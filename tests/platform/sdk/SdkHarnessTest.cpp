@@ -37,8 +37,9 @@ struct Seen {
     std::vector<std::string> Requests() {
         std::lock_guard lock(mutex);
         std::vector<std::string> out;
-        for (const auto& r : replies)
+        for (const auto& r : replies) {
             out.push_back(r.request);
+        }
         return out;
     }
     std::size_t size() {
@@ -139,8 +140,9 @@ TEST_F(SdkHarnessTest, AThrowingAnswerIsLoggedAndTheOthersStillRun) {
         TestSdk sdk("throwing");
         Seen seen;
         (void)sdk.onAnswer.Subscribe([&](const TestSdk::Reply& r) {
-            if (r.request == "bad")
+            if (r.request == "bad") {
                 throw std::runtime_error("handler broke");
+            }
             seen.Add(r);
         });
         const auto errorsBefore = log().Count(LogSeverity::Error);
@@ -230,8 +232,9 @@ std::vector<std::string> RunScenario(std::uint64_t seed, const std::string& file
     SdkHarness::Start(SdkMode::Stepped, seed);
     TestSdk alpha("alpha"), beta("beta");
     (void)alpha.onAnswer.Subscribe([&](const TestSdk::Reply& r) {
-        if (r.filled)
+        if (r.filled) {
             beta.Request("follow-" + r.request);  // an answer calling another SDK from its thread
+        }
     });
     beta.ScriptNext("Request", After(0.12, {{"filled", false}}));
     for (int i = 0; i < 6; ++i) {
@@ -244,8 +247,9 @@ std::vector<std::string> RunScenario(std::uint64_t seed, const std::string& file
     }
     EXPECT_EQ(SdkHarness::pendingAnswers(), 0u);
     std::vector<std::string> lines;
-    for (const auto& e : EventLog::Events())
+    for (const auto& e : EventLog::Events()) {
         lines.push_back(e.ToJsonLine());
+    }
     EventLog::SetFilePath(std::nullopt);
     return lines;
 }
@@ -260,8 +264,9 @@ TEST_F(SdkHarnessTest, OneSeedAndScriptGiveTheSameEventLogToTheByte) {
     EXPECT_NE(first, other) << "the seed decides the draws";
     EXPECT_EQ(ReadFile(dataDir() + "/first.jsonl"), ReadFile(dataDir() + "/second.jsonl"));
     std::string joined;
-    for (const auto& line : first)
+    for (const auto& line : first) {
         joined += line + "\n";
+    }
     EXPECT_EQ(ReadFile(dataDir() + "/first.jsonl"), joined);
 }
 
@@ -282,12 +287,13 @@ TEST(SdkHarnessConcurrentTest, ConcurrentCallersInFreeModeGetEveryAnswerOnTheSdk
     for (auto& sdk : sdks) {
         (void)sdk->onAnswer.Subscribe([&, s = sdk.get()](const TestSdk::Reply& r) {
             std::lock_guard lock(mutex);
-            if (r.thread == std::this_thread::get_id() && s->OnWorkerThread())
+            if (r.thread == std::this_thread::get_id() && s->OnWorkerThread()) {
                 ++onSdkThread;
-            else if (r.request.rfind("main", 0) == 0)
+            } else if (r.request.rfind("main", 0) == 0) {
                 ++onMain;
-            else
+            } else {
                 ++wrongThread;
+            }
             allDone.notify_all();
         });
     }
@@ -295,8 +301,9 @@ TEST(SdkHarnessConcurrentTest, ConcurrentCallersInFreeModeGetEveryAnswerOnTheSdk
     // Handlers come and go on the lists while answers are being raised.
     std::thread churn([&] {
         while (!stop.load()) {
-            for (auto& sdk : sdks)
+            for (auto& sdk : sdks) {
                 sdk->onAnswer.Unsubscribe(sdk->onAnswer.Subscribe([](const TestSdk::Reply&) {}));
+            }
         }
     });
     std::vector<std::thread> callers;
@@ -304,15 +311,17 @@ TEST(SdkHarnessConcurrentTest, ConcurrentCallersInFreeModeGetEveryAnswerOnTheSdk
         callers.emplace_back([&, c] {
             for (int i = 0; i < kEach; ++i) {
                 auto& sdk = *sdks[static_cast<std::size_t>((c + i) % kSdks)];
-                if (i % 4 == 0)
+                if (i % 4 == 0) {
                     sdk.RequestOnMainThread("main" + std::to_string(c));
-                else
+                } else {
                     sdk.Request("sdk" + std::to_string(c));
+                }
             }
         });
     }
-    for (auto& th : callers)
+    for (auto& th : callers) {
         th.join();
+    }
 
     constexpr int kMain = kCallers * ((kEach + 3) / 4);
     constexpr int kOnSdk = kCallers * kEach - kMain;
@@ -321,15 +330,17 @@ TEST(SdkHarnessConcurrentTest, ConcurrentCallersInFreeModeGetEveryAnswerOnTheSdk
         SdkHarness::DrainMainThread();  // this thread is the main thread here
         std::unique_lock lock(mutex);
         if (onSdkThread + wrongThread + onMain == kCallers * kEach ||
-            std::chrono::steady_clock::now() > deadline)
+            std::chrono::steady_clock::now() > deadline) {
             break;
+        }
         allDone.wait_for(lock, std::chrono::milliseconds(1));
     }
     stop.store(true);
     churn.join();
     SdkHarness::Stop();
-    for (int i = 0; i < kSdks; ++i)
+    for (int i = 0; i < kSdks; ++i) {
         Settings::ClearOverride("sdk.concurrent" + std::to_string(i));
+    }
     EventLog::SetFilePath(std::nullopt);
 
     EXPECT_EQ(onSdkThread, kOnSdk);

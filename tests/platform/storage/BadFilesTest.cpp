@@ -90,8 +90,9 @@ TEST_F(BadFilesTest, ReadTakesOnlyRegularFilesUpToTheCap) {
     EXPECT_NE(error.find("larger than 9 bytes"), std::string::npos) << error;
 
     for (const auto& bad : BadFiles()) {
-        if (bad.regular)
+        if (bad.regular) {
             continue;
+        }
         SCOPED_TRACE(bad.name);
         std::string path = PathOf("bad");
         fs::remove(path);
@@ -121,21 +122,25 @@ TEST_F(BadFilesTest, AtomicWriteReplacesOnlyRegularFiles) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(device)));
     EXPECT_FALSE(Files::ReplaceProblem(PathOf("absent")).has_value());
     // Nothing half-made is left next to them.
-    for (const auto& e : fs::directory_iterator(folder))
+    for (const auto& e : fs::directory_iterator(folder)) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
 }
 
 TEST_F(BadFilesTest, LeftoverTemporariesOfThisFileAloneAreRemoved) {
     std::string path = PathOf("secureprefs.json");
-    for (const char* name : {"secureprefs.json.tmp.Ab3x9Z", "secureprefs.json.tmp.000000"})
+    for (const char* name : {"secureprefs.json.tmp.Ab3x9Z", "secureprefs.json.tmp.000000"}) {
         WriteRaw(PathOf(name), "half");
+    }
     const std::vector<std::string> others = {"secureprefs.json.tmp.long-name", "secureprefs.json.tmp.",
                                              "playerprefs.json.tmp.Ab3x9Z", "secureprefs.json.damaged"};
-    for (const auto& name : others)
+    for (const auto& name : others) {
         WriteRaw(PathOf(name), "keep");
+    }
     EXPECT_EQ(Files::RemoveLeftoverTemporaries(path), 2);
-    for (const auto& name : others)
+    for (const auto& name : others) {
         EXPECT_TRUE(fs::exists(PathOf(name))) << name;
+    }
 
     // The secure store does it when it first reads its file, as after a crash mid-save.
     SecurePrefs::SetInt("level", 1);

@@ -13,8 +13,9 @@ std::vector<std::string> Leftovers(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
         std::string name = e.path().filename().string();
-        if (name.find(".tmp") != std::string::npos)
+        if (name.find(".tmp") != std::string::npos) {
             names.push_back(name);
+        }
     }
     return names;
 }

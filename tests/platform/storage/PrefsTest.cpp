@@ -137,8 +137,9 @@ TEST_F(PrefsTest, DamagedFilesGiveOneWarningAndDefaults) {
     };
     for (const Store* store : {&kPlain, &kSecure}) {
         for (const auto& c : cases) {
-            if (store == &kPlain ? !c.appliesToPlain : !c.appliesToSecure)
+            if (store == &kPlain ? !c.appliesToPlain : !c.appliesToSecure) {
                 continue;
+            }
             SCOPED_TRACE(std::string(store->name) + ": " + c.name);
             std::string path = store->path();
             std::filesystem::remove(path);
@@ -202,8 +203,9 @@ TEST_F(PrefsTest, AnotherMacKeyRejectsEveryEntryWithoutLoggingIt) {
     SecurePrefs::Reload();
     EXPECT_EQ(SecurePrefs::GetInt("svdLVL", 0), 0);
     EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
-    for (const auto& text : log->Texts())
+    for (const auto& text : log->Texts()) {
         EXPECT_EQ(text.find("another-deployment-key"), std::string::npos);
+    }
 }
 
 TEST_F(PrefsTest, CrashDuringSaveKeepsThePreviousFileWhole) {
@@ -276,8 +278,9 @@ TEST_F(PrefsTest, FlushAllSavesBothStoresAndOnlyWhatChanged) {
 TEST_F(PrefsTest, ConcurrentWritersKeepEveryValue) {
     // Preferences are main-thread only; builds that enforce it refuse these writers. The store's
     // own locking is still exercised where the check is compiled out (the ThreadSanitizer run).
-    if (kChecksMainThread)
+    if (kChecksMainThread) {
         GTEST_SKIP() << "preferences refuse other threads in this build";
+    }
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -285,13 +288,15 @@ TEST_F(PrefsTest, ConcurrentWritersKeepEveryValue) {
                 std::string key = "k" + std::to_string(t) + "_" + std::to_string(i);
                 SecurePrefs::SetInt(key, i);
                 PlayerPrefs::SetInt(key, i);
-                if (i % 10 == 0)
+                if (i % 10 == 0) {
                     Storage::FlushAll();
+                }
             }
         });
     }
-    for (auto& th : threads)
+    for (auto& th : threads) {
         th.join();
+    }
     ASSERT_TRUE(Storage::FlushAll());
     PlayerPrefs::Reload();
     SecurePrefs::Reload();

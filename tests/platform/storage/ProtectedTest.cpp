@@ -13,8 +13,9 @@ template <typename T>
 bool BytesContain(const void* object, std::size_t size, const T& value) {
     const auto* bytes = static_cast<const unsigned char*>(object);
     for (std::size_t i = 0; i + sizeof(T) <= size; ++i) {
-        if (std::memcmp(bytes + i, &value, sizeof(T)) == 0)
+        if (std::memcmp(bytes + i, &value, sizeof(T)) == 0) {
             return true;
+        }
     }
     return false;
 }

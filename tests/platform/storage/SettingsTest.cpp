@@ -70,8 +70,9 @@ TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
         SCOPED_TRACE(c.name);
         std::string path = PathOf("settings.json");
         std::filesystem::remove(path);
-        if (c.text)
+        if (c.text) {
             WriteRaw(path, *c.text);
+        }
         log->Clear();
         EXPECT_EQ(Settings::LoadFile(path), c.result);
         EXPECT_EQ(Complaints(), c.warnings);
@@ -143,8 +144,9 @@ TEST_F(SettingsTest, UnknownKeysAreReportedOnceEachWhenEveryModuleHasRegistered)
     ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
     EXPECT_NE(warnings[0].find("\"test.unknown.other\""), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[1].find("\"test.unknown.retires\""), std::string::npos) << warnings[1];
-    for (const auto& w : warnings)
+    for (const auto& w : warnings) {
         EXPECT_NE(w.find(path), std::string::npos) << w;
+    }
 
     Settings::ReportUnknownKeys();
     EXPECT_EQ(log->Count(LogSeverity::Warning), 2u);
@@ -173,8 +175,9 @@ TEST_F(SettingsTest, SecretValuesNeverReachTheLog) {
     Settings::SetOverride("test.registeredLater", "TOPSECRET-value");
     Settings::RegisterDefault("test.registeredLater", 1, SettingKind::Secret);
     EXPECT_EQ(log->Count(LogSeverity::Warning), 4u);
-    for (const auto& line : log->Texts())
+    for (const auto& line : log->Texts()) {
         EXPECT_EQ(line.find("TOPSECRET"), std::string::npos) << line;
+    }
 }
 
 TEST_F(SettingsTest, ADefaultRegisteredAfterTheFileStillRulesTheType) {
@@ -218,10 +221,12 @@ TEST_F(SettingsTest, ApplicationFactsComeFromSettingsUnlessSet) {
 
 TEST_F(SettingsTest, DataFolderDefaultsToTheXdgFolder) {
     std::optional<std::string> xdg, home;
-    if (const char* v = std::getenv("XDG_DATA_HOME"))
+    if (const char* v = std::getenv("XDG_DATA_HOME")) {
         xdg = v;
-    if (const char* v = std::getenv("HOME"))
+    }
+    if (const char* v = std::getenv("HOME")) {
         home = v;
+    }
 
     setenv("XDG_DATA_HOME", "/data/xdg", 1);
     setenv("HOME", "/home/player", 1);
@@ -235,10 +240,12 @@ TEST_F(SettingsTest, DataFolderDefaultsToTheXdgFolder) {
     Application::SetPersistentDataPath(folder);
     EXPECT_EQ(Application::persistentDataPath(), folder);
 
-    if (xdg)
+    if (xdg) {
         setenv("XDG_DATA_HOME", xdg->c_str(), 1);
-    if (home)
+    }
+    if (home) {
         setenv("HOME", home->c_str(), 1);
+    }
 }
 
 TEST_F(SettingsTest, OpenedAddressesAreLoggedAndKept) {

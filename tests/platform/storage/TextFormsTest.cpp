@@ -40,8 +40,9 @@ TEST(TextForms, FloatsInTheRuntimesShortestForm) {
         {std::numeric_limits<float>::infinity(), "Infinity"},
         {-std::numeric_limits<float>::infinity(), "-Infinity"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(TextForms::Float(c.value), c.text) << c.text;
+    }
 }
 
 TEST(TextForms, DoublesInTheRuntimesShortestForm) {
@@ -59,8 +60,9 @@ TEST(TextForms, DoublesInTheRuntimesShortestForm) {
         {-2.5e-10, "-2.5E-10"},
         {static_cast<double>(0.1f), "0.10000000149011612"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(TextForms::Double(c.value), c.text) << c.text;
+    }
 }
 
 TEST(TextForms, EveryFloatReadsBackExactly) {
@@ -90,8 +92,9 @@ TEST(TextForms, BooleansAndIntegers) {
 }
 
 TEST(TextForms, ParsersRejectAnythingButTheWholeValue) {
-    for (const char* bad : {"", "yes", "1", "Truee"})
+    for (const char* bad : {"", "yes", "1", "Truee"}) {
         EXPECT_FALSE(TextForms::ParseBool(bad)) << bad;
+    }
     for (const char* bad : {"", "2147483648", "1.5", "12 ", " 12", "0x10", "++1", "-"}) {
         EXPECT_FALSE(TextForms::ParseInt32(bad)) << bad;
     }

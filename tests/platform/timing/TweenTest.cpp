@@ -71,8 +71,9 @@ TEST_F(TweenTest, LoopsRepeatOrReverseEachLeg) {
         });
         const auto trace = Trace(static_cast<int>(c.expected.size()), 0.05);
         ASSERT_EQ(trace.size(), c.expected.size());
-        for (size_t i = 0; i < trace.size(); ++i)
+        for (size_t i = 0; i < trace.size(); ++i) {
             EXPECT_NEAR(trace[i], c.expected[i], 1e-4f) << "frame " << i + 1;
+        }
         EXPECT_EQ(completions, 1);
     }
 }
@@ -287,8 +288,9 @@ TEST(Eases, StartAtZeroEndAtOneAndHaveTheirShape) {
         {Ease::InOutSine, 0.5f, 0.5f},      {Ease::InOutCubic, 0.25f, 0.0625f},
         {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::OutCubic, 0.5f, 0.875f},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << static_cast<int>(c.ease);
+    }
     EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.0f) << "OutBack overshoots";
 }
 

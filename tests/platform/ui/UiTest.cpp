@@ -42,8 +42,9 @@ protected:
         auto& rt = o.AddComponent<RectTransform>();
         rt.SetSizeDelta(size);
         rt.SetAnchoredPosition(anchoredPosition);
-        if (withImage)
+        if (withImage) {
             o.AddComponent<Image>();
+        }
         return rt;
     }
 
@@ -51,8 +52,9 @@ protected:
 
     std::vector<std::string> HitNames(Vector2 p) {
         std::vector<std::string> names;
-        for (const auto& hit : UI::RaycastAll(p))
+        for (const auto& hit : UI::RaycastAll(p)) {
             names.push_back(hit.gameObject->name());
+        }
         return names;
     }
 
@@ -244,8 +246,9 @@ TEST_F(UiTest, DrawListCarriesGroupAlphaAndSkipsInactiveBranches) {
     float bodyAlpha = -1.0f;
     for (const auto& e : UI::DrawList()) {
         names.push_back(e.gameObject->name());
-        if (e.gameObject->name() == "Body")
+        if (e.gameObject->name() == "Body") {
             bodyAlpha = e.alpha;
+        }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "Popup", "Body"}));
     EXPECT_FLOAT_EQ(bodyAlpha, 0.25f);
