@@ -4,6 +4,7 @@
 
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
+#include "content/meta/EnglishStrings.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -15,11 +16,6 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/Storage.h"
-
-namespace content {
-// content/meta/EnglishStrings.cpp
-void InstallEnglishStrings();
-}  // namespace content
 
 namespace app {
 

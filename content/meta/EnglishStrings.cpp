@@ -1,6 +1,4 @@
-// The English texts of the game, by localisation key.
-
-#include "platform/ui/Localization.h"
+#include "content/meta/EnglishStrings.h"
 
 namespace content {
 
@@ -9,7 +7,7 @@ platform::Localization::Table EnglishStrings() {
         // The first-level tutorial: pick a piece, drop it into a container, then the goal.
         {"tut_msg_01", "Tap a piece to pick it up."},
         {"tut_msg_02", "Now tap a container to drop its slices in."},
-        {"tut_msg_03", "Fill a container with slices of one colour to clear it. Keep going!"},
+        {"tut_msg_03", "Fill every slot of a container to clear it. Keep going!"},
         // The perk tutorials, each shown once, pointing at its button.
         {"tut_msg_hammer", "Stuck? Tap the hammer to empty a container."},
         {"tut_msg_trash", "No room for these pieces? Tap the trash for three new ones."},

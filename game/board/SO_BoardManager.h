@@ -41,8 +41,8 @@ public:
     platform::BoolVariable* adiacentExplosions = nullptr;
     const platform::TextConstant* containerTag = nullptr;
     std::vector<platform::Ref<ContainerSlices>> containerList;
-    // Whether the level end's screen is up (its isFinished flag). The level end is built later;
-    // until then the content leaves this empty and the board takes the screen as down.
+    // Whether the level end's screen is up (its isFinished flag). Left empty, the board takes the
+    // screen as down.
     std::function<bool()> finishGameManager;
     float riseDuration = 0.3f;
     float rotationDuration = 0.3f;

@@ -26,8 +26,6 @@ struct State {
     std::string openedPath;   // the file whose end has been checked for a cut-short line
     std::uintmax_t maxBytes = EventLog::kMaxFileBytes;
     std::set<std::string, std::less<>> secrets;
-    std::set<std::string, std::less<>> secretSettings{std::string(SettingKeys::kSecurePrefsKey),
-                                                      std::string(SettingKeys::kAdDataKey)};
 };
 
 State& S() {
@@ -48,25 +46,10 @@ std::string CurrentPath() {
 // The texts to redact, longest first so that a secret containing another is replaced whole. Settings
 // are read outside the log's lock: they take a lock of their own.
 std::vector<std::string> CurrentSecrets() {
-    std::vector<std::string> keys;
-    std::vector<std::string> out;
+    std::vector<std::string> out = Settings::SecretValues();
     {
         std::lock_guard lock(S().mutex);
-        keys.assign(S().secretSettings.begin(), S().secretSettings.end());
-        out.assign(S().secrets.begin(), S().secrets.end());
-    }
-    for (const auto& key : keys) {
-        if (!Settings::IsSecret(key)) {
-            continue;
-        }
-        const auto value = Settings::Get(key);
-        if (!value || value->is_null()) {
-            continue;
-        }
-        std::string text = value->is_string() ? value->get<std::string>() : value->dump();
-        if (!text.empty()) {
-            out.push_back(std::move(text));
-        }
+        out.insert(out.end(), S().secrets.begin(), S().secrets.end());
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return out;
@@ -244,11 +227,6 @@ void EventLog::RegisterSecret(std::string_view value) {
     }
     std::lock_guard lock(S().mutex);
     S().secrets.emplace(value);
-}
-
-void EventLog::RegisterSecretSetting(std::string_view key) {
-    std::lock_guard lock(S().mutex);
-    S().secretSettings.emplace(key);
 }
 
 void EventLog::ClearSecrets() {

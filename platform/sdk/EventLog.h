@@ -28,8 +28,7 @@ struct SdkEvent {
 //
 // Secret values never reach the file or the capture: every occurrence of one inside a recorded text (a
 // value, a member name, the error) is written as "<redacted>". Secret are the values given to
-// RegisterSecret and the current values of the secret settings (Settings::IsSecret) among the platform's
-// own secret keys and those given to RegisterSecretSetting.
+// RegisterSecret and the current values of every setting registered as secret (SettingKind::Secret).
 //
 // The file is kept under kMaxFileBytes: the entry that would pass the limit first moves the file to
 // its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one. A file whose last line
@@ -56,8 +55,6 @@ public:
 
     // A value that must never be written (an app key, an ad unit id). Empty values are ignored.
     static void RegisterSecret(std::string_view value);
-    // A setting whose value is redacted while the setting is marked secret.
-    static void RegisterSecretSetting(std::string_view key);
     // Forgets the values given to RegisterSecret; for tests.
     static void ClearSecrets();
 

@@ -282,6 +282,25 @@ bool Settings::IsSecret(std::string_view key) {
     return it != S().entries.end() && it->second.kind == SettingKind::Secret;
 }
 
+std::vector<std::string> Settings::SecretValues() {
+    std::lock_guard lock(S().mutex);
+    std::vector<std::string> out;
+    for (const auto& [key, entry] : S().entries) {
+        if (entry.kind != SettingKind::Secret) {
+            continue;
+        }
+        const std::optional<nlohmann::json> value = Effective(entry);
+        if (!value || value->is_null()) {
+            continue;
+        }
+        std::string text = value->is_string() ? value->get<std::string>() : value->dump();
+        if (!text.empty()) {
+            out.push_back(std::move(text));
+        }
+    }
+    return out;
+}
+
 std::optional<nlohmann::json> Settings::Get(std::string_view key) {
     std::lock_guard lock(S().mutex);
     auto it = S().entries.find(key);

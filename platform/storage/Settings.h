@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +65,9 @@ public:
 
     static bool Has(std::string_view key);
     static bool IsSecret(std::string_view key);
+    // The current values of every secret setting, as texts (a string as it is, anything else as its
+    // JSON text); empty values are left out. For redacting records that may quote them.
+    static std::vector<std::string> SecretValues();
     // The override when there is a usable one, else the default; nullopt for a key nobody knows.
     static std::optional<nlohmann::json> Get(std::string_view key);
 

@@ -12,8 +12,6 @@
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/Sdks.h"
-#include "platform/sdk/firebase/FirebaseAnalytics.h"
-#include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Storage.h"
 
@@ -53,8 +51,6 @@ void EngineFixture::SetUp() {
     sdk::EventLog::Clear();
     sdk::EventLog::ClearSecrets();
     sdk::CreateSdks();
-    sdk::gameanalytics::GameAnalytics::Reset();
-    sdk::firebase::FirebaseAnalytics::Reset();
 
     engine_ = std::make_unique<Engine>();
     Storage::InstallFlushHooks(*engine_);

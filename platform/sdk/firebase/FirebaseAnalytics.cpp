@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/core/ResetRegistry.h"
 #include "platform/sdk/SimulatedSdk.h"
 
 namespace platform::sdk::firebase {
@@ -162,5 +163,10 @@ void FirebaseAnalytics::Reset() {
     S().userId.clear();
     S().userProperties.clear();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    ResetRegistry::Add("FirebaseAnalytics", [] { FirebaseAnalytics::Reset(); });
+}  // namespace
 
 }  // namespace platform::sdk::firebase

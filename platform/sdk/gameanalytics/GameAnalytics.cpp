@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/EnumText.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/sdk/SimulatedSdk.h"
 
 namespace platform::sdk::gameanalytics {
@@ -47,36 +49,25 @@ void Send(GameAnalytics::Call kind, std::string_view call, nlohmann::ordered_jso
 
 }  // namespace
 
+constexpr auto kProgressionText =
+    MakeEnumText<GAProgressionStatus>({{GAProgressionStatus::Undefined, "Undefined"},
+                                       {GAProgressionStatus::Start, "Start"},
+                                       {GAProgressionStatus::Complete, "Complete"},
+                                       {GAProgressionStatus::Fail, "Fail"}});
+constexpr auto kAdActionText = MakeEnumText<GAAdAction>({{GAAdAction::Show, "Show"}});
+constexpr auto kAdTypeText = MakeEnumText<GAAdType>(
+    {{GAAdType::RewardedVideo, "RewardedVideo"}, {GAAdType::Interstitial, "Interstitial"}});
+
 std::string_view ToString(GAProgressionStatus status) {
-    switch (status) {
-        case GAProgressionStatus::Undefined:
-            return "Undefined";
-        case GAProgressionStatus::Start:
-            return "Start";
-        case GAProgressionStatus::Complete:
-            return "Complete";
-        case GAProgressionStatus::Fail:
-            return "Fail";
-    }
-    return "Unknown";
+    return kProgressionText.ToText(status, "Unknown");
 }
 
 std::string_view ToString(GAAdAction action) {
-    switch (action) {
-        case GAAdAction::Show:
-            return "Show";
-    }
-    return "Unknown";
+    return kAdActionText.ToText(action, "Unknown");
 }
 
 std::string_view ToString(GAAdType type) {
-    switch (type) {
-        case GAAdType::RewardedVideo:
-            return "RewardedVideo";
-        case GAAdType::Interstitial:
-            return "Interstitial";
-    }
-    return "Unknown";
+    return kAdTypeText.ToText(type, "Unknown");
 }
 
 void GameAnalytics::NewProgressionEvent(GAProgressionStatus status, std::string_view progression01) {
@@ -127,5 +118,10 @@ void GameAnalytics::Reset() {
     failures().Reset();
     Sdk().ClearScript();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    ResetRegistry::Add("GameAnalytics", [] { GameAnalytics::Reset(); });
+}  // namespace
 
 }  // namespace platform::sdk::gameanalytics

@@ -170,8 +170,6 @@ TEST_F(EventLogTest, SecretValuesNeverReachTheFileOrTheCapture) {
     Settings::SetOverride(SettingKeys::kSecurePrefsKey, prefsKey);
     Settings::RegisterDefault("test.eventlog.token", token, SettingKind::Secret);
     Settings::RegisterDefault("test.eventlog.plain", "plain-value");
-    EventLog::RegisterSecretSetting("test.eventlog.token");
-    EventLog::RegisterSecretSetting("test.eventlog.plain");  // not secret: written as it is
 
     EventLog::Record("max", "InitializeSdk", {{"sdkKey", appKey}, {"units", {adUnit, "other"}}});
     EventLog::Record(
