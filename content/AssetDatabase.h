@@ -21,7 +21,7 @@ public:
     MediationAssets mediation;
     ServicesAssets services;
     GameAssets game;
-    MetaAssets meta;
+    MetaAssets meta{game};
     StartupAssets startup;
 };
 

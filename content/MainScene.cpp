@@ -4,6 +4,7 @@
 #include "content/game/BoardBuilder.h"
 #include "content/game/DelayedCommand.h"
 #include "content/game/HudBuilder.h"
+#include "content/meta/CouponsCounterBuilder.h"
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
@@ -24,10 +25,12 @@ using platform::Vector3;
 void BuildCamera() {
     GameObject& camera = GameObject::Create("Main Camera");
     camera.AddComponent<platform::Tag>(platform::Camera::kMainCameraTag);
-    // Straight down on the board: screen right is +x, screen up is +z.
-    camera.transform().SetPosition(Vector3{0.0f, 10.0f, 0.0f});
+    // Straight down on the board: screen right is +x, screen up is +z. It sees z from -6.21 to
+    // 5.39 (82.8 px a unit): the HUD above the board, and below it a free band for the perk row
+    // over the piece slots.
+    camera.transform().SetPosition(Vector3{0.0f, 10.0f, -0.41f});
     camera.transform().SetLocalEulerAngles(Vector3{90.0f, 0.0f, 0.0f});
-    camera.AddComponent<platform::Camera>().SetOrthographicSize(5.0f);
+    camera.AddComponent<platform::Camera>().SetOrthographicSize(5.8f);
 }
 
 // The touch input: a tap on a slot selects, a tap on a container tries the selected piece.
@@ -93,9 +96,11 @@ void BuildFlow(AssetDatabase& db) {
         listener.FSMTransitionData = &machine->TransitionStarted();
     }
 
-    // The load phase, in the level cycle's order: the board, then its slice pool, the pieces'
-    // effects and the progress bar, which all find their scene objects by tag. The managers'
-    // delayed calls belong to this scene: they die with the flow object.
+    // The load phase, in the level cycle's order: the player data first (the level it loads is
+    // what the bar and the targets read), then the board, its slice pool, the pieces' effects
+    // and the progress bar, which all find their scene objects by tag. The managers' delayed
+    // calls belong to this scene: they die with the flow object.
+    game.FSM_STATE_LoadData.AddListener([&db] { db.meta.dataManager.LoadData(); });
     game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.game.boardManager.LoadBoard(owner); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.game.slicesManager.LoadSlicesPooling(); });
     game.FSM_STATE_LoadData.AddListener(
@@ -133,7 +138,8 @@ void BuildMainScene(AssetDatabase& db) {
     db.game.gameplayMachine.Reset();
 
     BuildCamera();
-    BuildHud(db.game);
+    GameObject& hud = BuildHud(db.game);
+    BuildCouponsCounter(db.meta, hud);
     BuildBoard(db.game);
     BuildPieceSlots(db.game);
     BuildPieceEffects(db.game);

@@ -100,11 +100,11 @@ void BuildBoard(GameAssets& assets) {
             // A bar lights from this container towards its neighbour.
             c.fillInverted.push_back(other.x < place.position.x || other.z < place.position.z);
         }
-        // A line apart (0.5 is 48 px under the camera, the labels' line 42 px): a placement's
+        // A line apart (0.58 is 48 px under the camera, the labels' line 42 px): a placement's
         // popup is shown first and stays above the burst's that follows it.
-        c.pointSingle = AddPopup(object, "PointSingle", "+0", 0.5f);
+        c.pointSingle = AddPopup(object, "PointSingle", "+0", 0.58f);
         c.pointExplosion = AddPopup(object, "PointExplosion", "+0", 0.0f);
-        c.pointFull = AddPopup(object, "PointFull", "FULL!", -0.5f);
+        c.pointFull = AddPopup(object, "PointFull", "FULL!", -0.58f);
         containers.push_back(&c);
     }
     for (size_t i = 0; i < layout.size(); ++i) {

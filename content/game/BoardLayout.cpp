@@ -5,6 +5,8 @@ namespace content {
 const std::vector<ContainerPlace>& BoardLayout() {
     // Two columns of three, left and right of the middle line (x = 0), so that every container
     // stands clearly on one side of it; neighbours are the containers beside, above and below.
+    // On the 540 x 960 screen their centres are at x 162 / 378 and y 729 / 547 / 365, 83 px in
+    // radius.
     //   0 1
     //   2 3
     //   4 5

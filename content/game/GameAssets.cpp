@@ -56,9 +56,10 @@ std::vector<game::CV_Mesh> GameAssets::SliceMeshes() {
 }
 
 std::vector<platform::Vector3> GameAssets::SlotPositions() {
-    // In a row below the board, inside the camera's view (it sees x within +-2.8 and z within
-    // +-5); 1.8 apart, so the slots' touch areas (radius 0.8) do not overlap.
-    return {{-1.8f, 0.0f, -4.0f}, {0.0f, 0.0f, -4.0f}, {1.8f, 0.0f, -4.0f}};
+    // In a row at the bottom of the camera's view (it sees x within +-3.26 and z from -6.21),
+    // below the band kept free for the perk row; 1.8 apart, so the slots' touch areas (radius
+    // 0.8) do not overlap.
+    return {{-1.8f, 0.0f, -5.0f}, {0.0f, 0.0f, -5.0f}, {1.8f, 0.0f, -5.0f}};
 }
 
 void GameAssets::MakeRenderAssets() {

@@ -14,13 +14,18 @@ namespace {
 
 using platform::GameObject;
 
-void AddHudLabel(GameObject& canvas, const char* name, const platform::TextConstant& tag, float x, float y) {
+// The top row of the HUD, centred 32 px below the screen's top edge: score and target left of
+// the middle, the coupon counter at the right edge (placed with the player data).
+constexpr float kTopRowY = -32.0f;
+
+// x is the label's centre relative to the screen's middle.
+void AddHudLabel(GameObject& canvas, const char* name, const platform::TextConstant& tag, float x) {
     GameObject& label = GameObject::Create(name, &canvas.transform());
     auto& rect = label.AddComponent<platform::RectTransform>();
     rect.SetAnchors(platform::Vector2{0.5f, 1.0f}, platform::Vector2{0.5f, 1.0f});
-    rect.SetSizeDelta(platform::Vector2{200.0f, 60.0f});
-    rect.SetAnchoredPosition(platform::Vector2{x, y});
-    label.AddComponent<platform::Text>("0").SetFontSize(40.0f);
+    rect.SetSizeDelta(platform::Vector2{140.0f, 52.0f});
+    rect.SetAnchoredPosition(platform::Vector2{x, kTopRowY});
+    label.AddComponent<platform::Text>("0").SetFontSize(36.0f);
     label.AddComponent<platform::Tag>(tag);
 }
 
@@ -84,12 +89,14 @@ void BuildProgressBar(GameAssets& assets, GameObject& canvas) {
 
 }  // namespace
 
-void BuildHud(GameAssets& assets) {
+GameObject& BuildHud(GameAssets& assets) {
     GameObject& canvas = GameObject::Create("Canvas_HUD");
     canvas.AddComponent<platform::Canvas>();
-    AddHudLabel(canvas, "ScoreLabel", assets.TAG_score, -120.0f, -60.0f);
-    AddHudLabel(canvas, "ScoreToReachLabel", assets.TAG_scoreToReach, 120.0f, -60.0f);
+    // Centred at x 195 and 335 of the 540 px screen.
+    AddHudLabel(canvas, "ScoreLabel", assets.TAG_score, -75.0f);
+    AddHudLabel(canvas, "ScoreToReachLabel", assets.TAG_scoreToReach, 65.0f);
     BuildProgressBar(assets, canvas);
+    return canvas;
 }
 
 }  // namespace content

@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/EventLog.h"
+#include "platform/storage/SecurePrefs.h"
 #include "services/CV_Logs.h"
 
 namespace game::test {
@@ -62,6 +63,10 @@ void LevelFixture::TearDown() {
     EngineFixture::TearDown();
     db_.reset();
     cv::CV_Logs::debugLogs = debugLogs_;
+}
+
+void LevelFixture::StoreLevel(int level) {
+    platform::SecurePrefs::SetInt("svdLVL", level - 1);
 }
 
 void LevelFixture::TapAt(platform::Vector3 world) {

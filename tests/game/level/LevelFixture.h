@@ -22,6 +22,9 @@ class LevelFixture : public platform::test::EngineFixture {
 protected:
     // Shared variables the test wants different from their defaults, set before the scene loads.
     virtual void Configure(content::GameAssets&) {}
+    // The level the scene starts at: the player's saved progress, which the load phase reads
+    // into the Current level. For Configure.
+    static void StoreLevel(int level);
 
     LevelFixture();
     ~LevelFixture() override;

@@ -64,7 +64,7 @@ class LostLevel : public LevelFixture {
 protected:
     // Past the levels whose pieces are made to fit, with a target out of reach.
     void Configure(content::GameAssets& db) override {
-        db.CurrentLevel.SetValue(5);
+        StoreLevel(5);
         db.initialScore.SetValue(1000);
     }
 };
@@ -211,7 +211,7 @@ struct DealCase {
 
 class DealAfterTheFirstThree : public LevelFixture, public ::testing::WithParamInterface<DealCase> {
 protected:
-    void Configure(content::GameAssets& db) override { db.CurrentLevel.SetValue(GetParam().level); }
+    void Configure(content::GameAssets&) override { StoreLevel(GetParam().level); }
 };
 
 TEST_P(DealAfterTheFirstThree, PerfectLevelsDealFittingPiecesLaterLevelsTheDeck) {
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, DealAfterTheFirstThree,
 
 class DeckWrap : public LevelFixture {
 protected:
-    void Configure(content::GameAssets& db) override { db.CurrentLevel.SetValue(5); }
+    void Configure(content::GameAssets&) override { StoreLevel(5); }
 };
 
 TEST_F(DeckWrap, DealingPastTheDecksEndReshufflesItAndGoesOnFromItsStart) {
@@ -276,7 +276,7 @@ TEST_F(DeckWrap, DealingPastTheDecksEndReshufflesItAndGoesOnFromItsStart) {
 
 class FirstTap : public LevelFixture {
 protected:
-    void Configure(content::GameAssets& db) override { db.CurrentLevel.SetValue(7); }
+    void Configure(content::GameAssets&) override { StoreLevel(7); }
 
     std::vector<platform::sdk::SdkEvent> Progressions() const {
         std::vector<platform::sdk::SdkEvent> out;
