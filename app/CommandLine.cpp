@@ -245,8 +245,8 @@ std::string HelpText() {
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds of run time\n"
            "                       (headless without --frames or --seconds: "
-        << kSecondsAfterLastTap << " seconds after the last tap of --taps,\n"
-        << "                       or " << kDefaultHeadlessSeconds
+        << kSecondsAfterLastTap << " seconds after the last tap\n"
+        << "                       of --taps, or " << kDefaultHeadlessSeconds
         << " seconds without taps)\n"
            "  --taps FILE          scripted mouse taps: lines 'TIME_SECONDS X Y', X and Y in screen pixels "
            "of\n"
