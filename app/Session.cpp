@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -140,9 +141,11 @@ bool Session::quitRequested() const {
 RunLength RunLength::For(const Options& options) {
     RunLength length{options.frames, options.seconds};
     if (options.headless && !length.frames && !length.seconds) {
-        // The taps are in time order (the parser sorts them).
-        length.seconds =
-            options.taps.empty() ? kDefaultHeadlessSeconds : options.taps.back().time + kSecondsAfterLastTap;
+        double last = -1.0;
+        for (const Tap& tap : options.taps) {
+            last = std::max(last, tap.time);
+        }
+        length.seconds = options.taps.empty() ? kDefaultHeadlessSeconds : last + kSecondsAfterLastTap;
     }
     return length;
 }
