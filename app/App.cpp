@@ -79,6 +79,7 @@ int RunHeadless(const Options& options) {
         status = Fail("this build has no renderer for --screenshot (SDL2 was not found)", kExitFailure);
 #endif
     }
+    std::cout << SummaryLine(session) << std::endl;
     session.Quit();
     return status;
 }

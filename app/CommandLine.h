@@ -11,8 +11,11 @@
 
 namespace app {
 
-// Run length of a headless run when neither --frames nor --seconds is given.
+// Run length of a headless run when neither --frames nor --seconds is given: without taps, this many
+// seconds; with taps, until this long after the last one, so the last move's bursts, score count and
+// machine changes have played out.
 inline constexpr double kDefaultHeadlessSeconds = 10.0;
+inline constexpr double kSecondsAfterLastTap = 5.0;
 
 struct Options {
     bool help = false;

@@ -1,10 +1,13 @@
 #include "app/Session.h"
 
+#include <algorithm>
 #include <random>
+#include <sstream>
 
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "content/meta/EnglishStrings.h"
+#include "game/score/SO_ScoreManager.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -134,7 +137,11 @@ bool Session::quitRequested() const {
 RunLength RunLength::For(const Options& options) {
     RunLength length{options.frames, options.seconds};
     if (options.headless && !length.frames && !length.seconds) {
-        length.seconds = kDefaultHeadlessSeconds;
+        double last = -1.0;
+        for (const Tap& tap : options.taps) {
+            last = std::max(last, tap.time);
+        }
+        length.seconds = options.taps.empty() ? kDefaultHeadlessSeconds : last + kSecondsAfterLastTap;
     }
     return length;
 }
@@ -145,6 +152,17 @@ bool RunLength::Reached(const Session& session) const {
     }
     // Slack for the sum of frame deltas, so 1 s at 30 fps is 30 frames, not 31.
     return seconds && session.elapsed() >= *seconds - 1e-9;
+}
+
+std::string SummaryLine(Session& session) {
+    const content::GameAssets& game = session.assets().game;
+    std::ostringstream line;
+    line << "level " << game.CurrentLevel.Value() << " score "
+         << static_cast<int32_t>(game::SO_ScoreManager::protectedScore) << "/"
+         << static_cast<int32_t>(game::SO_ScoreManager::protectedScoreToReach) << " state "
+         << game.gameplayMachine.Value() << " taps " << session.deliveredTaps() << "/"
+         << session.scriptedTaps();
+    return line.str();
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -49,6 +50,8 @@ public:
     int64_t frames() const { return frames_; }
     // Scripted taps not yet handed over.
     size_t pendingTaps() const { return taps_.size() - nextTap_; }
+    size_t deliveredTaps() const { return nextTap_; }
+    size_t scriptedTaps() const { return taps_.size(); }
     // The game asked to end (Engine::Quit from inside a frame).
     bool quitRequested() const;
 
@@ -70,7 +73,8 @@ private:
 };
 
 // How long a run lasts: a number of frames, or of seconds of run time, or until the window is
-// closed. Headless without either: kDefaultHeadlessSeconds.
+// closed. Headless without either: kSecondsAfterLastTap after the last scripted tap, or
+// kDefaultHeadlessSeconds when there are no taps.
 struct RunLength {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
@@ -78,5 +82,11 @@ struct RunLength {
     static RunLength For(const Options& options);
     bool Reached(const Session& session) const;
 };
+
+// The line a headless run ends with on stdout, for scripts to read: the level, the score and the
+// level's target, the gameplay machine's state, and the scripted taps delivered of those in the
+// script, as "level 1 score 40/100 state WAIT_TOUCH taps 6/6". The words stay in this order; a
+// state is one word.
+std::string SummaryLine(Session& session);
 
 }  // namespace app

@@ -15,12 +15,15 @@ struct RgbaImage {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// Encodes an image as a PNG file's bytes. The image data goes into uncompressed deflate
-// blocks: screenshots are rare and small, and this keeps the encoder free of a zlib dependency.
+// Encodes an image as a compressed PNG file's bytes (8-bit RGBA), in memory. Empty when the
+// image is empty, its pixels do not match its size, or the encoder fails.
 std::vector<uint8_t> EncodePng(const RgbaImage& image);
 
-// Writes the PNG of an image to a file (replacing it whole; only a regular file is replaced).
-// False when the image is empty or the file cannot be written, with 'error' saying why.
+// Writes the PNG of an image to a file, replacing it whole; only a regular file is replaced. The
+// file gets the mode a new file of this user gets (0666 narrowed by the umask), and its folder
+// must exist: the path comes from the user, so a missing folder is a mistake to report, not to
+// create. False with 'error' saying why (one line) when the image is empty or the file cannot be
+// written.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error = nullptr);
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/crypto/SecureRandom.h"
+
 namespace platform {
 namespace {
 
@@ -63,6 +65,18 @@ std::string TooLarge(std::size_t maxBytes) {
         return "larger than " + std::to_string(maxBytes >> 20) + " MB";
     }
     return "larger than " + std::to_string(maxBytes) + " bytes";
+}
+
+// "<path>.tmp." and six characters from mkstemp's alphabet: the names RemoveLeftoverTemporaries looks for.
+std::string TemporaryName(const std::string& path) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint8_t bytes[6];
+    SecureRandom::Fill(bytes);
+    std::string name = path + ".tmp.";
+    for (std::uint8_t b : bytes) {
+        name += kAlphabet[b % (sizeof(kAlphabet) - 1)];
+    }
+    return name;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -179,27 +193,43 @@ bool Files::CreateFolders(const std::string& folder, std::string* error) {
     return true;
 }
 
-bool Files::WriteAtomic(const std::string& path, std::string_view contents, std::string* error) {
+bool Files::WriteAtomic(const std::string& path, std::string_view contents, std::string* error,
+                        WriteOptions options) {
     if (auto problem = ReplaceProblem(path)) {
         SetError(error, "cannot replace " + path + ": " + *problem);
         return false;
     }
     std::filesystem::path target(path);
     std::string folder = target.parent_path().string();
-    if (!CreateFolders(folder, error)) {
+    if (options.createFolders && !CreateFolders(folder, error)) {
         return false;
     }
 
-    // A unique temporary name, so two writers never share one half-written file.
-    std::string pattern = path + ".tmp.XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        SetError(error, Errno("cannot create temporary file", errno));
+    // A unique temporary name, so two writers never share one half-written file. Created by open() with
+    // the file's mode rather than by mkstemp (always 0600), so that the umask narrows a shared file's
+    // mode as it does any other new file's, without this process changing its umask.
+    const mode_t mode = options.mode == FileMode::Private ? 0600 : 0666;
+    int fd = -1;
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = TemporaryName(path);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            break;
+        }
+        const int code = errno;
+        if (code == EEXIST && attempt < 100) {
+            continue;
+        }
+        if (code == ENOENT || code == ENOTDIR) {
+            const std::string shown = folder.empty() ? "." : folder;
+            SetError(error,
+                     code == ENOENT ? "the folder " + shown + " does not exist" : shown + " is not a folder");
+        } else {
+            SetError(error, Errno("cannot create temporary file", code));
+        }
         return false;
     }
-    std::string temp(name.data());
     auto fail = [&](std::string text) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -248,7 +278,7 @@ std::optional<std::string> Files::ReplaceProblem(const std::string& path) {
 int Files::RemoveLeftoverTemporaries(const std::string& path) {
     std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    // Exactly the names WriteAtomic's mkstemp pattern gives, so no other file is ever touched.
+    // Exactly the names WriteAtomic's temporary files get, so no other file is ever touched.
     const std::string prefix = target.filename().string() + ".tmp.";
     constexpr std::size_t kUniquePart = 6;
     int removed = 0;

@@ -7,6 +7,18 @@
 
 namespace platform {
 
+// Who may read a file that Files::WriteAtomic writes.
+enum class FileMode {
+    Private,  // 0600: the owner only, for files that hold player data or keys
+    Shared,   // 0666 narrowed by the process's umask, as any program's new file (e.g. an image)
+};
+struct WriteOptions {
+    FileMode mode = FileMode::Private;
+    // Creates the missing folders on the way (the program's own data folder); off, a missing folder
+    // is an error, for paths a user named, where a typo should not grow a tree of folders.
+    bool createFolders = true;
+};
+
 // File access for the layers above the platform, which do not touch the file system themselves.
 class Files {
 public:
@@ -34,9 +46,10 @@ public:
     // Replaces the file as one step: the contents go to a new temporary file in the same folder, are
     // flushed to the disk, and the temporary file is renamed over the target. A crash or a failure at any
     // point leaves either the old file or the new one, never a mix; on failure the temporary file is
-    // removed and false is returned with 'error' set. Creates the folder when it is missing. Only a
-    // regular file (or nothing) is replaced: a device, a FIFO or a folder at the path is left alone.
-    static bool WriteAtomic(const std::string& path, std::string_view contents, std::string* error = nullptr);
+    // removed and false is returned with 'error' set. Only a regular file (or nothing) is replaced: a
+    // device, a FIFO or a folder at the path is left alone.
+    static bool WriteAtomic(const std::string& path, std::string_view contents, std::string* error = nullptr,
+                            WriteOptions options = {});
 
     // Removes the temporary files that atomic writes of this path left behind when the process died
     // half-way ("<path>.tmp.XXXXXX"); the number removed. For use before the file is first read, when no

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,9 +56,10 @@ protected:
 
     void SetUp() override { dir_ = scratch_.path(); }
 
-    Result Run(const std::vector<std::string>& args) {
+    // `shell` runs first in the same shell (e.g. "cd DIR && umask 027 && ").
+    Result Run(const std::vector<std::string>& args, const std::string& shell = "") {
         std::string command =
-            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+            shell + "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
             Quote(SLICEFIT_BINARY);
         for (const auto& a : args) {
             command += " " + Quote(a);
@@ -253,6 +255,7 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
         ASSERT_NE(window, nullptr) << error;
         platform::SceneDrawer::Draw(*window, window->logicalWidth(), window->logicalHeight());
         frame = window->ReadCanvas();
+        EXPECT_EQ(run.out, app::SummaryLine(session) + "\n");
         session.Quit();
     }
     platform::Log::RemoveSink(sink);
@@ -281,6 +284,109 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     const auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(image->pixels == frame.pixels) << "the program's last frame differs from the in-process one";
+}
+
+struct Summary {
+    int level = -1;
+    int score = -1;
+    int target = -1;
+    std::string state;
+    int delivered = -1;
+    int scripted = -1;
+};
+
+// The one line a headless run ends with, or nothing when stdout is anything else.
+std::optional<Summary> ParseSummary(const std::string& out) {
+    if (Lines(out) != 1 || out.back() != '\n') {
+        return std::nullopt;
+    }
+    Summary s;
+    char slash1 = 0;
+    char slash2 = 0;
+    std::string level, score, state, taps;
+    std::istringstream in(out);
+    in >> level >> s.level >> score >> s.score >> slash1 >> s.target >> state >> s.state >> taps >>
+        s.delivered >> slash2 >> s.scripted;
+    std::string rest;
+    if (in.fail() || (in >> rest) || level != "level" || score != "score" || state != "state" ||
+        taps != "taps" || slash1 != '/' || slash2 != '/') {
+        return std::nullopt;
+    }
+    return s;
+}
+
+// The example tap file, run as a newcomer would from the folder it sits in, with relative paths:
+// the taps are read from there, the screenshot lands there, the run ends five seconds after the
+// last tap, and stdout is the summary line of the moves played.
+TEST_F(Binary, TheExampleTapsPlayFromTheCallersFolderAndEndWithTheSummaryLine) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string example = Slurp(fs::path(SLICEFIT_SOURCE_DIR) / "examples" / "first-moves.taps");
+    ASSERT_FALSE(example.empty());
+    std::ofstream(elsewhere / "first-moves.taps") << example;
+    // The seed the example names in its comments.
+    const auto seedAt = example.find("--seed ");
+    ASSERT_NE(seedAt, std::string::npos) << "the example names no seed";
+    const std::string seed =
+        example.substr(seedAt + 7, example.find_first_not_of("0123456789", seedAt + 7) - seedAt - 7);
+
+    const auto run = Run({"--headless", "--seed", seed, "--taps", "first-moves.taps", "--screenshot",
+                          "out.png", "--data-dir", "data"},
+                         "cd " + Quote(elsewhere.string()) + " && ");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
+    const auto summary = ParseSummary(run.out);
+    ASSERT_TRUE(summary.has_value()) << "not one summary line: " << run.out;
+    EXPECT_EQ(summary->level, 1);
+    EXPECT_GE(summary->score, 6) << "each of the six moves scores at least its one slice";
+    EXPECT_EQ(summary->target, 100);
+    EXPECT_EQ(summary->state, "WAIT_TOUCH");
+    EXPECT_EQ(summary->delivered, 12);
+    EXPECT_EQ(summary->scripted, 12);
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "out.png"));
+    EXPECT_TRUE(fs::is_directory(elsewhere / "data"));
+
+    // The play script hands the arguments over from the caller's folder: it never changes folder
+    // itself (finding its own folder in a subshell is fine).
+    std::istringstream script(Slurp(fs::path(SLICEFIT_SOURCE_DIR) / "scripts" / "play"));
+    for (std::string line; std::getline(script, line);) {
+        const std::string code = line.substr(0, line.find('#'));
+        const auto first = code.find_first_not_of(" \t");
+        if (first != std::string::npos) {
+            EXPECT_FALSE(code.compare(first, 3, "cd ") == 0 || code.compare(first, 6, "pushd ") == 0)
+                << "scripts/play: " << line;
+        }
+    }
+}
+
+// A screenshot is a compressed PNG with the mode the user's umask gives new files, written into a
+// folder that exists; a missing folder fails the run in one line and is not created.
+TEST_F(Binary, ScreenshotsAreCompressedGetTheUsersModeAndNeedTheirFolder) {
+    const std::string inHere = "cd " + Quote(dir_.string()) + " && umask 027 && ";
+    const auto run = Run(
+        {"--headless", "--frames", "1", "--data-dir", DataDir(), "--screenshot", "empty-board.png"}, inHere);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(ParseSummary(run.out).has_value()) << run.out;
+    const fs::path shot = dir_ / "empty-board.png";
+    struct stat info {};
+    ASSERT_EQ(::stat(shot.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    // Stored uncompressed, a 540x960 RGBA frame takes about 2 MB.
+    EXPECT_LT(fs::file_size(shot), 200u * 1024u);
+    const std::string bytes = Slurp(shot);
+    const auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 540);
+    EXPECT_EQ(image->height, 960);
+
+    const auto missing = Run(
+        {"--headless", "--frames", "1", "--data-dir", DataDir(), "--screenshot", "missing/shot.png"}, inHere);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(Lines(missing.err), 1u) << missing.err;
+    EXPECT_NE(missing.err.find("'missing/shot.png'"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_TRUE(ParseSummary(missing.out).has_value()) << "a failed screenshot still ends with the summary";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "app/TapScript.h"
 #include "content/game/BoardLayout.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -103,6 +104,44 @@ TEST_F(SessionTest, RunLengthCountsFramesOrSecondsAtTheFrameRate) {
         }
         EXPECT_EQ(session.frames(), c.expectedFrames < 0 ? 400 : c.expectedFrames)
             << (c.frames ? "frames " : "seconds ") << (c.frames ? *c.frames : c.seconds.value_or(-1));
+    }
+}
+
+// With a tap script and no length given, a headless run lasts until five seconds after the last
+// tap (the latest in time, wherever it stands in the file), so that the last move plays out.
+TEST_F(SessionTest, WithTapsAHeadlessRunEndsFiveSecondsAfterTheLastTap) {
+    const auto script = app::ParseTapScript("2.5 10 10\n1.0 20 20\n", "taps");
+    ASSERT_TRUE(script.ok()) << script.error;
+    struct Case {
+        std::optional<int64_t> frames;
+        std::optional<double> seconds;
+        bool headless;
+        int64_t expectedFrames;  // -1: never stops by itself
+    };
+    const Case cases[] = {
+        {{}, {}, true, static_cast<int64_t>((2.5 + app::kSecondsAfterLastTap) * 30)},
+        // A length given wins, also one that ends before the last tap.
+        {12, {}, true, 12},
+        {{}, 1.0, true, 30},
+        {{}, {}, false, -1},
+    };
+    for (const auto& c : cases) {
+        app::Options o = options_;
+        o.taps = script.taps;
+        o.frames = c.frames;
+        o.seconds = c.seconds;
+        o.headless = c.headless;
+        app::Session session(o);
+        const auto length = app::RunLength::For(o);
+        while (!length.Reached(session) && session.frames() < 400) {
+            session.Step(session.FrameDelta());
+        }
+        EXPECT_EQ(session.frames(), c.expectedFrames < 0 ? 400 : c.expectedFrames)
+            << (c.headless ? "headless" : "window") << " frames " << c.frames.value_or(-1) << " seconds "
+            << c.seconds.value_or(-1);
+        const size_t due = session.elapsed() >= 2.5 - 1e-9 ? 2u : session.elapsed() >= 1.0 - 1e-9 ? 1u : 0u;
+        EXPECT_EQ(session.deliveredTaps(), due);
+        EXPECT_EQ(session.scriptedTaps(), 2u);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/storage/Files.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "StorageFixture.h"
@@ -52,6 +54,67 @@ TEST_F(FilesTest, FailedWriteCleansUpAndReportsWhy) {
     std::string error;
     EXPECT_FALSE(Files::WriteAtomic(path, "x", &error));
     EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_TRUE(Leftovers(folder).empty());
+}
+
+// Sets the process's umask for one scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(FilesTest, PrivateFilesAreTheOwnersAndSharedOnesFollowTheUmask) {
+    struct Case {
+        mode_t umask;
+        FileMode mode;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {022, FileMode::Private, 0600}, {0, FileMode::Private, 0600},  {022, FileMode::Shared, 0644},
+        {0, FileMode::Shared, 0666},    {027, FileMode::Shared, 0640}, {077, FileMode::Shared, 0600},
+    };
+    for (const auto& c : cases) {
+        const ScopedUmask mask(c.umask);
+        // Written twice: a replaced file gets the mode too, not the one of the file it replaces.
+        const std::string path = PathOf("file");
+        ASSERT_TRUE(Files::WriteAtomic(path, "first", nullptr, {.mode = FileMode::Shared}));
+        ::chmod(path.c_str(), 0604);
+        ASSERT_TRUE(Files::WriteAtomic(path, "second", nullptr, {.mode = c.mode}));
+        EXPECT_EQ(ModeOf(path), c.expected) << "umask " << std::oct << c.umask;
+    }
+    // Preferences hold player data: their files stay the owner's whatever the umask.
+    const ScopedUmask open(0);
+    PlayerPrefs::SetInt("level", 3);
+    SecurePrefs::SetInt("coins", 40);
+    PlayerPrefs::Save();
+    SecurePrefs::Save();
+    EXPECT_EQ(ModeOf(PathOf(PlayerPrefs::kFileName)), 0600u);
+    EXPECT_EQ(ModeOf(PathOf(SecurePrefs::kFileName)), 0600u);
+}
+
+TEST_F(FilesTest, WithoutCreatingFoldersAMissingFolderIsAnErrorThatCreatesNothing) {
+    const WriteOptions noFolders{.mode = FileMode::Shared, .createFolders = false};
+    std::string error;
+    EXPECT_FALSE(Files::WriteAtomic(PathOf("missing/deeper/x.png"), "x", &error, noFolders));
+    EXPECT_EQ(error, "the folder " + PathOf("missing/deeper") + " does not exist");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("missing")));
+
+    ASSERT_TRUE(Files::WriteAtomic(PathOf("plain"), "a file where a folder should be"));
+    EXPECT_FALSE(Files::WriteAtomic(PathOf("plain/x.png"), "x", &error, noFolders));
+    EXPECT_EQ(error, PathOf("plain") + " is not a folder");
+
+    ASSERT_TRUE(Files::WriteAtomic(PathOf("x.png"), "x", &error, noFolders)) << error;
     EXPECT_TRUE(Leftovers(folder).empty());
 }
 
