@@ -59,8 +59,9 @@ void BM_BareAes256CbcEncrypt(benchmark::State& state) {
 }
 BENCHMARK(BM_BareAes256CbcEncrypt);
 
-// The steps Encrypt adds around the cipher, without it: the IV draw, and the Base64 text of a buffer
-// of the file's size.
+// The steps Encrypt adds around the cipher, without it: one secure draw of an IV (Encrypt takes its
+// IVs from a batch drawn 16 at a time, which is what keeps it close to the bare cipher), and the
+// Base64 text of a buffer of the file's size.
 void BM_IvDrawAndBase64(benchmark::State& state) {
     const std::string json = Record().ToJson();
     const platform::Bytes buffer(platform::Aes256Cbc::kIvSize + (json.size() / 16 + 1) * 16, 0x5a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -45,6 +46,29 @@ void LoadError(std::string_view step) {
 void SaveError(std::string_view why) {
     Logs::Error("Failed to save data: " + std::string(why), AdDataManager::kLogPrefix);
 }
+
+// Fresh IVs drawn from the secure source a batch at a time: one draw costs about as much as the
+// whole cipher step, and most of it is the source's fixed cost per call. Each IV is handed out
+// once and wiped from the batch.
+class IvBatch {
+public:
+    static constexpr std::size_t kIvs = 16;
+
+    void Next(std::span<std::uint8_t, platform::Aes256Cbc::kIvSize> out) {
+        if (used_ == kIvs) {
+            platform::SecureRandom::Fill(bytes_);
+            used_ = 0;
+        }
+        const auto iv = std::span(bytes_).subspan(used_ * out.size(), out.size());
+        std::copy(iv.begin(), iv.end(), out.begin());
+        std::fill(iv.begin(), iv.end(), std::uint8_t{0});
+        ++used_;
+    }
+
+private:
+    std::array<std::uint8_t, kIvs * platform::Aes256Cbc::kIvSize> bytes_{};
+    std::size_t used_ = kIvs;
+};
 
 }  // namespace
 
@@ -167,7 +191,9 @@ void AdDataManager::SaveData() {
 std::string AdDataManager::Encrypt(std::string_view plainText, std::string_view key) {
     const platform::Bytes aesKey = DeriveKey(key);
     std::array<std::uint8_t, platform::Aes256Cbc::kIvSize> iv{};
-    platform::SecureRandom::Fill(iv);
+    // Per thread, so that Encrypt stays callable from any thread without a lock.
+    thread_local IvBatch batch;
+    batch.Next(iv);
     platform::CryptoResult<platform::Bytes> cipher =
         platform::Aes256Cbc::Encrypt(platform::AsBytes(plainText), aesKey, iv);
     if (!cipher) {

@@ -53,8 +53,8 @@ public:
     // "Failed to save data: ..." and the file is left as it was; the record is never changed.
     static void SaveData();
 
-    // The cipher steps of the file format. Encrypt draws a new IV each call; it throws
-    // std::runtime_error only if the system's random source fails.
+    // The cipher steps of the file format. Every Encrypt uses a new IV (taken from a per-thread batch
+    // of secure random bytes); it throws std::runtime_error only if the system's random source fails.
     static std::string Encrypt(std::string_view plainText, std::string_view key);
     // The plaintext, or the failing step ("the text is not Base64", "cannot decrypt (bad padding: ...)").
     static platform::CryptoResult<std::string> Decrypt(std::string_view cipherText, std::string_view key);

@@ -1,5 +1,6 @@
 #include "content/mediation/MediationAssets.h"
 
+#include <optional>
 #include <string>
 
 #include "mediation/AdDataManager.h"

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,20 @@ TEST_F(AdDataManagerTest, TwoSavesOfOneRecordDifferAndBothReadBackExactly) {
         EXPECT_EQ(*AdDataManager::adData, record);
     }
     EXPECT_TRUE(log().Entries().empty());
+}
+
+TEST_F(AdDataManagerTest, EveryEncryptionHasAnIvOfItsOwn) {
+    // Enough to run through several batches of IVs.
+    std::set<std::string> ivs;
+    for (int i = 0; i < 100; ++i) {
+        const std::string text = AdDataManager::Encrypt("{}", AdDataManager::EncryptionKey());
+        const auto bytes = platform::Base64::Decode(text);
+        ASSERT_TRUE(bytes && bytes->size() == 32);
+        ivs.insert(std::string(bytes->begin(), bytes->begin() + 16));
+        EXPECT_EQ(AdDataManager::Decrypt(text, AdDataManager::EncryptionKey()).value(), "{}");
+    }
+    EXPECT_EQ(ivs.size(), 100u);
+    EXPECT_EQ(ivs.count(std::string(16, '\0')), 0u);
 }
 
 TEST_F(AdDataManagerTest, TheFileIsBase64OfTheIvAndCiphertext) {
