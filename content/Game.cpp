@@ -4,6 +4,7 @@
 
 #include "content/AssetDatabase.h"
 #include "content/MainScene.h"
+#include "content/mediation/MediationAssets.h"
 #include "platform/core/SceneManager.h"
 
 namespace content {
@@ -18,6 +19,7 @@ void RegisterScenes(AssetDatabase& db) {
 }
 
 void LoadGameScene() {
+    InitializeAdData();
     platform::SceneManager::LoadScene(kGameSceneBuildIndex);
 }
 

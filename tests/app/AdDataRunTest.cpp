@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Session.h"
+#include "content/AssetDatabase.h"
+#include "content/game/BoardLayout.h"
+#include "content/mediation/MediationAssets.h"
+#include "mediation/AdDataManager.h"
+#include "platform/core/ResetRegistry.h"
+#include "platform/log/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/Application.h"
+#include "platform/storage/Files.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+vora::AdData GameDefaults() {
+    using D = content::AdDataDefaults;
+    vora::AdData d;
+    d.PayingInterstitialCount = D::PayingInterstitialCount;
+    d.PayingRewardedVideoCount = D::PayingRewardedVideoCount;
+    d.PlayerLTV = D::PlayerLTV;
+    d.AdsMissCounter = 0;
+    d.BannerSDK = D::BannerSDK;
+    d.InterstitialSDK = D::InterstitialSDK;
+    d.RewardedVideoSDK = D::RewardedVideoSDK;
+    d.SDKs = D::SDKs;
+    d.InterstitialCooldown = D::InterstitialCooldown;
+    d.RewardedVideoCooldown = D::RewardedVideoCooldown;
+    d.BufferCheckInterval = D::BufferCheckInterval;
+    return d;
+}
+
+class AdDataAtStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Log::SetStderrEnabled(false);
+        platform::Log::AddSink(sink_);
+        platform::ResetRegistry::ResetAll();
+        options_.headless = true;
+        options_.seed = 5;
+        options_.dataDir = scratch_.path().string();
+    }
+    void TearDown() override {
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
+        platform::Log::RemoveSink(sink_);
+        platform::Log::SetStderrEnabled(true);
+    }
+    std::string FilePath() const { return scratch_.Path("adData.dat"); }
+
+    std::shared_ptr<platform::CaptureSink> sink_ = std::make_shared<platform::CaptureSink>();
+    platform::test::ScratchFolder scratch_{"slicefit_addata_"};
+    app::Options options_;
+};
+
+TEST_F(AdDataAtStart, AFirstStartHoldsTheGameDefaultsAndWritesNoFile) {
+    {
+        app::Session session(options_);
+        session.Step(session.FrameDelta());
+        ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+        EXPECT_EQ(*vora::AdDataManager::adData, GameDefaults());
+        session.Quit();
+    }
+    EXPECT_FALSE(platform::Files::Exists(FilePath()));
+    EXPECT_EQ(sink_->Count(platform::LogSeverity::Error), 0u);
+}
+
+TEST_F(AdDataAtStart, AStartWithAFileReadsIt) {
+    vora::AdData stored;
+    stored.PayingRewardedVideoCount = 6;
+    stored.SDKs = "max,levelplay";
+    stored.BufferCheckInterval = 600.0f;
+    platform::Application::SetPersistentDataPath(options_.dataDir);
+    vora::AdDataManager::adData = stored;
+    vora::AdDataManager::SaveData();
+    platform::ResetRegistry::ResetAll();
+
+    app::Session session(options_);
+    session.Step(session.FrameDelta());
+    ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+    EXPECT_EQ(*vora::AdDataManager::adData, stored);
+    session.Quit();
+}
+
+#ifdef SLICEFIT_BINARY
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+// The program, run headless over a scratch data folder, with an unusable ad data file.
+class AdDataBinaryRun : public ::testing::Test {
+protected:
+    struct Result {
+        int status = -1;
+        std::string err;
+        std::string screenshot;
+    };
+
+    // Places the piece of slot 0 into container 4 (an empty container takes any piece), with the
+    // screen points taken from the scene itself.
+    static void SetUpTestSuite() {
+        platform::test::ScratchFolder probeData{"slicefit_addata_probe_"};
+        app::Options probe;
+        probe.headless = true;
+        probe.dataDir = probeData.path().string();
+        platform::Log::SetStderrEnabled(false);
+        {
+            app::Session session(probe);
+            session.Step(session.FrameDelta());
+            const platform::Camera* camera = platform::Camera::main();
+            ASSERT_NE(camera, nullptr);
+            auto screen = [&](platform::Vector3 world) { return camera->WorldToScreenPoint(world); };
+            const auto slot = screen(session.assets().game.PositionsPieces[0]);
+            const auto container = screen(content::BoardLayout()[4].position);
+            std::ostringstream taps;
+            taps << "1.0 " << slot.x << " " << slot.y << "\n1.4 " << container.x << " " << container.y
+                 << "\n";
+            taps_ = taps.str();
+            session.Quit();
+        }
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
+        platform::Log::SetStderrEnabled(true);
+    }
+
+    Result Run(const std::string& name, const std::optional<std::string>& adData, bool tap = true) {
+        const fs::path dir = scratch_.path() / name;
+        const fs::path data = dir / "data";
+        fs::create_directories(data);
+        std::ofstream(dir / "play.taps") << (tap ? taps_ : std::string());
+        if (adData) {
+            std::ofstream(data / "adData.dat", std::ios::binary) << *adData;
+        }
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+            Quote(SLICEFIT_BINARY) +
+            " --headless --seconds 2.5 --seed 11 --utc-start 2026-01-02T03:04:05Z --taps " +
+            Quote((dir / "play.taps").string()) + " --data-dir " + Quote(data.string()) + " --screenshot " +
+            Quote((dir / "shot.png").string()) + " >/dev/null 2>" + Quote((dir / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = Slurp(dir / "err.txt");
+        r.screenshot = Slurp(dir / "shot.png");
+        return r;
+    }
+
+    static inline std::string taps_;
+    platform::test::ScratchFolder scratch_{"slicefit_addata_bin_"};
+};
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(AdDataBinaryRun, AnUnusableFileCostsOneErrorLineAndChangesNothingElse) {
+    const Result clean = Run("clean", std::nullopt);
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    ASSERT_FALSE(clean.screenshot.empty());
+    EXPECT_EQ(clean.err.find("AdDataManager"), std::string::npos) << clean.err;
+    const Result untouched = Run("untouched", std::nullopt, false);
+    ASSERT_EQ(untouched.status, 0) << untouched.err;
+    EXPECT_FALSE(untouched.screenshot == clean.screenshot) << "the taps placed no piece";
+
+    std::mt19937 random(9);
+    std::string randomBytes(256, '\0');
+    for (char& c : randomBytes) {
+        c = static_cast<char>(random());
+    }
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
+    const std::vector<Case> cases = {
+        {"emptied", ""},
+        // The front of a real file (the format's IV, then less than a block of ciphertext).
+        {"truncated", "AAECAwQFBgcICQoLDA0OD3hMD6LfWNh909trwQBid2OB"},
+        {"random", randomBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result run = Run(c.name, c.contents);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Occurrences(run.err, "[VORA_MAIN] AdDataManager-> Failed to load or decrypt data: "), 1u)
+            << run.err;
+        EXPECT_EQ(Occurrences(run.err, "error: "), 1u) << run.err;
+        // The same play as the clean run, to the pixel: the piece was placed and scored alike.
+        EXPECT_TRUE(run.screenshot == clean.screenshot);
+        // Nothing saved the record, so the file is as it was and nothing was set aside.
+        const fs::path data = scratch_.path() / c.name / "data";
+        EXPECT_EQ(Slurp(data / "adData.dat"), c.contents);
+        EXPECT_FALSE(fs::exists(data / "adData.dat.damaged"));
+    }
+}
+
+#endif
+
+}  // namespace
