@@ -5,6 +5,7 @@
 #include "content/game/DelayedCommand.h"
 #include "content/game/HudBuilder.h"
 #include "content/meta/CouponsCounterBuilder.h"
+#include "content/meta/FrontEndBuilder.h"
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
@@ -140,6 +141,8 @@ void BuildMainScene(AssetDatabase& db) {
     BuildCamera();
     GameObject& hud = BuildHud(db.game);
     BuildCouponsCounter(db.meta, hud);
+    BuildFpsDisplay();
+    BuildAvatar(db.frontEnd);
     BuildBoard(db.game);
     BuildPieceSlots(db.game);
     BuildPieceEffects(db.game);
