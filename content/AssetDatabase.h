@@ -2,7 +2,6 @@
 
 #include "content/game/GameAssets.h"
 #include "content/mediation/MediationAssets.h"
-#include "content/meta/FrontEndAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/services/ServicesAssets.h"
 #include "content/startup/StartupAssets.h"
@@ -24,8 +23,6 @@ public:
     GameAssets game;
     MetaAssets meta{game};
     StartupAssets startup;
-    // The front end's assets, beside the meta wing; they hear the game wing's avatar channel.
-    FrontEndAssets frontEnd{game};
 };
 
 }  // namespace content

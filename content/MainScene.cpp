@@ -142,7 +142,7 @@ void BuildMainScene(AssetDatabase& db) {
     GameObject& hud = BuildHud(db.game);
     BuildCouponsCounter(db.meta, hud);
     BuildFpsDisplay();
-    BuildAvatar(db.frontEnd);
+    BuildAvatar(db.meta);
     BuildBoard(db.game);
     BuildPieceSlots(db.game);
     BuildPieceEffects(db.game);

@@ -1,6 +1,6 @@
 #include "content/meta/FrontEndBuilder.h"
 
-#include "content/meta/FrontEndAssets.h"
+#include "content/meta/MetaAssets.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/core/GameObject.h"
@@ -39,7 +39,7 @@ void BuildFpsDisplay() {
     root.AddComponent<game::FPSDisplay>().fpsText = platform::Ref<platform::Text>(text);
 }
 
-void BuildAvatar(FrontEndAssets& assets) {
+void BuildAvatar(MetaAssets& assets) {
     GameObject& root = GameObject::Create("Canvas_Avatar");
     root.AddComponent<platform::Canvas>();
     GameObject& avatar = GameObject::Create("Avatar", &root.transform());

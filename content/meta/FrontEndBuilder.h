@@ -2,7 +2,7 @@
 
 namespace content {
 
-struct FrontEndAssets;
+class MetaAssets;
 
 // The frame-rate display: its own root canvas, drawn over everything, bottom right. It persists
 // across scene loads, so it must not sit under a scene's canvas (it would keep that canvas alive);
@@ -11,6 +11,6 @@ void BuildFpsDisplay();
 
 // The avatar beside the perk row, bottom right: a skeleton with "idle" (looped), "happy" and
 // "lose", tagged so that its animation handler finds it.
-void BuildAvatar(FrontEndAssets& assets);
+void BuildAvatar(MetaAssets& assets);
 
 }  // namespace content

@@ -6,10 +6,20 @@ namespace content {
 
 MetaAssets::MetaAssets(GameAssets& game) {
     ConfigureDataManager(game);
+    ConfigureAvatar(game);
 }
 
 MetaAssets::~MetaAssets() {
+    avatarAnimationHandler.OnUnload();
     dataManager.OnUnload();
+}
+
+void MetaAssets::ConfigureAvatar(GameAssets& game) {
+    avatarAnimationHandler.TAG_skeletonObject = &TAG_Avatar;
+    avatarAnimationHandler.animationEvent = &game.SkeletalAnimation_Avatar;
+    avatarAnimationHandler.animations = {"idle", "happy", "lose"};
+    avatarAnimationHandler.loopedAnimations = {"idle"};
+    avatarAnimationHandler.OnLoad();
 }
 
 void MetaAssets::ConfigureDataManager(GameAssets& game) {

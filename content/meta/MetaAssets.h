@@ -1,8 +1,10 @@
 #pragma once
 
 #include "game/meta/SO_DataManager.h"
+#include "game/ui/SO_SkeletalAnimationHandler.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
+#include "platform/assets/TextConstant.h"
 #include "platform/assets/ValueList.h"
 
 namespace content {
@@ -43,11 +45,21 @@ public:
     platform::IntVariable currentSkinIndex{"currentSkinIndex", -1};
     platform::ValueList<int> currentCollectionSkins;
 
+    // --- the perks' cool-down, in seconds (remote-configurable); the three timers' ids are
+    // "Undo", "Trash" and "Hammer"
+    platform::IntVariable timerInSeconds{"timerInSeconds", 600};
+
+    // --- tags
+    platform::TextConstant TAG_Avatar{"Avatar"};
+
     // --- managers
     game::SO_DataManager dataManager;
+    // Plays what the board and the level end name on the game wing's avatar channel.
+    game::SO_SkeletalAnimationHandler avatarAnimationHandler;
 
 private:
     void ConfigureDataManager(GameAssets& game);
+    void ConfigureAvatar(GameAssets& game);
 };
 
 }  // namespace content
