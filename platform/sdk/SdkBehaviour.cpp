@@ -47,6 +47,11 @@ SdkBehaviour& SdkBehaviour::Text(std::string path, std::string defaultValue) {
     return *this;
 }
 
+SdkBehaviour& SdkBehaviour::Structure(std::string path, Json defaultValue, Check check) {
+    knobs_.push_back({std::move(path), Type::Structure, std::move(defaultValue), 0.0, 0.0, std::move(check)});
+    return *this;
+}
+
 SdkBehaviour& SdkBehaviour::Latency(double min, double max) {
     Number("latency.min", min, 0.0, 600.0);
     return Number("latency.max", max, 0.0, 600.0);
@@ -123,6 +128,10 @@ void SdkBehaviour::Refresh() const {
                         ok = v.is_string();
                         expected = "a text";
                         break;
+                    case Type::Structure:
+                        expected = k.check ? k.check(v) : std::string();
+                        ok = expected.empty();
+                        break;
                 }
                 if (ok) {
                     chosen = v;
@@ -197,6 +206,13 @@ std::string SdkBehaviour::GetText(std::string_view path) const {
         throw std::logic_error("SDK setting " + std::string(path) + " is not a text");
     }
     return Read(path).get<std::string>();
+}
+
+Json SdkBehaviour::GetStructure(std::string_view path) const {
+    if (Find(path).type != Type::Structure) {
+        throw std::logic_error("SDK setting " + std::string(path) + " is not a structure");
+    }
+    return Read(path);
 }
 
 double SdkBehaviour::GetFailureRate(std::string_view call) const {

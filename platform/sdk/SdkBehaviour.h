@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -27,6 +28,10 @@ public:
     SdkBehaviour& Number(std::string path, double defaultValue, double min, double max);
     SdkBehaviour& Flag(std::string path, bool defaultValue);
     SdkBehaviour& Text(std::string path, std::string defaultValue);
+    // A knob whose value is a JSON structure (a table of networks, ...). `check` answers what the value
+    // must be when it is unusable, and an empty text when it is fine.
+    using Check = std::function<std::string(const nlohmann::json&)>;
+    SdkBehaviour& Structure(std::string path, nlohmann::json defaultValue, Check check);
     // The common latency pair: "latency.min" and "latency.max" in seconds, from 0 to 600.
     SdkBehaviour& Latency(double min, double max);
     // "failures.<call>": the chance (0 to 1) that a call of that name fails.
@@ -45,6 +50,7 @@ public:
     double GetNumber(std::string_view path) const;
     bool GetFlag(std::string_view path) const;
     std::string GetText(std::string_view path) const;
+    nlohmann::json GetStructure(std::string_view path) const;
     // The failure chance of a call, 0 when no rate was declared for it.
     double GetFailureRate(std::string_view call) const;
     // {latency.min, latency.max}, the smaller first.
@@ -54,12 +60,13 @@ public:
     void ForgetWarnings();
 
 private:
-    enum class Type { Number, Flag, Text };
+    enum class Type { Number, Flag, Text, Structure };
     struct Knob {
         std::string path;
         Type type;
         nlohmann::json defaultValue;
         double min = 0.0, max = 0.0;
+        Check check = nullptr;
     };
 
     const Knob& Find(std::string_view path) const;
