@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/ScratchFolder.h"
@@ -90,6 +92,45 @@ TEST_F(PlayerDataRuns, CouponsAndLevelOfOneRunAreShownByTheNext) {
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0]->text(), "2");
     EXPECT_EQ(levels[1]->text(), "3");
+}
+
+// A run under another preferences key (a settings file that changed it, or could not give it) reads
+// the stored coupons and level as defaults, but must not write over them: the run after it, under the
+// right key, still shows them.
+TEST_F(PlayerDataRuns, ARunUnderAnotherKeyLosesNothingOfWhatWasStored) {
+    // Each run reads the files afresh, under the settings it was started with, as a new process does.
+    const auto startRun = [](const app::Options& options) {
+        auto session = std::make_unique<app::Session>(options);
+        platform::SecurePrefs::Reload();
+        platform::PlayerPrefs::Reload();
+        return session;
+    };
+    {
+        auto session = startRun(options_);
+        ASSERT_TRUE(WaitingForATouch(*session));
+        session->assets().meta.OnCouponAdded.Raise(25);
+        session->assets().meta.OnUpgradeLevel.Raise(2);
+        session->Step(session->FrameDelta());
+        session->Quit();
+    }
+    {
+        app::Options otherKey = options_;
+        otherKey.settings = nlohmann::json{{"storage.securePrefsKey", "a-key-of-another-build"}};
+        auto session = startRun(otherKey);
+        ASSERT_TRUE(WaitingForATouch(*session));
+        EXPECT_EQ(session->assets().game.CurrentLevel.Value(), 1);
+        const platform::TextLabel* coupons = LabelOf("CouponsCount");
+        ASSERT_NE(coupons, nullptr);
+        EXPECT_EQ(coupons->text(), "0");
+        session->Quit();
+    }
+    platform::Settings::ClearOverrides();
+    auto session = startRun(options_);
+    ASSERT_TRUE(WaitingForATouch(*session));
+    EXPECT_EQ(session->assets().game.CurrentLevel.Value(), 2);
+    const platform::TextLabel* coupons = LabelOf("CouponsCount");
+    ASSERT_NE(coupons, nullptr);
+    EXPECT_EQ(coupons->text(), "25");
 }
 
 #ifdef SLICEFIT_BINARY
