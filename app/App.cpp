@@ -13,6 +13,8 @@
 #include "platform/log/Log.h"
 
 #ifdef SLICEFIT_HAS_WINDOW
+#include "content/meta/Sounds.h"
+#include "platform/frontend/AudioOutput.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneDrawer.h"
 #include "platform/frontend/Window.h"
@@ -91,6 +93,11 @@ int RunWindow(const Options& options) {
     if (window == nullptr) {
         return Fail(error, kExitUsage);
     }
+    // Only the window plays sound; without a device the game plays on silently.
+    auto audio = platform::AudioOutput::Open(content::FeedbackSounds(), &error);
+    if (audio == nullptr) {
+        platform::Log::Warning(error);
+    }
     Session session(options);
     const RunLength stop = RunLength::For(options);
     bool focused = true;
@@ -130,6 +137,9 @@ int RunWindow(const Options& options) {
         last = now;
         DrawFrame(*window);
         window->Present();
+        if (audio != nullptr) {
+            audio->Pump();
+        }
 
         // Pace to the target frame rate; after a long stall start afresh instead of racing.
         next += std::chrono::duration_cast<SteadyClock::duration>(

@@ -6,6 +6,7 @@
 #include "content/game/HudBuilder.h"
 #include "content/meta/CouponsCounterBuilder.h"
 #include "content/meta/FrontEndBuilder.h"
+#include "content/meta/SettingsBuilder.h"
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
@@ -58,6 +59,9 @@ void BuildInput(GameAssets& assets) {
 // level's "NEW_GAME". The order matters: the score is reset before the progress bar divides by
 // the new target, and the pieces are dealt last, into a cleared board.
 void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
+    // The equipped skin on the slices before any is dealt; each level starts with the game track.
+    entry.AddListener([&db] { db.meta.skinManager.SetSkins(); });
+    entry.AddListener([&db] { db.meta.OnMusic.Raise("game"); });
     entry.AddListener([&db] { db.game.boardManager.ResetContainers(); });
     entry.AddListener([&db] { db.game.slicesManager.DisableAllSlices(); });
     entry.AddListener([&db] { db.game.scoreManager.ResetScore(); });
@@ -102,6 +106,9 @@ void BuildFlow(AssetDatabase& db) {
     // and the progress bar, which all find their scene objects by tag. The managers' delayed
     // calls belong to this scene: they die with the flow object.
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.dataManager.LoadData(); });
+    game.FSM_STATE_LoadData.AddListener([&db] { db.meta.skinManager.LoadSkin(); });
+    game.FSM_STATE_LoadData.AddListener([&db] { db.meta.feedbackManager.LoadFeedback(); });
+    game.FSM_STATE_LoadData.AddListener([&db] { db.meta.settingsManager.Load(); });
     game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.game.boardManager.LoadBoard(owner); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.game.slicesManager.LoadSlicesPooling(); });
     game.FSM_STATE_LoadData.AddListener(
@@ -143,6 +150,9 @@ void BuildMainScene(AssetDatabase& db) {
     BuildCouponsCounter(db.meta, hud);
     BuildFpsDisplay();
     BuildAvatar(db.meta);
+    BuildTopRowButtons(db.meta, hud);
+    BuildSettingsPanel(db.meta, db.game);
+    BuildFeedbackPlayers(db.meta);
     BuildBoard(db.game);
     BuildPieceSlots(db.game);
     BuildPieceEffects(db.game);

@@ -79,6 +79,8 @@ void GameAssets::MakeRenderAssets() {
 
     sliceMaterial = platform::Material::Create("Slice");
     sliceMaterial->SetColor(platform::Color::white());
+    nextSkinMaterial = platform::Material::Create("NextSkin");
+    nextSkinMaterial->SetColor(platform::Color::white());
     const auto& layout = BoardLayout();
     for (size_t i = 0; i < layout.size(); ++i) {
         ContainerMaterials m;

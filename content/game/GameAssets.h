@@ -112,7 +112,10 @@ public:
     std::array<game::SliceValueList, 3> pieces;
 
     // --- render assets
+    // Every slice's material; the equipped skin is its texture.
     std::shared_ptr<platform::Material> sliceMaterial;
+    // The level end's preview of the next skin to offer.
+    std::shared_ptr<platform::Material> nextSkinMaterial;
     // Per container in board order: its ring, then one bar per neighbour in neighbour order.
     // Each container has its own, since the lights change the shared materials in place.
     struct ContainerMaterials {

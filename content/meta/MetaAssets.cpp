@@ -1,16 +1,31 @@
 #include "content/meta/MetaAssets.h"
 
+#include <cstdio>
+#include <string>
+
 #include "content/game/GameAssets.h"
+#include "platform/storage/Settings.h"
 
 namespace content {
+
+namespace {
+// The generated skin textures' size; the front end draws each in a palette of its own.
+constexpr int kSkinTextureSize = 256;
+}  // namespace
 
 MetaAssets::MetaAssets(GameAssets& game) {
     ConfigureDataManager(game);
     ConfigureAvatar(game);
+    ConfigureSkins(game);
+    ConfigureFeedback(game);
+    ConfigureSettings(game);
 }
 
 MetaAssets::~MetaAssets() {
     avatarAnimationHandler.OnUnload();
+    settingsManager.OnUnload();
+    feedbackManager.OnUnload();
+    skinManager.OnUnload();
     dataManager.OnUnload();
 }
 
@@ -20,6 +35,26 @@ void MetaAssets::ConfigureAvatar(GameAssets& game) {
     avatarAnimationHandler.animations = {"idle", "happy", "lose"};
     avatarAnimationHandler.loopedAnimations = {"idle"};
     avatarAnimationHandler.OnLoad();
+}
+
+std::vector<game::CV_Texture> MetaAssets::SkinTextures() {
+    std::vector<game::CV_Texture> skins;
+    for (int i = 0; i < kSkinCount; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "skin_%02d", i);
+        skins.push_back({platform::Texture::Create(name, kSkinTextureSize, kSkinTextureSize)});
+    }
+    return skins;
+}
+
+std::vector<game::CV_Sprite> MetaAssets::SwitchIcons(std::string_view name) {
+    const std::string base(name);
+    return {{platform::Sprite::Named(base + "_off")}, {platform::Sprite::Named(base + "_on")}};
+}
+
+std::string MetaAssets::Link(std::string_view key, std::string_view placeholder) {
+    platform::Settings::RegisterDefault(key, std::string(placeholder));
+    return platform::Settings::GetString(key);
 }
 
 void MetaAssets::ConfigureDataManager(GameAssets& game) {
@@ -47,6 +82,63 @@ void MetaAssets::ConfigureDataManager(GameAssets& game) {
     // status reads as it does at start (no banner, no interstitials).
     data.adsRemoval = nullptr;
     data.OnLoad();
+}
+
+void MetaAssets::ConfigureSkins(GameAssets& game) {
+    defaultSkinImage = platform::Sprite::Create(
+        platform::Texture::Create("skin_default", kSkinTextureSize, kSkinTextureSize));
+    game::SO_SkinManager& skins = skinManager;
+    skins.sliceMaterial = game.sliceMaterial;
+    skins.nextSkinMaterial = game.nextSkinMaterial;
+    skins.defaultImage = defaultSkinImage;
+    skins.textures = &skinsToUse;
+    skins.currentSkin = &currentSkinIndex;
+    skins.addNewSkin = &OnAddANewSkin;
+    skins.KEY_NumerOfProposed = "num_proposed";
+    skins.OnLoad();
+}
+
+void MetaAssets::ConfigureFeedback(GameAssets& game) {
+    game::SO_FeedbackManager& feedback = feedbackManager;
+    feedback.OnFX = &game.OnFX;
+    feedback.OnMusic = &OnMusic;
+    feedback.OnVibration = &game.OnVibration;
+    feedback.TAG_feedbackFX = &TAG_feedbackFX;
+    feedback.TAG_feedbackVibration = &TAG_feedbackVibration;
+    feedback.TAG_feedbackMusic = &TAG_feedbackMusic;
+    feedback.OnUpdateFeedbackStatus = &OnUpdateFeedbackStatus;
+    feedback.KEY_fx = "fx";
+    feedback.KEY_music = "music";
+    feedback.KEY_vibration = "vibration";
+    feedback.OnLoad();
+}
+
+void MetaAssets::ConfigureSettings(GameAssets& game) {
+    game::SO_SettingsManager& settings = settingsManager;
+    settings.OnUpdateFeedbackStatus = &OnUpdateFeedbackStatus;
+    settings.LINK_TERMS = &LINK_TERMS;
+    settings.LINK_MOREGAMES_IOS = &LINK_MOREGAMES_IOS;
+    settings.LINK_MOREGAMES_AOS = &LINK_MOREGAMES_AOS;
+    settings.OnVibration = &game.OnVibration;
+    settings.OnFXSound = &game.OnFX;
+    settings.feedbackManager = &feedbackManager;
+    settings.SUB_FSM = &game.gameplayMachine;
+    settings.SUBFSM_changeState = &game.SUBFSM_dispatch;
+    settings.InputOn = &game.InputOn;
+    settings.OnButtonClick = &OnSettingsButtonClick;
+    settings.sprites_fx = &sprites_fx;
+    settings.sprites_music = &sprites_music;
+    settings.sprites_vibration = &sprites_vibration;
+    settings.TAG_settingsCountainer = &TAG_settingsCountainer;
+    settings.TAG_settings = &TAG_settings;
+    settings.TAG_settings_fx = &TAG_settings_fx;
+    settings.TAG_settings_infos = &TAG_settings_infos;
+    settings.TAG_settings_moregames = &TAG_settings_moregames;
+    settings.TAG_settings_music = &TAG_settings_music;
+    settings.TAG_settings_privacy = &TAG_settings_privacy;
+    settings.TAG_settings_terms = &TAG_settings_terms;
+    settings.TAG_settings_vibration = &TAG_settings_vibration;
+    settings.privacyOptions = &privacyPolicyLink;
 }
 
 }  // namespace content

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "game/meta/CV_Sprite.h"
+#include "game/meta/CV_Texture.h"
 #include "game/meta/SO_DataManager.h"
+#include "game/meta/SO_FeedbackManager.h"
+#include "game/meta/SO_SkinManager.h"
+#include "game/ui/PrivacyOptions.h"
+#include "game/ui/SO_SettingsManager.h"
 #include "game/ui/SO_SkeletalAnimationHandler.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
 #include "platform/assets/TextConstant.h"
 #include "platform/assets/ValueList.h"
+#include "platform/render/Sprite.h"
 
 namespace content {
 
@@ -52,14 +63,74 @@ public:
     // --- tags
     platform::TextConstant TAG_Avatar{"Avatar"};
 
+    // --- skins: the list in its default order and the list the game uses, which a remote order
+    // ("skinsOrder", indices into the default order) may rearrange before the game scene starts
+    static constexpr int kSkinCount = 12;
+    game::CV_TextureValueList skinsList{SkinTextures()};
+    game::CV_TextureValueList skinsToUse{skinsList.startContent()};
+    platform::StringVariable skinsOrder{"skinsOrder", ""};
+    // The default look's image ("skin_default").
+    std::shared_ptr<const platform::Sprite> defaultSkinImage;
+
+    // --- feedback: the music channel is a one-shot request like the sound and haptics ones (a
+    // listener that registers later must not start an old track); a switch flipped
+    platform::TextEventChannel OnMusic{"OnMusic", 0};
+    platform::VoidEventChannel OnUpdateFeedbackStatus{"OnUpdateFeedbackStatus"};
+    platform::TextConstant TAG_feedbackFX{"FeedbackFX"};
+    platform::TextConstant TAG_feedbackVibration{"FeedbackVibration"};
+    platform::TextConstant TAG_feedbackMusic{"FeedbackMusic"};
+
+    // --- the top row's settings and gallery buttons; nothing opens the gallery yet
+    platform::VoidEventChannel OnSettingsButtonClick{"OnSettingsButtonClick"};
+    platform::VoidEventChannel OnOpenSkinsGallery{"OnOpenSkinsGallery"};
+    platform::TextConstant TAG_BTSettings{"BTSettings"};
+    platform::TextConstant TAG_BTGallery{"BTGallery"};
+
+    // --- the settings panel: its parts' tags, the switch icons (item 0 off, item 1 on) and the
+    // addresses, which are settings
+    platform::TextConstant TAG_settingsCountainer{"SettingsContainer"};
+    platform::TextConstant TAG_settings{"Settings"};
+    platform::TextConstant TAG_settings_fx{"SettingsFX"};
+    platform::TextConstant TAG_settings_infos{"SettingsInfos"};
+    platform::TextConstant TAG_settings_moregames{"SettingsMoreGames"};
+    platform::TextConstant TAG_settings_music{"SettingsMusic"};
+    platform::TextConstant TAG_settings_privacy{"SettingsPrivacy"};
+    platform::TextConstant TAG_settings_terms{"SettingsTerms"};
+    platform::TextConstant TAG_settings_vibration{"SettingsVibration"};
+    game::CV_SpriteValueList sprites_fx{SwitchIcons("fx")};
+    game::CV_SpriteValueList sprites_music{SwitchIcons("music")};
+    game::CV_SpriteValueList sprites_vibration{SwitchIcons("vibration")};
+    static constexpr std::string_view kLinkPrivacyPolicy = "links.privacyPolicy";
+    static constexpr std::string_view kLinkTerms = "links.terms";
+    static constexpr std::string_view kLinkMoreGamesIos = "links.moreGamesIos";
+    static constexpr std::string_view kLinkMoreGamesAndroid = "links.moreGamesAndroid";
+    platform::TextConstant LINK_PRIVACY{Link(kLinkPrivacyPolicy, "https://example.com/slicefit/privacy")};
+    platform::TextConstant LINK_TERMS{Link(kLinkTerms, "https://example.com/slicefit/terms")};
+    platform::TextConstant LINK_MOREGAMES_IOS{
+        Link(kLinkMoreGamesIos, "https://example.com/slicefit/more-games/ios")};
+    platform::TextConstant LINK_MOREGAMES_AOS{
+        Link(kLinkMoreGamesAndroid, "https://example.com/slicefit/more-games/android")};
+    // Until the consent flow runs, the privacy button opens the privacy-policy address.
+    game::PrivacyPolicyLink privacyPolicyLink{LINK_PRIVACY.Value()};
+
     // --- managers
     game::SO_DataManager dataManager;
+    game::SO_SkinManager skinManager;
+    game::SO_FeedbackManager feedbackManager;
+    game::SO_SettingsManager settingsManager;
     // Plays what the board and the level end name on the game wing's avatar channel.
     game::SO_SkeletalAnimationHandler avatarAnimationHandler;
 
 private:
+    static std::vector<game::CV_Texture> SkinTextures();
+    static std::vector<game::CV_Sprite> SwitchIcons(std::string_view name);
+    // The setting's value, its default registered first.
+    static std::string Link(std::string_view key, std::string_view placeholder);
     void ConfigureDataManager(GameAssets& game);
     void ConfigureAvatar(GameAssets& game);
+    void ConfigureSkins(GameAssets& game);
+    void ConfigureFeedback(GameAssets& game);
+    void ConfigureSettings(GameAssets& game);
 };
 
 }  // namespace content

@@ -3,6 +3,8 @@
 #include <deque>
 #include <utility>
 
+#include "platform/core/ResetRegistry.h"
+
 namespace platform {
 
 namespace {
@@ -15,6 +17,9 @@ LogState& State() {
     static LogState state;
     return state;
 }
+
+// A test starts with nothing played, as a fresh process does.
+const bool kResetRegistered = ResetRegistry::Add("AudioLog", [] { AudioLog::Clear(); });
 }  // namespace
 
 void AudioLog::Record(FeedbackEvent event) {

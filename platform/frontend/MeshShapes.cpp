@@ -24,7 +24,14 @@ constexpr float kMarkerInner = 1.0f;
 constexpr float kMarkerOuter = 1.12f;
 const Color kDefaultUnlit{0.80f, 0.82f, 0.86f, 1.0f};
 
-const Color kSlotPalette[kSlots] = {
+// Six colours a look: the default look ("" or "skin_default", and any texture the front end does
+// not know), then skins "skin_00" to "skin_11", each in a palette of its own.
+using Palette = Color[kSlots];
+constexpr Color Rgb(int rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
+}
+const Palette kDefaultPalette = {
     {0.94f, 0.33f, 0.31f, 1.0f},  // red
     {0.98f, 0.62f, 0.18f, 1.0f},  // orange
     {0.97f, 0.84f, 0.24f, 1.0f},  // yellow
@@ -32,6 +39,27 @@ const Color kSlotPalette[kSlots] = {
     {0.24f, 0.55f, 0.93f, 1.0f},  // blue
     {0.65f, 0.40f, 0.86f, 1.0f},  // purple
 };
+const Palette kSkinPalettes[kSkinPaletteCount] = {
+    {Rgb(0xFF8FAB), Rgb(0xFFB3C6), Rgb(0xFB6F92), Rgb(0xC9184A), Rgb(0xFFCCD5), Rgb(0xA4133C)},  // 00 candy
+    {Rgb(0x03045E), Rgb(0x0077B6), Rgb(0x00B4D8), Rgb(0x48CAE4), Rgb(0x90E0EF), Rgb(0x023E8A)},  // 01 ocean
+    {Rgb(0x2D6A4F), Rgb(0x40916C), Rgb(0x52B788), Rgb(0x74C69D), Rgb(0x95D5B2), Rgb(0x1B4332)},  // 02 forest
+    {Rgb(0x9D0208), Rgb(0xD00000), Rgb(0xDC2F02), Rgb(0xE85D04), Rgb(0xF48C06), Rgb(0xFAA307)},  // 03 fire
+    {Rgb(0x7400B8), Rgb(0x6930C3), Rgb(0x5E60CE), Rgb(0x5390D9), Rgb(0x4EA8DE), Rgb(0x48BFE3)},  // 04 dusk
+    {Rgb(0x6F4518), Rgb(0x8B5E34), Rgb(0xA47148), Rgb(0xBC8A5F), Rgb(0xD4A276), Rgb(0xE7BC91)},  // 05 cocoa
+    {Rgb(0xF72585), Rgb(0x7209B7), Rgb(0x3A0CA3), Rgb(0x4361EE), Rgb(0x4CC9F0), Rgb(0xB5179E)},  // 06 neon
+    {Rgb(0x212529), Rgb(0x495057), Rgb(0x6C757D), Rgb(0xADB5BD), Rgb(0xCED4DA), Rgb(0x343A40)},  // 07 slate
+    {Rgb(0xFFBE0B), Rgb(0xFB5607), Rgb(0xFF006E), Rgb(0x8338EC), Rgb(0x3A86FF), Rgb(0x06D6A0)},  // 08 party
+    {Rgb(0xCDB4DB), Rgb(0xFFC8DD), Rgb(0xFFAFCC), Rgb(0xBDE0FE), Rgb(0xA2D2FF), Rgb(0xE2ECE9)},  // 09 pastel
+    {Rgb(0x606C38), Rgb(0x283618), Rgb(0xDDA15E), Rgb(0xBC6C25), Rgb(0x8A9A5B), Rgb(0xFEFAE0)},  // 10 olive
+    {Rgb(0x0B090A), Rgb(0x660708), Rgb(0xA4161A), Rgb(0xE5383B), Rgb(0xB1A7A6), Rgb(0xD3D3D3)},  // 11 noir
+};
+
+// The palette of a texture name: "skin_NN" with NN in 00 .. 11 has its own, everything else the
+// default.
+const Palette& PaletteOf(std::string_view textureName) {
+    const int skin = SkinPaletteIndex(textureName);
+    return skin >= 0 ? kSkinPalettes[skin] : kDefaultPalette;
+}
 
 struct Part {
     std::string_view kind;
@@ -183,15 +211,26 @@ void AddSlice(TriangleBatch& batch, const PlaneToScreen& map, const Material* m,
 
 }  // namespace
 
-Color SliceSlotColor(int slot, std::string_view textureName) {
-    // FNV-1a, so a skin's colours are the same on every run and build.
-    uint32_t hash = 2166136261u;
-    for (char c : textureName) {
-        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+int SkinPaletteIndex(std::string_view textureName) {
+    constexpr std::string_view kPrefix = "skin_";
+    if (textureName.size() != kPrefix.size() + 2 || textureName.substr(0, kPrefix.size()) != kPrefix) {
+        return -1;
     }
-    const int shift = textureName.empty() ? 0 : static_cast<int>(hash % kSlots);
-    const int index = ((slot % kSlots) + kSlots + shift) % kSlots;
-    return kSlotPalette[index];
+    const char tens = textureName[kPrefix.size()];
+    const char ones = textureName[kPrefix.size() + 1];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') {
+        return -1;
+    }
+    const int index = (tens - '0') * 10 + (ones - '0');
+    return index < kSkinPaletteCount ? index : -1;
+}
+
+bool IsSkinTexture(std::string_view textureName) {
+    return textureName == "skin_default" || SkinPaletteIndex(textureName) >= 0;
+}
+
+Color SliceSlotColor(int slot, std::string_view textureName) {
+    return PaletteOf(textureName)[((slot % kSlots) + kSlots) % kSlots];
 }
 
 void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneToScreen& map,

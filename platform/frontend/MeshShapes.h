@@ -19,9 +19,9 @@ namespace platform {
 // connection bars, each with its own material. Parts:
 //
 //   "slice_N"            the wedge of slot N (0..5) of a six-slot ring: from 60N to 60(N+1) degrees,
-//                        radii 0.18 to 0.86. Colour: the slot's own colour (a fixed palette; a
-//                        material texture, i.e. a skin, shifts the palette), tinted by "_Color" when
-//                        the material has one.
+//                        radii 0.18 to 0.86. Colour: the slot's colour in the palette of the
+//                        material's texture (a skin, SliceSlotColor), tinted by "_Color" when the
+//                        material has one.
 //   "ring"               a container ring (radii 0.9 to 1) with the six slot borders. Lit part:
 //                        1 - "Slider_Fill_Ref" of the turn, from the top clockwise, in "_Color"; the
 //                        rest in "_BaseColor" (default light grey). Without "Slider_Fill_Ref" the
@@ -47,7 +47,14 @@ bool IsSliceShape(std::string_view meshName);
 inline constexpr float kSliceShapeOuterRadius = 0.86f;
 
 // The colour of slot N's slices before any tint, for a material with the given texture name ("" for
-// none).
+// none). The skins' textures "skin_00" to "skin_11" each have a six-colour palette of their own;
+// "skin_default", no texture and any other name show the default palette.
 Color SliceSlotColor(int slot, std::string_view textureName);
+
+inline constexpr int kSkinPaletteCount = 12;
+// The skin a texture name stands for (0 .. 11), or -1 when it names none of them.
+int SkinPaletteIndex(std::string_view textureName);
+// Whether the texture is a skin's or the default look's (a UI image shows it as a swatch).
+bool IsSkinTexture(std::string_view textureName);
 
 }  // namespace platform

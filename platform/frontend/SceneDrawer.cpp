@@ -230,7 +230,14 @@ private:
                 items.push_back({depth, kind, order, c});
             }
         };
-        add(MeshRenderer::All(), 0);
+        // A mesh on a UI element is drawn in its rectangle with the UI, not in the world.
+        std::vector<const MeshRenderer*> worldMeshes;
+        for (const MeshRenderer* renderer : MeshRenderer::All()) {
+            if (renderer == nullptr || renderer->gameObject().GetComponent<RectTransform>() == nullptr) {
+                worldMeshes.push_back(renderer);
+            }
+        }
+        add(worldMeshes, 0);
         add(SpriteRenderer::All(), 1);
         add(ParticleSystem::All(), 2);
         add(SkeletalAnimation::All(), 3);
@@ -369,6 +376,11 @@ private:
                     DrawImage(*image, box, e.alpha);
                 }
             }
+            for (const auto* renderer : e.gameObject->GetComponents<MeshRenderer>()) {
+                if (Visible(renderer)) {
+                    DrawMeshInRect(*renderer, box);
+                }
+            }
             for (const auto* text : e.gameObject->GetComponents<Text>()) {
                 if (Visible(text)) {
                     const float scale = e.canvas != nullptr ? e.canvas->scaleFactor() : 1.0f;
@@ -394,14 +406,49 @@ private:
         SetClip(std::nullopt);
     }
 
+    // The mesh's local XZ plane laid on the rectangle: +X to the right, +Z up, its outer edge
+    // (a slice's wedges, else a unit ring) touching the rectangle's shorter sides.
+    void DrawMeshInRect(const MeshRenderer& renderer, const TextBox& box) {
+        const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
+        if (filter == nullptr || filter->meshName().empty() || box.width <= 0.0f || box.height <= 0.0f) {
+            return;
+        }
+        const std::string& name = filter->meshName();
+        if (!IsKnownMeshShape(name)) {
+            WarnOnce("the front end has no shape for the mesh '" + name + "'; it is not drawn");
+            return;
+        }
+        const float outer = IsSliceShape(name) ? kSliceShapeOuterRadius : 1.0f;
+        const float r = 0.5f * std::min(box.width, box.height) / outer;
+        const PlaneToScreen plane{r, 0.0f, 0.0f, -r, box.x + box.width * 0.5f, box.y + box.height * 0.5f};
+        AddMeshShape(batch_, name, plane, renderer.sharedMaterials());
+    }
+
+    // A skin's picture: a disc of six wedges in the skin's palette, the first wedge from the right
+    // counter-clockwise, as a ring's slots lie.
+    void DrawSwatch(std::string_view textureName, const TextBox& box, Color tint, float alpha) {
+        const float r = 0.5f * std::min(box.width, box.height);
+        const PlaneToScreen disc{r, 0.0f, 0.0f, -r, box.x + box.width * 0.5f, box.y + box.height * 0.5f};
+        constexpr int kWedges = 6;
+        for (int i = 0; i < kWedges; ++i) {
+            const float start = TriangleBatch::kTurn * static_cast<float>(i) / kWedges;
+            const float end = TriangleBatch::kTurn * static_cast<float>(i + 1) / kWedges;
+            const Color c = Tint(SliceSlotColor(i, textureName), tint);
+            batch_.AddRingSector(disc, 0.0f, 1.0f, start, end, ToDrawColor(WithAlpha(c, alpha)));
+        }
+    }
+
     void DrawImage(const Image& image, const TextBox& box, float alpha) {
         const DrawColor color = ToDrawColor(WithAlpha(image.color(), alpha));
         if (color.a == 0 || box.width <= 0.0f || box.height <= 0.0f) {
             return;
         }
         if (image.type() == Image::Type::Simple || image.fillAmount() >= 1.0f) {
+            const auto& texture = image.sprite() ? image.sprite()->texture() : nullptr;
             if (const auto dot = image.sprite() ? DotPattern(*image.sprite()) : std::nullopt) {
                 DrawDot(*dot, box, image.color(), alpha);
+            } else if (texture && IsSkinTexture(texture->name())) {
+                DrawSwatch(texture->name(), box, image.color(), alpha);
             } else if (image.sprite() && !image.sprite()->texture()) {
                 // An icon drawn by name: a round badge filling the rectangle.
                 const PlaneToScreen oval{

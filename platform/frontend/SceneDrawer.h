@@ -14,8 +14,10 @@ namespace platform {
 // rectangle in its tint, and a sprite that stands for itself (Sprite::Named, an icon) as a round
 // badge in its rectangle. Textures named "dot#RRGGBB" and "dot_lit#RRGGBB" are generated dots: a
 // flat dot of that colour, and the same dot lit, shining with a glow around it (both times the
-// image's tint). Objects below the ground (world y < -0.5, where the game parks markers to hide
-// them) are not drawn.
+// image's tint). An image whose sprite has a skin's texture ("skin_00" .. "skin_11", "skin_default")
+// is a swatch: a disc of six wedges in that skin's palette. A UI element's mesh renderer draws its
+// mesh fitted to the element's rectangle (not in the world). Objects below the ground (world y < -0.5, where
+// the game parks markers to hide them) are not drawn.
 //
 // Height: the camera looks straight down, so a slice in the air (higher than the 0.25 its
 // resting places use) is drawn 1 + 0.6 x its height above that larger, about its origin, over a

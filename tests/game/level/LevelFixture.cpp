@@ -29,6 +29,10 @@ content::GameAssets& LevelFixture::db() {
     return db_->game;
 }
 
+content::MetaAssets& LevelFixture::meta() {
+    return db_->meta;
+}
+
 void LevelFixture::SetUp() {
     EngineFixture::SetUp();
     debugLogs_ = cv::CV_Logs::debugLogs.exchange(true);

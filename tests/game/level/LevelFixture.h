@@ -11,7 +11,8 @@
 
 namespace content {
 class AssetDatabase;
-}
+class MetaAssets;
+}  // namespace content
 
 namespace game::test {
 
@@ -33,6 +34,8 @@ protected:
 
     // The game wing of the fixture's asset database.
     content::GameAssets& db();
+    // Its meta wing.
+    content::MetaAssets& meta();
 
     // A tap at the screen point where the main camera sees this world point; one frame runs.
     void TapAt(platform::Vector3 world);

@@ -1,0 +1,20 @@
+#include "game/ui/PrivacyOptions.h"
+
+#include "platform/log/Log.h"
+#include "platform/storage/Application.h"
+
+namespace game {
+
+void PrivacyPolicyLink::ButtonPrivacyPressed() {
+    OpenAddress(address_, "privacy policy");
+}
+
+void OpenAddress(std::string_view address, std::string_view what) {
+    if (address.empty()) {
+        platform::Log::Warning("the " + std::string(what) + " address is empty: nothing is opened");
+        return;
+    }
+    platform::Application::OpenURL(address);
+}
+
+}  // namespace game

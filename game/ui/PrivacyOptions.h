@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// What the settings panel's privacy button asks for: the consent flow shows its privacy-options
+// form to a user it governs and otherwise opens the privacy-policy address.
+class PrivacyOptions {
+public:
+    virtual ~PrivacyOptions() = default;
+    virtual void ButtonPrivacyPressed() = 0;
+};
+
+// Until a consent flow runs, the privacy button only opens the privacy-policy address.
+class PrivacyPolicyLink : public PrivacyOptions {
+public:
+    explicit PrivacyPolicyLink(std::string address) : address_(std::move(address)) {}
+    void ButtonPrivacyPressed() override;
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+};
+
+// Opens an address; an empty one (a setting left blank) opens nothing and says which it was.
+void OpenAddress(std::string_view address, std::string_view what);
+
+}  // namespace game
