@@ -4,7 +4,7 @@
 
 namespace content {
 
-MetaAssets::MetaAssets(GameAssets& game) {
+MetaAssets::MetaAssets(GameAssets& game) : perks(game, *this) {
     ConfigureDataManager(game);
     ConfigureAvatar(game);
 }

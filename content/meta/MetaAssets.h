@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/meta/PerksAssets.h"
 #include "game/meta/SO_DataManager.h"
 #include "game/ui/SO_SkeletalAnimationHandler.h"
 #include "platform/assets/EventChannel.h"
@@ -56,6 +57,8 @@ public:
     game::SO_DataManager dataManager;
     // Plays what the board and the level end name on the game wing's avatar channel.
     game::SO_SkeletalAnimationHandler avatarAnimationHandler;
+    // The perks, the tutorial and the rewarded-video stand-in; last, since they use the above.
+    PerksAssets perks;
 
 private:
     void ConfigureDataManager(GameAssets& game);
