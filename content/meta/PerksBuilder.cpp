@@ -124,6 +124,11 @@ void BuildPerkRow(MetaAssets& meta) {
     GameObject& root = GameObject::Create("Canvas_Perks");
     root.AddComponent<platform::Canvas>();
     GameObject& group = GameObject::Create("Perks", &root.transform());
+    // The whole screen, so the buttons are placed in screen pixels like the rest of the UI.
+    auto& area = group.AddComponent<platform::RectTransform>();
+    area.SetAnchors(Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f});
+    area.SetSizeDelta(Vector2{});
+    area.SetAnchoredPosition(Vector2{});
     group.AddComponent<platform::Tag>(perks.TAG_perk);
     // The tutorial points at children 0 and 1: the hammer and the trash.
     BuildPerkButton(meta, group, {"Hammer", "Hammer", 370.0f, Color{0.45f, 0.5f, 0.6f, 1.0f}},
