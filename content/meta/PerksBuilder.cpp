@@ -79,7 +79,8 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
                      platform::VoidEventChannel& click, platform::VoidEventChannel& timerOver) {
     GameObject& object = GameObject::Create(std::string("Perk") + look.name, &group.transform());
     PlaceAt(object, Vector2{look.x, 224.0f}, Vector2{84.0f, 84.0f});
-    object.AddComponent<platform::Image>().SetColor(Color{0.95f, 0.95f, 0.97f, 1.0f});
+    // Not white: white on the board is the burst popup's text.
+    object.AddComponent<platform::Image>().SetColor(Color{0.72f, 0.78f, 0.88f, 1.0f});
     auto& button = object.AddComponent<platform::Button>();
     object.AddComponent<platform::Tag>(*perk.TAG_RV);
 
