@@ -6,6 +6,7 @@
 #include "content/game/HudBuilder.h"
 #include "content/meta/CouponsCounterBuilder.h"
 #include "content/meta/FrontEndBuilder.h"
+#include "content/meta/PerksBuilder.h"
 #include "content/meta/SettingsBuilder.h"
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
@@ -24,7 +25,7 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
 
-void BuildCamera() {
+GameObject& BuildCamera() {
     GameObject& camera = GameObject::Create("Main Camera");
     camera.AddComponent<platform::Tag>(platform::Camera::kMainCameraTag);
     // Straight down on the board: screen right is +x, screen up is +z. It sees z from -6.21 to
@@ -33,15 +34,19 @@ void BuildCamera() {
     camera.transform().SetPosition(Vector3{0.0f, 10.0f, -0.41f});
     camera.transform().SetLocalEulerAngles(Vector3{90.0f, 0.0f, 0.0f});
     camera.AddComponent<platform::Camera>().SetOrthographicSize(5.8f);
+    return camera;
 }
 
 // The touch input: a tap on a slot selects, a tap on a container tries the selected piece.
-void BuildInput(GameAssets& assets) {
+void BuildInput(AssetDatabase& db) {
+    GameAssets& assets = db.game;
     GameObject& object = GameObject::Create("InputHandler");
     auto& input = object.AddComponent<game::InputHandler>();
     input.CurrentLevel = &assets.CurrentLevel;
     input.gameStarted = &assets.gameStarted;
-    // Without a tutorial, hammer or store manager the touch input takes every tap as play.
+    // No store yet: the touch input finds no store screen to wait for.
+    input.tutorialManager = &db.meta.perks.tutorialManager;
+    input.hammerManager = &db.meta.perks.hammerManager;
     input.SUB_FSM = &assets.gameplayMachine;
     input.OnFX = &assets.OnFX;
     input.OnVibration = &assets.OnVibration;
@@ -66,6 +71,10 @@ void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
     entry.AddListener([&db] { db.game.slicesManager.DisableAllSlices(); });
     entry.AddListener([&db] { db.game.scoreManager.ResetScore(); });
     entry.AddListener([&db] { db.game.progressBarManager.SetProgressBarStart(); });
+    // No undo snapshot or video count crosses from one level into the next.
+    entry.AddListener([&db] { db.meta.perks.undoManager.Reset(); });
+    entry.AddListener([&db] { db.meta.perks.trashManager.Reset(); });
+    entry.AddListener([&db] { db.meta.perks.hammerManager.Reset(); });
     // The level's first tap is still to come.
     entry.AddListener([&db] { db.game.gameStarted.SetValue(false); });
     // Ends with "ingame" (first level) or "start_game" (later levels).
@@ -109,6 +118,14 @@ void BuildFlow(AssetDatabase& db) {
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.skinManager.LoadSkin(); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.feedbackManager.LoadFeedback(); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.settingsManager.Load(); });
+    // The perks read the coupons; the tutorial reads the trash's and hammer's free uses.
+    game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.meta.perks.undoManager.Load(owner); });
+    game.FSM_STATE_LoadData.AddListener(
+        [&db, owner = flow.ref()] { db.meta.perks.trashManager.Load(owner); });
+    game.FSM_STATE_LoadData.AddListener(
+        [&db, owner = flow.ref()] { db.meta.perks.hammerManager.Load(owner); });
+    game.FSM_STATE_LoadData.AddListener(
+        [&db, owner = flow.ref()] { db.meta.perks.tutorialManager.Load(owner); });
     game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.game.boardManager.LoadBoard(owner); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.game.slicesManager.LoadSlicesPooling(); });
     game.FSM_STATE_LoadData.AddListener(
@@ -123,10 +140,16 @@ void BuildFlow(AssetDatabase& db) {
     game.FSM_STATE_INGAME.AddListener(Ref<DelayedCommand>(startGame), &DelayedCommand::Raise);
 
     BindStartOfLevel(play.FSM_STATE_NewGame, db);
-    // "WAIT_TOUCH" opens the input gate again.
-    play.FSM_STATE_WaitTouch.AddListener([&db] { db.game.InputOn.SetValue(true); });
+    // "WAIT_TOUCH": the tutorial check opens the input gate again (or starts a step that opens it
+    // itself), then the perk buttons show what that leaves usable.
+    play.FSM_STATE_WaitTouch.AddListener([&db] { db.meta.perks.tutorialManager.CheckIfATutorialToShow(); });
+    play.FSM_STATE_WaitTouch.AddListener([&db] { db.meta.perks.undoManager.UpdateStatus(); });
+    play.FSM_STATE_WaitTouch.AddListener([&db] { db.meta.perks.trashManager.UpdateStatus(); });
+    play.FSM_STATE_WaitTouch.AddListener([&db] { db.meta.perks.hammerManager.UpdateStatus(); });
     // A touch is being acted on: no further tap until the game waits again.
     play.FSM_STATE_ValidTouch.AddListener([&db] { db.game.InputOn.SetValue(false); });
+    // The snapshot is taken before the move changes anything, while its piece is still selected.
+    play.FSM_STATE_ValidTouch.AddListener([&db] { db.meta.perks.undoManager.AddStatus(); });
     play.FSM_STATE_ValidTouch.AddListener([&db] { db.game.pieceManager.AddPieceToTouchedContainer(); });
     play.FSM_STATE_InvalidTouch.AddListener([&db] { db.game.InputOn.SetValue(false); });
     play.FSM_STATE_InvalidTouch.AddListener([&db] { db.game.pieceManager.AlertWrongMove(); });
@@ -145,7 +168,7 @@ void BuildMainScene(AssetDatabase& db) {
     db.game.gameMachine.Reset();
     db.game.gameplayMachine.Reset();
 
-    BuildCamera();
+    GameObject& camera = BuildCamera();
     GameObject& hud = BuildHud(db.game);
     BuildCouponsCounter(db.meta, hud);
     BuildFpsDisplay();
@@ -153,12 +176,15 @@ void BuildMainScene(AssetDatabase& db) {
     BuildTopRowButtons(db.meta, hud);
     BuildSettingsPanel(db.meta, db.game);
     BuildFeedbackPlayers(db.meta);
+    BuildPerkRow(db.meta);
+    BuildHammer(db.meta, camera, hud);
+    BuildTutorial(db.meta, db.game);
     BuildBoard(db.game);
     BuildPieceSlots(db.game);
     BuildPieceEffects(db.game);
     BuildSelectMarker(db.game);
     // After the marker: the touch input finds it by its tag when it wakes.
-    BuildInput(db.game);
+    BuildInput(db);
     BuildFlow(db);
 }
 

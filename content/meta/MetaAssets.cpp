@@ -13,7 +13,7 @@ namespace {
 constexpr int kSkinTextureSize = 256;
 }  // namespace
 
-MetaAssets::MetaAssets(GameAssets& game) {
+MetaAssets::MetaAssets(GameAssets& game) : perks(game, *this) {
     ConfigureDataManager(game);
     ConfigureAvatar(game);
     ConfigureSkins(game);

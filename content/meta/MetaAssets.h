@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/meta/PerksAssets.h"
 #include "game/meta/CV_Sprite.h"
 #include "game/meta/CV_Texture.h"
 #include "game/meta/SO_DataManager.h"
@@ -120,6 +121,8 @@ public:
     game::SO_SettingsManager settingsManager;
     // Plays what the board and the level end name on the game wing's avatar channel.
     game::SO_SkeletalAnimationHandler avatarAnimationHandler;
+    // The perks, the tutorial and the rewarded-video stand-in; last, since they use the above.
+    PerksAssets perks;
 
 private:
     static std::vector<game::CV_Texture> SkinTextures();

@@ -92,7 +92,7 @@ std::optional<Part> ParsePart(std::string_view text) {
     const size_t colon = text.find(':');
     part.kind = text.substr(0, colon);
     if (part.kind != "ring" && part.kind != "bar" && part.kind != "marker" && part.kind != "disc" &&
-        part.kind != "quad") {
+        part.kind != "quad" && part.kind != "hammer") {
         return std::nullopt;
     }
     if (colon != std::string_view::npos) {
@@ -233,6 +233,17 @@ Color SliceSlotColor(int slot, std::string_view textureName) {
     return PaletteOf(textureName)[((slot % kSlots) + kSlots) % kSlots];
 }
 
+// A hammer lying in the plane, its head at +v: a handle from (0, -0.6) to (0, 0.3) and a head
+// 0.8 wide and 0.35 deep centred at (0, 0.4).
+void AddHammer(TriangleBatch& batch, const PlaneToScreen& map, const Material* m) {
+    batch.AddBar(map, 0.0f, -0.6f, 0.0f, 0.3f, 0.14f,
+                 ToDrawColor(PropertyColor(m, "_BaseColor", Color{0.55f, 0.36f, 0.2f, 1.0f})));
+    const ScreenPoint head = map.Apply(0.0f, 0.4f);
+    const PlaneToScreen headMap{map.ax, map.ay, map.bx, map.by, head.x, head.y};
+    batch.AddPlaneRect(headMap, 0.8f, 0.35f,
+                       ToDrawColor(PropertyColor(m, "_Color", Color{0.6f, 0.62f, 0.66f, 1.0f})));
+}
+
 void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneToScreen& map,
                   const std::vector<std::shared_ptr<Material>>& materials) {
     if (!IsKnownMeshShape(meshName)) {
@@ -254,6 +265,8 @@ void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneTo
             batch.AddDisc(map, 1.0f, ToDrawColor(PropertyColor(m, "_Color", Color::white())));
         } else if (part.kind == "quad") {
             batch.AddPlaneRect(map, 1.0f, 1.0f, ToDrawColor(PropertyColor(m, "_Color", Color::white())));
+        } else if (part.kind == "hammer") {
+            AddHammer(batch, map, m);
         }
     });
 }

@@ -34,6 +34,8 @@ namespace platform {
 //                        "_Color").
 //   "disc"               a disc of radius 1 in "_Color".
 //   "quad"               a 1 x 1 square centred on the origin in "_Color".
+//   "hammer"             a hammer, head towards +Z: a handle from z -0.6 to 0.3 in "_BaseColor"
+//                        (default brown) and a 0.8 x 0.35 head at z 0.4 in "_Color" (default grey).
 //
 // A colour property that was never set reads as white.
 void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneToScreen& map,

@@ -23,6 +23,7 @@
 #include "platform/render/SkeletalAnimation.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -86,6 +87,15 @@ TextAlign ToAlign(TextAlignment a) {
             break;
     }
     return TextAlign::Center;
+}
+
+bool InsideDisabledButton(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        if (const auto* button = t->gameObject().GetComponent<Button>(); button && !button->interactable()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Color WithAlpha(Color c, float alpha) {
@@ -366,14 +376,17 @@ private:
     void DrawUi() {
         UI::UpdateLayout();
         for (const UiElement& e : UI::DrawList()) {
-            if (e.alpha <= 0.0f) {
+            // A button that does not work now is drawn faded, with all it holds, so that the
+            // player sees which one does.
+            const float alpha = e.alpha * (InsideDisabledButton(*e.gameObject) ? 0.5f : 1.0f);
+            if (alpha <= 0.0f) {
                 continue;
             }
             SetClip(e.clip);
             const TextBox box = map_.Box(e.screenRect);
             for (const auto* image : e.gameObject->GetComponents<Image>()) {
                 if (Visible(image)) {
-                    DrawImage(*image, box, e.alpha);
+                    DrawImage(*image, box, alpha);
                 }
             }
             for (const auto* renderer : e.gameObject->GetComponents<MeshRenderer>()) {
@@ -386,18 +399,18 @@ private:
                     const float scale = e.canvas != nullptr ? e.canvas->scaleFactor() : 1.0f;
                     Flush();
                     DrawTextRuns(surface_, text->runs(), box, text->fontSize() * scale * map_.sy,
-                                 WithAlpha(text->faceColor(), e.alpha), ToAlign(text->alignment()),
+                                 WithAlpha(text->faceColor(), alpha), ToAlign(text->alignment()),
                                  TextVerticalAlign::Middle);
                 }
             }
             for (const auto* skeleton : e.gameObject->GetComponents<SkeletalAnimation>()) {
                 if (Visible(skeleton)) {
                     batch_.AddRect(box.x, box.y, box.width, box.height,
-                                   ToDrawColor(WithAlpha(kSkeletonTint, e.alpha)));
+                                   ToDrawColor(WithAlpha(kSkeletonTint, alpha)));
                     if (const auto* track = skeleton->GetCurrent(0)) {
                         Flush();
                         DrawTextRuns(surface_, {TextRun{track->animation, {}, {}}}, box, 18.0f * map_.sy,
-                                     WithAlpha(Color::white(), e.alpha), TextAlign::Center,
+                                     WithAlpha(Color::white(), alpha), TextAlign::Center,
                                      TextVerticalAlign::Middle);
                     }
                 }

@@ -81,14 +81,11 @@ void Application::SetPlatform(RuntimePlatform platform) {
     S().platform = platform;
 }
 
+// Not a setting: inside the editor presses and claims are free, and a file the player can write
+// must never switch that on.
 bool Application::isEditor() {
-    {
-        std::lock_guard lock(S().mutex);
-        if (S().isEditor) {
-            return *S().isEditor;
-        }
-    }
-    return Settings::GetBool(SettingKeys::kIsEditor, false);
+    std::lock_guard lock(S().mutex);
+    return S().isEditor.value_or(false);
 }
 
 void Application::SetIsEditor(bool isEditor) {

@@ -12,9 +12,9 @@ enum class RuntimePlatform { Android, IOS, Linux };
 std::string_view ToString(RuntimePlatform platform);
 std::optional<RuntimePlatform> ParseRuntimePlatform(std::string_view text);
 
-// Facts about the running application. Platform, editor flag, identifier, product name and version are
-// settings (SettingKeys); a Set call overrides the setting until Reset, which is how tests pose as a
-// phone or as the editor. Thread-safe.
+// Facts about the running application. Platform, identifier, product name and version are settings
+// (SettingKeys); a Set call overrides the setting until Reset, which is how tests pose as a phone.
+// The editor flag is no setting: it is off unless a test sets it. Thread-safe.
 class Application {
 public:
     static RuntimePlatform platform();

@@ -35,7 +35,6 @@ void RegisterBuiltIns(std::map<std::string, Entry, std::less<>>& entries) {
         SettingKind::Secret);
     add(SettingKeys::kAdDataKey, "fiJl42lzJLWtf", SettingKind::Secret);
     add(SettingKeys::kPlatform, "linux", SettingKind::Plain);
-    add(SettingKeys::kIsEditor, false, SettingKind::Plain);
     add(SettingKeys::kIdentifier, "com.slicefit.puzzle", SettingKind::Plain);
     add(SettingKeys::kProductName, "slicefit", SettingKind::Plain);
     add(SettingKeys::kVersion, "0.1.0", SettingKind::Plain);

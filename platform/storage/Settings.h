@@ -17,7 +17,6 @@ struct SettingKeys {
     // Secret.
     static constexpr std::string_view kAdDataKey = "mediation.adDataKey";
     static constexpr std::string_view kPlatform = "application.platform";  // "android", "ios" or "linux"
-    static constexpr std::string_view kIsEditor = "application.isEditor";
     static constexpr std::string_view kIdentifier = "application.identifier";
     static constexpr std::string_view kProductName = "application.productName";
     static constexpr std::string_view kVersion = "application.version";

@@ -21,6 +21,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TutorialsDone.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ protected:
         const fs::path dir = scratch_.path() / name;
         const fs::path data = dir / "data";
         fs::create_directories(data);
+        platform::test::StoreTutorialsDone(data.string());
         std::ofstream(dir / "play.taps") << (tap ? taps_ : std::string());
         if (adData) {
             std::ofstream(data / "adData.dat", std::ios::binary) << *adData;

@@ -23,6 +23,7 @@
 #include "platform/storage/Application.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TutorialsDone.h"
 
 #ifdef SLICEFIT_BINARY
 
@@ -197,6 +198,7 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
         app::Options probe;
         probe.headless = true;
         probe.dataDir = Path("probe-data");
+        platform::test::StoreTutorialsDone(probe.dataDir);
         platform::Log::SetStderrEnabled(false);
         app::Session session(probe);
         session.Step(session.FrameDelta());
@@ -225,6 +227,8 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
         taps << time << " " << p.x << " " << p.y << "\n";
     }
     std::ofstream(Path("play.taps")) << taps.str();
+    platform::test::StoreTutorialsDone(DataDir());
+    platform::test::StoreTutorialsDone(Path("inprocess-data"));
     const std::vector<std::string> args = {
         "--headless",      "--seconds",       "4",          "--seed",  "11",
         "--taps",          Path("play.taps"), "--data-dir", DataDir(), "--screenshot",
@@ -324,6 +328,8 @@ TEST_F(Binary, TheExampleTapsPlayFromTheCallersFolderAndEndWithTheSummaryLine) {
     const std::string example = Slurp(fs::path(SLICEFIT_SOURCE_DIR) / "examples" / "first-moves.taps");
     ASSERT_FALSE(example.empty());
     std::ofstream(elsewhere / "first-moves.taps") << example;
+    // The example plays a player's first moves past the tutorials.
+    platform::test::StoreTutorialsDone((elsewhere / "data").string());
     // The seed the example names in its comments.
     const auto seedAt = example.find("--seed ");
     ASSERT_NE(seedAt, std::string::npos) << "the example names no seed";

@@ -25,6 +25,7 @@
 #include "platform/storage/Application.h"
 #include "platform/ui/UI.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/TutorialsDone.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ protected:
         options.headless = true;
         options.seed = 5;
         options.dataDir = dir_;
+        platform::test::StoreTutorialsDone(dir_);
         options.logLevel = platform::LogSeverity::Error;
         session_ = std::make_unique<app::Session>(options);
         platform::WindowOptions windowOptions;

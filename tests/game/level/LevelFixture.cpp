@@ -12,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/EventLog.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
 #include "services/CV_Logs.h"
 
@@ -44,6 +45,11 @@ void LevelFixture::SetUp() {
     db_ = std::make_unique<content::AssetDatabase>();
     // The deck's build seeded Random with its own seed; the session gets the test's seed back.
     platform::Random::Seed(kSeed);
+    if (TutorialsDone()) {
+        for (const char* key : {"tutorialShowed", "tutorialTrash", "tutorialHammer"}) {
+            platform::PlayerPrefs::SetInt(key, 1);
+        }
+    }
     Configure(db_->game);
     recorders_.push_back(db_->game.gameplayMachine.StateChanged().Register(
         std::function<void(const std::string&)>([this](const std::string& s) {

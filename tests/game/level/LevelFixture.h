@@ -23,6 +23,9 @@ class LevelFixture : public platform::test::EngineFixture {
 protected:
     // Shared variables the test wants different from their defaults, set before the scene loads.
     virtual void Configure(content::GameAssets&) {}
+    // A player who has seen the first-level and perk tutorials, so taps go straight to play;
+    // the tutorial's own tests start as a new player.
+    virtual bool TutorialsDone() const { return true; }
     // The level the scene starts at: the player's saved progress, which the load phase reads
     // into the Current level. For Configure.
     static void StoreLevel(int level);
@@ -32,10 +35,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The game wing of the fixture's asset database.
+    // The game wing of the fixture's asset database, and the whole of it.
     content::GameAssets& db();
     // Its meta wing.
     content::MetaAssets& meta();
+    content::AssetDatabase& assets() { return *db_; }
 
     // A tap at the screen point where the main camera sees this world point; one frame runs.
     void TapAt(platform::Vector3 world);

@@ -198,21 +198,23 @@ TEST_F(SettingsTest, ApplicationFactsComeFromSettingsUnlessSet) {
     EXPECT_EQ(Application::identifier(), Settings::GetString(SettingKeys::kIdentifier));
 
     Settings::SetOverride(SettingKeys::kPlatform, "android");
-    Settings::SetOverride(SettingKeys::kIsEditor, true);
+    // Not a setting: a settings file that names it leaves the editor flag off.
+    Settings::SetOverride("application.isEditor", true);
     Settings::SetOverride(SettingKeys::kProductName, "Slice Fit");
     EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
-    EXPECT_TRUE(Application::isEditor());
+    EXPECT_FALSE(Application::isEditor());
     EXPECT_EQ(Application::productName(), "Slice Fit");
 
     Application::SetPlatform(RuntimePlatform::IOS);
-    Application::SetIsEditor(false);
+    Application::SetIsEditor(true);
     Application::SetVersion("9.9");
     EXPECT_EQ(Application::platform(), RuntimePlatform::IOS);
-    EXPECT_FALSE(Application::isEditor());
+    EXPECT_TRUE(Application::isEditor());
     EXPECT_EQ(Application::version(), "9.9");
 
     Application::Reset();
     EXPECT_EQ(Application::platform(), RuntimePlatform::Android);
+    EXPECT_FALSE(Application::isEditor());
     Settings::SetOverride(SettingKeys::kPlatform, "windows");
     EXPECT_EQ(Application::platform(), RuntimePlatform::Linux);
     EXPECT_EQ(Application::platform(), RuntimePlatform::Linux);

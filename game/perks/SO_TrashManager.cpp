@@ -1,0 +1,33 @@
+#include "game/perks/SO_TrashManager.h"
+
+#include "game/board/SO_BoardManager.h"
+#include "game/perks/SO_TutorialManager.h"
+#include "game/pieces/SO_PieceManager.h"
+
+namespace game {
+
+bool SO_TrashManager::TutorialsAllow() const {
+    return !tutorialManager || !tutorialManager->showTrashTutorial;
+}
+
+bool SO_TrashManager::ActionPossible() const {
+    return boardManager && !boardManager->IsBoardEmpty();
+}
+
+void SO_TrashManager::Perform() {
+    SetInput(false);
+    Command("trash");
+    Feedback();
+    ShowPerks(false);
+    DeselectPiece();
+    if (pieceManager) {
+        pieceManager->Trash(this);
+    }
+}
+
+void SO_TrashManager::TrashCompleted() {
+    Command("back");
+    ShowPerks(true);
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace platform::test {
+
+// Makes a data folder that belongs to a player who has seen the first-level and perk tutorials,
+// so that a scripted run's taps go straight to play.
+inline void StoreTutorialsDone(const std::string& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(std::filesystem::path(dataDir) / "playerprefs.json")
+        << R"({"tutorialShowed": {"type": "int", "value": "1"},)"
+        << R"( "tutorialTrash": {"type": "int", "value": "1"},)"
+        << R"( "tutorialHammer": {"type": "int", "value": "1"}})" << '\n';
+}
+
+}  // namespace platform::test
