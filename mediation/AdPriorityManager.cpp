@@ -25,7 +25,8 @@ bool IsInterstitial(VORA_Type type) {
 }
 
 std::optional<std::vector<AdInfoPtr>>& Buffer(VORA_Type type) {
-    return IsInterstitial(type) ? AdPriorityManager::loaded_interstitials : AdPriorityManager::loaded_rewardedVideos;
+    return IsInterstitial(type) ? AdPriorityManager::loaded_interstitials
+                                : AdPriorityManager::loaded_rewardedVideos;
 }
 
 std::optional<std::vector<ImpressionRevenue>>& Revenues(VORA_Type type) {
@@ -74,10 +75,11 @@ void AdPriorityManager::Add(VORA_Type adType, AdInfoPtr adInfo) {
             return;
         }
         if (ContainsAdWithSDK(adType, adInfo->SDK())) {
-            Logs::Error(inter ? "SHOULD NEVER HAPPEN: can't add intertitial to loaded list because already "
-                                "contains one of the same SDK"
-                              : "SHOULD NEVER HAPPEN: can't add rewarded_video to loaded list because already "
-                                "contains one of the same SDK",
+            Logs::Error(inter
+                            ? "SHOULD NEVER HAPPEN: can't add intertitial to loaded list because already "
+                              "contains one of the same SDK"
+                            : "SHOULD NEVER HAPPEN: can't add rewarded_video to loaded list because already "
+                              "contains one of the same SDK",
                         kPrefix);
             return;
         }
@@ -103,8 +105,8 @@ void AdPriorityManager::CleanNullEntries(VORA_Type type) {
 
 bool AdPriorityManager::ContainsAdWithSDK(VORA_Type type, VORA_SDKs sdk) {
     const auto& buffer = Buffer(type);
-    return buffer &&
-           std::any_of(buffer->begin(), buffer->end(), [sdk](const AdInfoPtr& e) { return e && e->SDK() == sdk; });
+    return buffer && std::any_of(buffer->begin(), buffer->end(),
+                                 [sdk](const AdInfoPtr& e) { return e && e->SDK() == sdk; });
 }
 
 void AdPriorityManager::RemoveUnReadyAd(VORA_Type adType) {
@@ -166,7 +168,8 @@ bool AdPriorityManager::IsSDKAdReady(VORA_Type type, VORA_SDKs sdk) {
                          : MaxSdk::IsRewardedAdReady(IDs::RewardedVideoAdUnit_MAX.value_or(std::string()));
         case VORA_SDKs::LEVELPLAY:
             if (inter) {
-                return VORA_Loader::levelplay_interstitialAd && VORA_Loader::levelplay_interstitialAd->IsAdReady();
+                return VORA_Loader::levelplay_interstitialAd &&
+                       VORA_Loader::levelplay_interstitialAd->IsAdReady();
             }
             return VORA_Loader::levelplay_rewardedAd && VORA_Loader::levelplay_rewardedAd->IsAdReady();
         default:
@@ -280,9 +283,10 @@ void AdPriorityManager::Register_Rev_OnShowed(VORA_SDKs sdk, double revenue, VOR
     const bool inter = IsInterstitial(type);
     auto& records = Revenues(type);
     if (!records) {
-        Logs::Error(inter ? "SHOULD NEVER HAPPEN: revenues_interstitial == null [Register_Rev_OnShowed() Method]"
-                          : "SHOULD NEVER HAPPEN: revenues_rewardedVideos == null [Register_Rev_OnShowed() Method]",
-                    kPrefix);
+        Logs::Error(
+            inter ? "SHOULD NEVER HAPPEN: revenues_interstitial == null [Register_Rev_OnShowed() Method]"
+                  : "SHOULD NEVER HAPPEN: revenues_rewardedVideos == null [Register_Rev_OnShowed() Method]",
+            kPrefix);
         return;
     }
     for (auto& record : *records) {

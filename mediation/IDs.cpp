@@ -31,7 +31,8 @@ constexpr Field kFields[] = {
     {"maxSdk_android_interstitialID", &VORA_IDsConfig::maxSdk_android_interstitialID,
      "max-android-interstitial"},
     {"maxSdk_iOS_interstitialID", &VORA_IDsConfig::maxSdk_iOS_interstitialID, "max-ios-interstitial"},
-    {"maxSdk_android_rewardedVideoID", &VORA_IDsConfig::maxSdk_android_rewardedVideoID, "max-android-rewarded"},
+    {"maxSdk_android_rewardedVideoID", &VORA_IDsConfig::maxSdk_android_rewardedVideoID,
+     "max-android-rewarded"},
     {"maxSdk_iOS_rewardedVideoID", &VORA_IDsConfig::maxSdk_iOS_rewardedVideoID, "max-ios-rewarded"},
 };
 constexpr const char* kTestDevices = "testDevicesIDs";
@@ -75,7 +76,8 @@ void IDs::SetIDs(const VORA_IDsConfig& ids) {
     RewardedVideoAdUnit_MAX = pick(ids.maxSdk_android_rewardedVideoID, ids.maxSdk_iOS_rewardedVideoID);
     appID_LEVELPLAY = pick(ids.levelplay_androidID, ids.levelplay_iOSID);
     BannerAdUnit_LEVELPLAY = pick(ids.levelplay_android_bannerID, ids.levelplay_iOS_bannerID);
-    InterstitialAdUnit_LEVELPLAY = pick(ids.levelplay_android_interstitialID, ids.levelplay_iOS_interstitialID);
+    InterstitialAdUnit_LEVELPLAY =
+        pick(ids.levelplay_android_interstitialID, ids.levelplay_iOS_interstitialID);
     RewardedVideoAdUnit_LEVELPLAY =
         pick(ids.levelplay_android_rewardedVideoID, ids.levelplay_iOS_rewardedVideoID);
 }

@@ -27,7 +27,8 @@ AdInfoPtr Wrap(lp::LevelPlayAdInfoPtr info) {
 
 template <typename Body>
 auto OnInfo(Body body) {
-    return [body](lp::LevelPlayAdInfoPtr info) { MainThreadDispatcher::Enqueue([body, info] { body(info); }); };
+    return
+        [body](lp::LevelPlayAdInfoPtr info) { MainThreadDispatcher::Enqueue([body, info] { body(info); }); };
 }
 
 template <typename Body>

@@ -59,8 +59,8 @@ void MAX_Ad_Listeners::Register_Listeners_Banner() {
     bannerTokens_ = {
         b.OnAdLoadedEvent.Subscribe(OnInfo([](const max::AdInfoPtr& info) {
             // A record that names no network reads like no record: the event carries a text.
-            VORA_EventsManager::TriggerBannerLoaded(info && info->NetworkName ? *info->NetworkName
-                                                                              : std::string("unknown_network"));
+            VORA_EventsManager::TriggerBannerLoaded(
+                info && info->NetworkName ? *info->NetworkName : std::string("unknown_network"));
         })),
         b.OnAdLoadFailedEvent.Subscribe(OnError([](const std::string& message) {
             VORA_EventsManager::TriggerBannerFailed("loaded fail -> " + message);
@@ -179,8 +179,8 @@ void MAX_Ad_Listeners::Register_Listeners_RewardedVideo() {
             VORA_EventsManager::TriggerRewardedVideoFailed("show failed -> " + message, false);
         })),
     };
-    rewardToken_ = r.OnAdReceivedRewardEvent.Subscribe(
-        [](const std::string&, const max::Reward&, max::AdInfoPtr) {
+    rewardToken_ =
+        r.OnAdReceivedRewardEvent.Subscribe([](const std::string&, const max::Reward&, max::AdInfoPtr) {
             MainThreadDispatcher::Enqueue([] { VORA_EventsManager::TriggerRewardedVideoReward(); });
         });
 }
@@ -205,7 +205,8 @@ void MAX_Ad_Listeners::UnsubscribeRewarded(bool keepReward) {
     r.OnAdDisplayFailedEvent.Unsubscribe(t[6]);
     const Token reward = std::exchange(rewardToken_, 0);
     if (keepReward) {
-        lingeringReward_.Keep([reward] { Callbacks::Rewarded().OnAdReceivedRewardEvent.Unsubscribe(reward); });
+        lingeringReward_.Keep(
+            [reward] { Callbacks::Rewarded().OnAdReceivedRewardEvent.Unsubscribe(reward); });
     } else {
         r.OnAdReceivedRewardEvent.Unsubscribe(reward);
     }

@@ -36,7 +36,8 @@ template <typename Drop>
 void LingeringReward::Keep(Drop drop) {
     DropNow();
     drop_ = std::move(drop);
-    timer_ = platform::Delay(RewardGraceSeconds(), [this] { DropNow(); }, platform::TimeKind::Real);
+    timer_ = platform::Delay(
+        RewardGraceSeconds(), [this] { DropNow(); }, platform::TimeKind::Real);
 }
 
 }  // namespace vora::detail

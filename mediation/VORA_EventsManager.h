@@ -166,7 +166,9 @@ public:
     static void TriggerBannerLoaded(const std::string& network) { BannerLoadedTriggered.Raise(network); }
     static void TriggerBannerFailed(const std::string& error) { BannerFailedTriggered.Raise(error); }
     static void TriggerBannerDestroy(VORA_SDKs sdk) { BannerDestroyTriggered.Raise(sdk); }
-    static void TriggerBannerPaid(AdInfoPtr adInfo, VORA_Type type) { BannerPaidTriggered.Raise(adInfo, type); }
+    static void TriggerBannerPaid(AdInfoPtr adInfo, VORA_Type type) {
+        BannerPaidTriggered.Raise(adInfo, type);
+    }
     static void TriggerInterstitialStarted(const std::string& placement, VORA_SDKs sdk) {
         InterstitialStartTriggered.Raise(placement, sdk);
     }
@@ -193,9 +195,15 @@ public:
     static void TriggerRewardedVideoPaid(AdInfoPtr adInfo, VORA_Type type) {
         RewardedVideoPaidTriggered.Raise(adInfo, type);
     }
-    static void TriggerAddInterstitialToBuffer(AdInfoPtr info) { AddInterstitialToBufferTriggered.Raise(info); }
-    static void TriggerAddRewardedVideoToBuffer(AdInfoPtr info) { AddRewardedVideoToBufferTriggered.Raise(info); }
-    static void TriggerInterstitialLoadRequestCompleted() { InterstitialsLoadRequestCompletedTriggered.Raise(); }
+    static void TriggerAddInterstitialToBuffer(AdInfoPtr info) {
+        AddInterstitialToBufferTriggered.Raise(info);
+    }
+    static void TriggerAddRewardedVideoToBuffer(AdInfoPtr info) {
+        AddRewardedVideoToBufferTriggered.Raise(info);
+    }
+    static void TriggerInterstitialLoadRequestCompleted() {
+        InterstitialsLoadRequestCompletedTriggered.Raise();
+    }
     static void TriggerRewardedVideoLoadRequestCompleted() {
         RewardedVideosLoadRequestCompletedTriggered.Raise();
     }

@@ -84,8 +84,10 @@ void VORA_Loader::LoadBody(VORA_Type type, VORA_SDKs sdk) {
             return;
         case VORA_SDKs::MAX: {
             const std::string adUnit =
-                (interstitial ? IDs::InterstitialAdUnit_MAX : IDs::RewardedVideoAdUnit_MAX).value_or(std::string());
-            const bool ready = interstitial ? MaxSdk::IsInterstitialReady(adUnit) : MaxSdk::IsRewardedAdReady(adUnit);
+                (interstitial ? IDs::InterstitialAdUnit_MAX : IDs::RewardedVideoAdUnit_MAX)
+                    .value_or(std::string());
+            const bool ready =
+                interstitial ? MaxSdk::IsInterstitialReady(adUnit) : MaxSdk::IsRewardedAdReady(adUnit);
             if (ready) {
                 AnswerReady(type, sdk);
                 return;
