@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mediation/SdkLoadRetry.h"
+#include "platform/core/ResetRegistry.h"
+#include "platform/sdk/levelplay/LevelPlay.h"
+
+namespace vora {
+
+// Turns ironSource LevelPlay's callbacks into hub events on the main thread, like the MAX adapter. The
+// interstitial and rewarded handlers live on the loader's current ad objects: registering needs the
+// object, unregistering destroys it and clears the loader's field, so every load-and-show cycle uses a
+// new object. Paid impressions come from the impression feed, routed by their ad unit text.
+class LEVELPLAY_Ad_Listeners {
+public:
+    static inline bool listening_impressions = false;
+    static inline bool listening_banner = false;
+    static inline bool listening_interstitial = false;
+    static inline bool listening_rewardedVideo = false;
+
+    static void Register_Listener_Impression();
+    static void Unregister_Listener_Impression();
+    // Subscribes the eight banner handlers on the loader's banner object (when there is one), so that
+    // a LevelPlay banner's load and failure reach the hub.
+    static void Register_Listeners_Banner();
+    // Removes them and keeps the object: the loader and the destroyer decide its end.
+    static void Unregister_Listeners_Banner();
+    static void Register_Listeners_Interstitial();
+    static void Unregister_Listeners_Interstitial();
+    static void Register_Listeners_RewardedVideo();
+    static void Unregister_Listeners_RewardedVideo();
+
+    static void Reset();
+
+    LEVELPLAY_Ad_Listeners() = delete;
+
+private:
+    using Token = std::uint64_t;
+    static void DropRewarded(bool keepReward);
+
+    static inline const std::int32_t retriesLimit = 5;
+    static inline std::int32_t retryAttempt_Interstitial = 0;
+    static inline std::int32_t retryAttempt_RewardedVideo = 0;
+
+    static inline Token impressionToken_ = 0;
+    static inline std::shared_ptr<platform::sdk::levelplay::LevelPlayBannerAd> bannerObject_;
+    static inline std::vector<Token> bannerTokens_;
+    static inline std::vector<Token> interstitialTokens_;
+    static inline std::vector<Token> rewardedTokens_;
+    static inline Token rewardToken_ = 0;
+    static inline detail::LingeringReward lingeringReward_;
+
+    static inline const bool resetRegistered_ =
+        platform::ResetRegistry::Add("vora::LEVELPLAY_Ad_Listeners", [] { Reset(); });
+};
+
+}  // namespace vora
