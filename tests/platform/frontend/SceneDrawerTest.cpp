@@ -20,6 +20,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextMesh.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -241,6 +242,58 @@ TEST_F(SceneDrawerTest, UiImagesFillFadeAndDrawOverTheWorld) {
     EXPECT_TRUE(Is(at(300, 750), kBackground));
     const Color half = Color::Lerp(kBackground, Color(0, 1, 0), 0.5f);
     EXPECT_TRUE(Is(at(270, 180), half, 8));
+}
+
+TEST_F(SceneDrawerTest, AButtonThatCannotBePressedIsDrawnAtHalfAlphaWithWhatItHolds) {
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto button = [&](const char* name, Vector2 position, bool interactable) -> GameObject& {
+        GameObject& o = GameObject::Create(name, &canvas.transform());
+        auto& rect = o.AddComponent<platform::RectTransform>();
+        rect.SetSizeDelta({100.0f, 100.0f});
+        rect.SetAnchoredPosition(position);  // from the canvas centre (270, 480)
+        o.AddComponent<platform::Image>().SetColor(Color(1, 0, 0));
+        o.AddComponent<platform::Button>().SetInteractable(interactable);
+        // An icon in the button's lower half.
+        GameObject& icon = GameObject::Create("icon", &o.transform());
+        auto& iconRect = icon.AddComponent<platform::RectTransform>();
+        iconRect.SetSizeDelta({100.0f, 40.0f});
+        iconRect.SetAnchoredPosition({0.0f, -30.0f});
+        icon.AddComponent<platform::Image>().SetColor(Color(0, 0, 1));
+        return o;
+    };
+    button("on", {-150.0f, 0.0f}, true);
+    GameObject& off = button("off", {150.0f, 0.0f}, false);
+
+    platform::RgbaImage image = Render();
+    auto at = [&](int x, int yFromBottom) { return pngtest::At(image, x, 959 - yFromBottom); };
+    EXPECT_TRUE(Is(at(120, 510), Color(1, 0, 0)));
+    EXPECT_TRUE(Is(at(120, 450), Color(0, 0, 1)));
+    // The faded icon lies over the faded button.
+    const Color fadedRed = Color::Lerp(kBackground, Color(1, 0, 0), 0.5f);
+    EXPECT_TRUE(Is(at(420, 510), fadedRed, 8));
+    EXPECT_TRUE(Is(at(420, 450), Color::Lerp(fadedRed, Color(0, 0, 1), 0.5f), 8)) << "its icon fades too";
+
+    // Once it may be pressed again it is drawn in full.
+    off.GetComponent<platform::Button>()->SetInteractable(true);
+    image = Render();
+    EXPECT_TRUE(Is(at(420, 510), Color(1, 0, 0)));
+    EXPECT_TRUE(Is(at(420, 450), Color(0, 0, 1)));
+}
+
+TEST_F(SceneDrawerTest, TheHammerShapeShowsAHeadOverAHandle) {
+    auto material = platform::Material::Create("hammer");
+    material->SetColor("_Color", Color(1, 0, 0));
+    material->SetColor("_BaseColor", Color(0, 0, 1));
+    MeshObject("hammer", {0.0f, 0.0f, 0.0f}, {material});
+    ASSERT_TRUE(platform::IsKnownMeshShape("hammer"));
+    const auto image = Render();
+    // The head across the top, the handle below it, nothing beside the handle.
+    EXPECT_TRUE(Is(WorldPixel(image, {0.0f, 0.0f, 0.4f}), Color(1, 0, 0)));
+    EXPECT_TRUE(Is(WorldPixel(image, {0.3f, 0.0f, 0.4f}), Color(1, 0, 0)));
+    EXPECT_TRUE(Is(WorldPixel(image, {0.0f, 0.0f, -0.3f}), Color(0, 0, 1)));
+    EXPECT_TRUE(Is(WorldPixel(image, {0.3f, 0.0f, -0.3f}), kBackground));
+    EXPECT_TRUE(Is(WorldPixel(image, {0.0f, 0.0f, 0.8f}), kBackground));
 }
 
 TEST_F(SceneDrawerTest, SlicesInTheAirAreDrawnLargerOverAShadowOfTheirRestingSize) {
