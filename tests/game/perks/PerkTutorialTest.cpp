@@ -50,6 +50,10 @@ protected:
         }
         ASSERT_EQ(db().boardManager.PlaceablePieces(), fitting);
         tutorial().CheckIfATutorialToShow();
+        // As the scene's "WAIT_TOUCH" entry does next: the buttons follow what the tutorial allows.
+        perks().undoManager.UpdateStatus();
+        perks().trashManager.UpdateStatus();
+        perks().hammerManager.UpdateStatus();
         pieces = dealt;
     }
     std::vector<std::string> typedAdvice;
@@ -125,7 +129,8 @@ TEST_F(PerkTutorialsPending, TheTrashTutorialEndsWithItsFreeUseAndGivesThePerksB
     CheckWithPlaceable(1);
     ASSERT_EQ(tutorial().tutorialStep, 6);
     ASSERT_TRUE(StepUntil([&] { return tutorial().hand->transform().localScale().x == 1.0f; }, 3.0));
-    perks().OnButtonClickTrash.Raise();  // the button's click
+    Press(kTrash);
+    StepFrames(1);
     EXPECT_TRUE(perks().trashManager.UsedFree());
     ASSERT_TRUE(RunUntilState("WAIT_TOUCH", 1.0));
     EXPECT_EQ(tutorial().tutorialStep, -1);
