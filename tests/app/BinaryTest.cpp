@@ -329,7 +329,9 @@ TEST_F(Binary, TheExampleTapsPlayFromTheCallersFolderAndEndWithTheSummaryLine) {
     ASSERT_FALSE(example.empty());
     std::ofstream(elsewhere / "first-moves.taps") << example;
     // The example plays a player's first moves past the tutorials.
-    platform::test::StoreTutorialsDone((elsewhere / "data").string());
+    // The example's own data folder, as the README tells a player to copy it.
+    fs::copy(fs::path(SLICEFIT_SOURCE_DIR) / "examples" / "tutorials-done", elsewhere / "data",
+             fs::copy_options::recursive);
     // The seed the example names in its comments.
     const auto seedAt = example.find("--seed ");
     ASSERT_NE(seedAt, std::string::npos) << "the example names no seed";
