@@ -27,6 +27,10 @@ std::optional<DependencyStatus> DependencyStatusFromText(std::string_view text) 
     return kStatusText.FromText(text);
 }
 
+SimulatedSdk& FirebaseApp::simulation() {
+    return detail::FirebaseSimulation::Get();
+}
+
 Task<DependencyStatus> FirebaseApp::CheckAndFixDependenciesAsync() {
     auto& sdk = detail::FirebaseSimulation::Get();
     const Outcome outcome = sdk.DecideCall("CheckAndFixDependenciesAsync");

@@ -5,6 +5,10 @@
 
 #include "platform/sdk/firebase/Task.h"
 
+namespace platform::sdk {
+class SimulatedSdk;
+}
+
 namespace platform::sdk::firebase {
 
 enum class DependencyStatus {
@@ -26,9 +30,14 @@ std::optional<DependencyStatus> DependencyStatusFromText(std::string_view text);
 class FirebaseApp {
 public:
     // Completes on the SDK's thread after the latency with the knob "dependencies.status" (default
-    // "Available"), or a scripted {"status": "..."}; a scripted error (or the "failures..." chance)
+    // "Available"), or a scripted {"status": "..."}; a scripted error
     // faults the task instead.
     static Task<DependencyStatus> CheckAndFixDependenciesAsync();
+
+    // The simulated Firebase ("sdk.firebase", shared by analytics and remote config): settings and
+    // scripted outcomes by call name ("CheckAndFixDependenciesAsync", "SetDefaultsAsync", "FetchAsync",
+    // "ActivateAsync", the analytics calls).
+    static SimulatedSdk& simulation();
 
     FirebaseApp() = delete;
 };
