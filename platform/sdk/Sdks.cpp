@@ -4,6 +4,8 @@
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
+#include "platform/sdk/singular/Singular.h"
+#include "platform/sdk/store/Store.h"
 
 namespace platform::sdk {
 
@@ -12,6 +14,8 @@ void CreateSdks() {
     (void)firebase::FirebaseAnalytics::simulation();
     (void)max::MaxSdk::simulation();
     (void)levelplay::LevelPlay::simulation();
+    (void)singular::SingularSDK::simulation();
+    (void)store::Store::simulation();
 }
 
 }  // namespace platform::sdk

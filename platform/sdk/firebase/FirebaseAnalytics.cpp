@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/ResetRegistry.h"
-#include "platform/sdk/SimulatedSdk.h"
+#include "platform/sdk/firebase/FirebaseSimulation.h"
 
 namespace platform::sdk::firebase {
 namespace {
@@ -36,53 +36,26 @@ std::string_view CallName(FirebaseAnalytics::Call kind) {
     return "Unknown";
 }
 
-// Calls are recorded as they are made; the settings give each a failure chance ("sdk.firebase":
-// failures.<call>).
-class FirebaseAnalyticsSdk final : public SimulatedSdk {
-public:
-    FirebaseAnalyticsSdk()
-        : SimulatedSdk(std::string(FirebaseAnalytics::kSdkName), [](SdkBehaviour& b) {
-              for (auto kind :
-                   {FirebaseAnalytics::Call::SetCollectionEnabled, FirebaseAnalytics::Call::SetUserId,
-                    FirebaseAnalytics::Call::SetUserProperty, FirebaseAnalytics::Call::LogEvent}) {
-                  b.FailureRate(std::string(CallName(kind)));
-              }
-          }) {}
-
-    // Decided before the call changes anything, so that a failing call changes no state. A failure switch
-    // wins over the script and the settings.
-    std::optional<std::string> CheckFailure(FirebaseAnalytics::Call kind) {
-        if (auto failure = FirebaseAnalytics::failures().Failure(kind)) {
-            return failure;
-        }
-        std::string error = Decide(CallName(kind)).error;
-        if (error.empty()) {
-            return std::nullopt;
-        }
-        return error;
-    }
-
-    void Finish(FirebaseAnalytics::Call kind, nlohmann::ordered_json args,
-                const std::optional<std::string>& failure) {
-        Record(CallName(kind), std::move(args), failure ? *failure : std::string_view{});
-        if (failure) {
-            throw std::runtime_error(*failure);
-        }
-    }
-};
-
-FirebaseAnalyticsSdk& Sdk() {
-    static auto* sdk = new FirebaseAnalyticsSdk();  // never destroyed: SDK threads may outlive statics
-    return *sdk;
-}
-
+// Decided before the call changes anything, so that a failing call changes no state. A failure switch
+// wins over the script and the settings ("sdk.firebase": failures.<call>).
 std::optional<std::string> CheckFailure(FirebaseAnalytics::Call kind) {
-    return Sdk().CheckFailure(kind);
+    if (auto failure = FirebaseAnalytics::failures().Failure(kind)) {
+        return failure;
+    }
+    std::string error = detail::FirebaseSimulation::Get().DecideCall(CallName(kind)).error;
+    if (error.empty()) {
+        return std::nullopt;
+    }
+    return error;
 }
 
 void Finish(FirebaseAnalytics::Call kind, nlohmann::ordered_json args,
             const std::optional<std::string>& failure) {
-    Sdk().Finish(kind, std::move(args), failure);
+    detail::FirebaseSimulation::Get().RecordCall(CallName(kind), std::move(args),
+                                                 failure ? *failure : std::string_view{});
+    if (failure) {
+        throw std::runtime_error(*failure);
+    }
 }
 
 }  // namespace
@@ -152,12 +125,12 @@ FailureSwitches<FirebaseAnalytics::Call>& FirebaseAnalytics::failures() {
 }
 
 SimulatedSdk& FirebaseAnalytics::simulation() {
-    return Sdk();
+    return detail::FirebaseSimulation::Get();
 }
 
 void FirebaseAnalytics::Reset() {
     failures().Reset();
-    Sdk().ClearScript();
+    detail::FirebaseSimulation::Get().ClearScript();
     std::lock_guard lock(S().mutex);
     S().collectionEnabled = false;
     S().userId.clear();

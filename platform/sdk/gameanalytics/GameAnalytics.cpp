@@ -1,11 +1,17 @@
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/core/EnumText.h"
 #include "platform/core/ResetRegistry.h"
+#include "platform/sdk/EventLog.h"
 #include "platform/sdk/SimulatedSdk.h"
+#include "platform/sdk/levelplay/LevelPlay.h"
+#include "platform/sdk/max/MaxSdk.h"
 
 namespace platform::sdk::gameanalytics {
 namespace {
@@ -16,8 +22,8 @@ class GameAnalyticsSdk final : public SimulatedSdk {
 public:
     GameAnalyticsSdk()
         : SimulatedSdk(std::string(GameAnalytics::kSdkName), [](SdkBehaviour& b) {
-              for (const char* call :
-                   {"NewProgressionEvent", "NewDesignEvent", "NewBusinessEvent", "NewAdEvent"}) {
+              for (const char* call : {"NewProgressionEvent", "NewDesignEvent", "NewBusinessEvent",
+                                       "NewAdEvent", "SetCustomId", "Initialize", "SetCustomDimension01"}) {
                   b.FailureRate(call);
               }
           }) {}
@@ -37,6 +43,42 @@ public:
         }
     }
 };
+
+struct State {
+    std::mutex mutex;
+    std::string customId;
+    bool initialized = false;
+    std::string dimension01;
+    bool maxSubscribed = false;
+    bool ironSourceSubscribed = false;
+    std::vector<std::function<void()>> unsubscribe;
+};
+
+State& S() {
+    static auto* state = new State();  // never destroyed: SDK threads may outlive statics
+    return *state;
+}
+
+void RecordMaxImpression(const std::string& adUnit, const max::AdInfoPtr& info) {
+    nlohmann::ordered_json args = {{"adUnitIdentifier", adUnit}};
+    if (info) {
+        args["adFormat"] = info->AdFormat;
+        args["networkName"] = info->NetworkName ? nlohmann::ordered_json(*info->NetworkName) : nullptr;
+        args["revenue"] = info->Revenue;
+    }
+    EventLog::Record(GameAnalytics::kSdkName, "MaxImpression", std::move(args));
+}
+
+void RecordIronSourceImpression(const levelplay::ImpressionDataPtr& data) {
+    nlohmann::ordered_json args = nlohmann::ordered_json::object();
+    if (data) {
+        args["adNetwork"] = data->adNetwork ? nlohmann::ordered_json(*data->adNetwork) : nullptr;
+        args["adUnit"] = data->adUnit ? nlohmann::ordered_json(*data->adUnit) : nullptr;
+        args["instanceName"] = data->instanceName;
+        args["revenue"] = data->revenue ? nlohmann::ordered_json(*data->revenue) : nullptr;
+    }
+    EventLog::Record(GameAnalytics::kSdkName, "IronSourceImpression", std::move(args));
+}
 
 GameAnalyticsSdk& Sdk() {
     static auto* sdk = new GameAnalyticsSdk();  // never destroyed: SDK threads may outlive statics
@@ -105,6 +147,69 @@ void GameAnalytics::NewAdEvent(GAAdAction adAction, GAAdType adType, std::string
           {"adPlacement", std::string(adPlacement)}});
 }
 
+void GameAnalytics::SetCustomId(std::string_view customId) {
+    Send(Call::CustomId, "SetCustomId", {{"customId", std::string(customId)}});
+    std::lock_guard lock(S().mutex);
+    S().customId = std::string(customId);
+}
+
+void GameAnalytics::Initialize() {
+    std::string customId;
+    bool already;
+    {
+        std::lock_guard lock(S().mutex);
+        customId = S().customId;
+        already = S().initialized;
+    }
+    Send(Call::Initialize, "Initialize", {{"customId", customId}, {"alreadyInitialized", already}});
+    std::lock_guard lock(S().mutex);
+    S().initialized = true;
+}
+
+bool GameAnalytics::IsInitialized() {
+    std::lock_guard lock(S().mutex);
+    return S().initialized;
+}
+
+void GameAnalytics::SetCustomDimension01(std::string_view dimension) {
+    Send(Call::CustomDimension, "SetCustomDimension01", {{"dimension", std::string(dimension)}});
+    std::lock_guard lock(S().mutex);
+    S().dimension01 = std::string(dimension);
+}
+
+std::string GameAnalytics::customDimension01() {
+    std::lock_guard lock(S().mutex);
+    return S().dimension01;
+}
+
+void GameAnalytics::SubscribeMaxImpressions() {
+    std::unique_lock lock(S().mutex);
+    const bool already = std::exchange(S().maxSubscribed, true);
+    if (!already) {
+        auto& c = max::MaxSdkCallbacks::Banner().OnAdRevenuePaidEvent;
+        auto& i = max::MaxSdkCallbacks::Interstitial().OnAdRevenuePaidEvent;
+        auto& r = max::MaxSdkCallbacks::Rewarded().OnAdRevenuePaidEvent;
+        for (auto* list : {&c, &i, &r}) {
+            const auto token = list->Subscribe(&RecordMaxImpression);
+            S().unsubscribe.emplace_back([list, token] { list->Unsubscribe(token); });
+        }
+    }
+    lock.unlock();
+    EventLog::Record(kSdkName, "SubscribeMaxImpressions", {{"alreadySubscribed", already}});
+}
+
+void GameAnalytics::SubscribeIronSourceImpressions() {
+    std::unique_lock lock(S().mutex);
+    const bool already = std::exchange(S().ironSourceSubscribed, true);
+    if (!already) {
+        auto* list = &levelplay::LevelPlay::OnImpressionDataReady();
+        const auto token = list->Subscribe(&RecordIronSourceImpression);
+        S().unsubscribe.emplace_back([list, token] { list->Unsubscribe(token); });
+    }
+    lock.unlock();
+    EventLog::Record(kSdkName, "SubscribeIronSourceImpressions", {{"alreadySubscribed", already}});
+}
+
 FailureSwitches<GameAnalytics::Call>& GameAnalytics::failures() {
     static auto* switches = new FailureSwitches<Call>();  // never destroyed: SDK threads may outlive statics
     return *switches;
@@ -117,6 +222,18 @@ SimulatedSdk& GameAnalytics::simulation() {
 void GameAnalytics::Reset() {
     failures().Reset();
     Sdk().ClearScript();
+    std::vector<std::function<void()>> unsubscribe;
+    {
+        std::lock_guard lock(S().mutex);
+        unsubscribe.swap(S().unsubscribe);
+        S().customId.clear();
+        S().initialized = false;
+        S().dimension01.clear();
+        S().maxSubscribed = S().ironSourceSubscribed = false;
+    }
+    for (auto& u : unsubscribe) {
+        u();
+    }
 }
 
 namespace {

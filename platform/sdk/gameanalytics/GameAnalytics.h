@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/sdk/FailureSwitches.h"
@@ -26,7 +27,23 @@ std::string_view ToString(GAAdType type);
 // Callable from any thread.
 class GameAnalytics {
 public:
-    enum class Call { Progression, Design, Business, Ad };
+    enum class Call { Progression, Design, Business, Ad, CustomId, Initialize, CustomDimension };
+
+    // The user id the events are sent under; set before Initialize.
+    static void SetCustomId(std::string_view customId);
+    // Recorded with the custom id given so far; a second call is recorded and changes nothing.
+    static void Initialize();
+    static bool IsInitialized();
+    static void SetCustomDimension01(std::string_view dimension);
+    static std::string customDimension01();
+
+    // The SDK's own feeds of paid impressions: from then on every MAX revenue-paid callback (banner,
+    // interstitial, rewarded) or every LevelPlay impression-data record is recorded as
+    // "MaxImpression" / "IronSourceImpression", on the ad SDK's thread. A feed is joined once per process
+    // (until Reset): a later call is recorded with "alreadySubscribed" true and adds nothing, so no
+    // impression is counted twice.
+    static void SubscribeMaxImpressions();
+    static void SubscribeIronSourceImpressions();
 
     static void NewProgressionEvent(GAProgressionStatus status, std::string_view progression01);
     static void NewProgressionEvent(GAProgressionStatus status, std::string_view progression01,
@@ -40,7 +57,8 @@ public:
     static FailureSwitches<Call>& failures();
     // The harness side: settings, scripted outcomes (by call name, e.g. "NewDesignEvent").
     static SimulatedSdk& simulation();
-    // Switches every failure off and forgets the script; for tests.
+    // Switches every failure off, forgets the script, the custom id and dimension, the initialisation and
+    // the impression feeds; for tests.
     static void Reset();
 
     static constexpr std::string_view kSdkName = "gameanalytics";

@@ -105,6 +105,9 @@ TEST_F(AdSdksConcurrentTest, ConcurrentFreeModeCallbacksWhileTheMainThreadRegist
     }
     ASSERT_TRUE(WaitFor([&] { return lpLoaded.load() == kLoads; }));
     ASSERT_TRUE(WaitFor([&] { return maxLoaded.load() > 0; }));
+    // The handlers above count into this frame's locals: no answer may still be running into them once
+    // the body returns.
+    SdkHarness::Stop();
     EXPECT_EQ(wrongThread.load(), 0);
 }
 

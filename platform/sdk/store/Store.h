@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/ThreadSafeHandlerList.h"
+#include "platform/sdk/store/Product.h"
+#include "platform/sdk/store/PurchaseSheet.h"
+
+namespace platform::sdk {
+class SimulatedSdk;
+}
+
+namespace platform::sdk::store {
+
+struct PurchaseFailure {
+    std::string productId;  // as asked, also when no product has it
+    ProductPtr product;     // none when the catalogue has no such product
+    PurchaseFailureReason reason = PurchaseFailureReason::PaymentDeclined;
+    std::string message;
+};
+
+// The simulated store (in-app purchasing of consumable products). The catalogue is the knob "catalogue"
+// of "sdk.store": a list of {"id", "storeSpecificId", "price" (decimal text), "currency", "priceText"}.
+//
+//  - Initialize fetches the catalogue: after the latency, OnProductFetched is raised once per product,
+//    in catalogue order, on the main thread; a failing initialisation raises OnInitializeFailed on the
+//    main thread instead. A second Initialize is recorded and does nothing.
+//  - InitiatePurchase(id) shows the purchase sheet (PurchaseSheets::Current()); its answer, "Buy" or
+//    "Cancel", comes from a tap or, with self-answer on, after "sheet.autoAnswerSeconds". After the
+//    latency the purchase answers once, on the store's thread: OnPurchaseCompleted with the product, or
+//    OnPurchaseFailed (cancelled, payment declined by the "failures.InitiatePurchase" chance or a
+//    script). A store not initialised, an id the catalogue lacks (matched exactly) and a second purchase
+//    while one is on its way fail at once (still on the store's thread), without a sheet.
+//  - A completed purchase is done for the store once the completed handlers have returned (consumables:
+//    nothing to restore). A bought purchase whose completion had not been delivered when the program
+//    stopped is kept in the data folder (kFileName) and delivered again, as completed, after the next
+//    Initialize has fetched the catalogue. That file, when cut short or otherwise unusable, gets one
+//    warning naming it, is set aside as "<name>.damaged" and counts as empty.
+// Every call, sheet and answer is recorded under "store". Callable from any thread.
+class Store {
+public:
+    static void Initialize();
+    static bool IsInitialized();
+    // The fetched product of that id; none before the fetch or for an unknown id.
+    static ProductPtr GetProduct(std::string_view id);
+    static void InitiatePurchase(std::string_view productId);
+
+    // Main thread.
+    static ThreadSafeHandlerList<ProductPtr>& OnProductFetched();
+    static ThreadSafeHandlerList<const std::string&>& OnInitializeFailed();
+    // The store's thread.
+    static ThreadSafeHandlerList<ProductPtr>& OnPurchaseCompleted();
+    static ThreadSafeHandlerList<const PurchaseFailure&>& OnPurchaseFailed();
+
+    // Settings "sdk.store" and scripted outcomes by call name ("Initialize", "InitiatePurchase"; a
+    // scripted error of "InitiatePurchase" declines the payment after "Buy").
+    static SimulatedSdk& simulation();
+    // Not initialised, no handlers, no sheet, nothing pending in memory; answers owed never come. The
+    // file stays.
+    static void Reset();
+
+    static constexpr std::string_view kSdkName = "store";
+    static constexpr std::string_view kFileName = "store_pending.json";
+
+    Store() = delete;
+};
+
+}  // namespace platform::sdk::store
