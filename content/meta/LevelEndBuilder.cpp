@@ -165,8 +165,10 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
     banner.AddComponent<platform::Tag>(meta.TAG_CompletedBanner);
     TagItem(hud, banner, meta.TAG_completed);
 
-    // The progress towards the next skin: shown only while a skin is left to offer.
-    GameObject& progress = GameObject::Create("SkinProgress", &body.transform());
+    // The progress towards the next skin, shown only while a skin is left to offer. It lies over
+    // the win screen rather than in it: its step marks are found by tag, so it is built active,
+    // while the screens are built inactive (their backdrops would take the first taps).
+    GameObject& progress = GameObject::Create("SkinProgress", &canvas.transform());
     FullScreen(progress);
     TagItem(hud, progress, meta.TAG_newSkin);
 
@@ -217,6 +219,7 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
     next.GetComponent<platform::Button>()->onClick.AddListener(
         [&game] { game.SUBFSM_dispatch.Raise("reset"); });
     TagItem(hud, next, meta.TAG_WinBTContinue);
+    screen.SetActive(false);
 }
 
 void BuildLoseScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas, GameObject& hud) {
@@ -230,6 +233,7 @@ void BuildLoseScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canva
     // A lost level keeps its level: "reset" plays it again.
     retry.GetComponent<platform::Button>()->onClick.AddListener(
         [&game] { game.SUBFSM_dispatch.Raise("reset"); });
+    screen.SetActive(false);
 }
 
 }  // namespace
