@@ -21,6 +21,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
+#include "platform/ui/Button.h"
 
 #ifdef SLICEFIT_HAS_WINDOW
 #include "platform/frontend/SceneDrawer.h"
@@ -38,7 +39,7 @@ constexpr int kFramesPerTap = 12;
 
 // A headless session over a scratch data folder, with the log kept off stderr, and a player that
 // plays it: when the game waits for a touch, it taps a piece that fits and then the container it
-// fits; a finished level is started over, since nothing else would start the next one.
+// fits; at a level's end it presses continue (won) or retry (lost) as soon as the button is up.
 class PlayedSession {
 public:
     PlayedSession() {
@@ -83,7 +84,7 @@ public:
 
     int64_t levels() const { return levels_; }
     int64_t taps() const { return taps_; }
-    // The share of the frames spent on a finished level, waiting for its restart.
+    // The share of the frames spent on a level's end screen.
     double idleShare() const {
         return frames_ > 0 ? static_cast<double>(finishedFrames_) / static_cast<double>(frames_) : 0.0;
     }
@@ -94,12 +95,12 @@ private:
     void Play() {
         content::GameAssets& db = session_->assets().game;
         if (State() == "FINISH") {
-            // Seen for a moment, as a player would see the end of the level, then started over.
-            if (++finishWait_ >= kFramesPerTap) {
+            pendingContainer_.reset();
+            if (platform::Button* next = EndScreenButton();
+                next != nullptr && ++finishWait_ >= kFramesPerTap) {
                 finishWait_ = 0;
                 ++levels_;
-                pendingContainer_.reset();
-                content::LoadGameScene();
+                next->Tap();
             }
             return;
         }
@@ -129,6 +130,24 @@ private:
         // Nothing fits: the game finds that out itself after the last placement; a tap on a
         // piece that fits nowhere shows the refusal.
         Tap(db.PositionsPieces[0]);
+    }
+
+    // The button that leaves the level's end: continue on the win screen, retry on the lose
+    // screen; none while the screen is still coming up.
+    platform::Button* EndScreenButton() {
+        const game::SO_FinishGameManager& end = session_->assets().meta.finishGameManager;
+        if (platform::GameObject* next = end.buttonWinContinue.get();
+            next != nullptr && next->activeInHierarchy()) {
+            return next->GetComponent<platform::Button>();
+        }
+        if (platform::GameObject* lose = end.lose.get(); lose != nullptr && lose->activeInHierarchy()) {
+            for (platform::Button* button : lose->GetComponentsInChildren<platform::Button>()) {
+                if (button->gameObject().name() == "ButtonRetry") {
+                    return button;
+                }
+            }
+        }
+        return nullptr;
     }
 
     platform::Vector3 ContainerPosition(size_t index) {

@@ -6,6 +6,7 @@
 #include "content/game/HudBuilder.h"
 #include "content/meta/CouponsCounterBuilder.h"
 #include "content/meta/FrontEndBuilder.h"
+#include "content/meta/LevelEndBuilder.h"
 #include "content/meta/PerksBuilder.h"
 #include "content/meta/SettingsBuilder.h"
 #include "game/flow/FSMListeners.h"
@@ -64,7 +65,9 @@ void BuildInput(AssetDatabase& db) {
 // level's "NEW_GAME". The order matters: the score is reset before the progress bar divides by
 // the new target, and the pieces are dealt last, into a cleared board.
 void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
-    // The equipped skin on the slices before any is dealt; each level starts with the game track.
+    // The last level's end screen goes first; then the equipped skin on the slices before any is
+    // dealt; each level starts with the game track.
+    entry.AddListener([&db] { db.meta.finishGameManager.HideScreen(); });
     entry.AddListener([&db] { db.meta.skinManager.SetSkins(); });
     entry.AddListener([&db] { db.meta.OnMusic.Raise("game"); });
     entry.AddListener([&db] { db.game.boardManager.ResetContainers(); });
@@ -126,6 +129,8 @@ void BuildFlow(AssetDatabase& db) {
         [&db, owner = flow.ref()] { db.meta.perks.hammerManager.Load(owner); });
     game.FSM_STATE_LoadData.AddListener(
         [&db, owner = flow.ref()] { db.meta.perks.tutorialManager.Load(owner); });
+    game.FSM_STATE_LoadData.AddListener(
+        [&db, owner = flow.ref()] { db.meta.finishGameManager.LoadScreens(owner); });
     game.FSM_STATE_LoadData.AddListener([&db, owner = flow.ref()] { db.game.boardManager.LoadBoard(owner); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.game.slicesManager.LoadSlicesPooling(); });
     game.FSM_STATE_LoadData.AddListener(
@@ -158,6 +163,8 @@ void BuildFlow(AssetDatabase& db) {
     play.FSM_STATE_NextPiece.AddListener([&db] { db.game.pieceManager.CreateNextPiece(); });
     play.FSM_STATE_CheckGameStatus.AddListener([&db] { db.game.checkerStatusManager.CheckIfGameIsOver(); });
     play.FSM_STATE_CompletedPie.AddListener([&db] { db.game.boardManager.FreeSpaceOnCompletedPie(); });
+    play.FSM_STATE_Finish.AddListener([&db] { db.meta.finishGameManager.ShowScreen(); });
+    db.game.boardManager.finishGameManager = [&db] { return db.meta.finishGameManager.isFinished; };
 }
 
 }  // namespace
@@ -175,6 +182,7 @@ void BuildMainScene(AssetDatabase& db) {
     BuildAvatar(db.meta);
     BuildTopRowButtons(db.meta, hud);
     BuildSettingsPanel(db.meta, db.game);
+    BuildEndScreens(db.meta, db.game, hud);
     BuildFeedbackPlayers(db.meta);
     BuildPerkRow(db.meta);
     BuildHammer(db.meta, camera, hud);

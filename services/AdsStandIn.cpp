@@ -39,10 +39,16 @@ void AdsStandIn::OnLoad() {
         request_ = OnRequest_RV->Register(std::function<void(const std::string&)>(
             [this](const std::string& placement) { Request(placement); }));
     }
+    interstitial_ = {};
+    if (REQUEST_Interstitial) {
+        interstitial_ = REQUEST_Interstitial->Register(std::function<void(const std::string&)>(
+            [](const std::string& placement) { RequestInterstitial(placement); }));
+    }
 }
 
 void AdsStandIn::OnUnload() {
     request_ = {};
+    interstitial_ = {};
     for (platform::DelayedCall& call : pending_) {
         call.Kill();
     }
@@ -77,6 +83,11 @@ void AdsStandIn::Request(const std::string& placement) {
     pending_.push_back(platform::Delay(
         platform::Time::fixedDeltaTime(), [this, placement, answer] { Answer_(placement, answer); },
         platform::TimeKind::Real));
+}
+
+void AdsStandIn::RequestInterstitial(const std::string& placement) {
+    platform::Log::Message("interstitial requested for \"" + placement + "\": not shown", kTag);
+    platform::sdk::EventLog::Record(kSdkName, "RequestInterstitial", {{"placement", placement}});
 }
 
 void AdsStandIn::Answer_(const std::string& placement, Answer answer) {

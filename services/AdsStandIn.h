@@ -15,7 +15,8 @@ namespace cv {
 // request it pays out (OnReward) or reports a skip or no fill (OnRewardedVideoDismiss), always
 // with the request's placement. Tests queue the answers; otherwise the setting
 // "ads.standIn.rewardedAnswer" ("reward", "skip" or "not available") gives each one. Every request
-// and answer is logged and recorded in the SDK event log as "ads-stand-in".
+// and answer is logged and recorded in the SDK event log as "ads-stand-in". Interstitial requests
+// are only logged and recorded: nothing is shown.
 class AdsStandIn {
 public:
     enum class Answer { Reward, Skip, NotAvailable };
@@ -32,6 +33,7 @@ public:
     platform::TextEventChannel* OnRewardedVideoDismiss = nullptr;
     // One more rewarded video watched.
     platform::VoidEventChannel* OnIncreaseVideoInSequenceCounter = nullptr;
+    platform::TextEventChannel* REQUEST_Interstitial = nullptr;
 
     void OnLoad();
     void OnUnload();
@@ -42,12 +44,14 @@ public:
 
 private:
     void Request(const std::string& placement);
+    static void RequestInterstitial(const std::string& placement);
     void Answer_(const std::string& placement, Answer answer);
     Answer NextAnswer();
 
     std::deque<Answer> queued_;
     std::vector<platform::DelayedCall> pending_;
     platform::Subscription request_;
+    platform::Subscription interstitial_;
 };
 
 }  // namespace cv

@@ -19,9 +19,12 @@ MetaAssets::MetaAssets(GameAssets& game) : perks(game, *this) {
     ConfigureSkins(game);
     ConfigureFeedback(game);
     ConfigureSettings(game);
+    ConfigureLevelEnd(game);
 }
 
 MetaAssets::~MetaAssets() {
+    completedAnimationHandler.OnUnload();
+    finishGameManager.OnUnload();
     avatarAnimationHandler.OnUnload();
     settingsManager.OnUnload();
     feedbackManager.OnUnload();
@@ -139,6 +142,47 @@ void MetaAssets::ConfigureSettings(GameAssets& game) {
     settings.TAG_settings_terms = &TAG_settings_terms;
     settings.TAG_settings_vibration = &TAG_settings_vibration;
     settings.privacyOptions = &privacyPolicyLink;
+}
+
+void MetaAssets::ConfigureLevelEnd(GameAssets& game) {
+    game::SO_FinishGameManager& end = finishGameManager;
+    end.OnFX = &game.OnFX;
+    end.OnVibration = &game.OnVibration;
+    end.OnMusic = &OnMusic;
+    end.data = &dataManager;
+    end.skinManager = &skinManager;
+    end.progressBarManager = &game.progressBarManager;
+    end.winTAG = &TAG_win;
+    end.loseTAG = &TAG_lose;
+    end.newSkin = &TAG_newSkin;
+    end.TAG_percComplation = &TAG_percComplation;
+    end.TAG_completed = &TAG_completed;
+    end.TAG_buttonClaim = &TAG_buttonClaim;
+    end.TAG_buttonClaimDeactivated = &TAG_buttonClaimDeactivated;
+    end.TAG_WinBTContinue = &TAG_WinBTContinue;
+    end.TAG_ui3Dpreview = &TAG_ui3Dpreview;
+    end.TAG_UI2DprogressPreview = &TAG_UI2DprogressPreview;
+    end.TAG_buttonClaimCoupons = &TAG_buttonClaimCoupons;
+    end.gameUI = &perks.TAG_GameUI;
+    end.TAG_step1 = &TAG_step1;
+    end.TAG_step2 = &TAG_step2;
+    end.TAG_step3 = &TAG_step3;
+    end.won = &game.won;
+    end.currentLevel = &game.CurrentLevel;
+    end.OnUpgradeLevel = &OnUpgradeLevel;
+    end.SkeletalAnimation_Avatar = &game.SkeletalAnimation_Avatar;
+    end.Skeletal_Completed = &Skeletal_Completed;
+    end.OnRequest_RV = &perks.OnRequest_RV;
+    end.OnReward = &perks.OnReward;
+    end.SUBFSM_stateChanger = &game.SUBFSM_dispatch;
+    end.REQUEST_Interstitial = &REQUEST_Interstitial;
+    end.Coupons_used = &OnUsedACupon;
+    end.OnLoad();
+
+    completedAnimationHandler.TAG_skeletonObject = &TAG_CompletedBanner;
+    completedAnimationHandler.animationEvent = &Skeletal_Completed;
+    completedAnimationHandler.animations = {"completed_05"};
+    completedAnimationHandler.OnLoad();
 }
 
 }  // namespace content

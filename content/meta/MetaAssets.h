@@ -11,6 +11,7 @@
 #include "game/meta/SO_FeedbackManager.h"
 #include "game/meta/SO_SkinManager.h"
 #include "game/ui/PrivacyOptions.h"
+#include "game/ui/SO_FinishGameManager.h"
 #include "game/ui/SO_SettingsManager.h"
 #include "game/ui/SO_SkeletalAnimationHandler.h"
 #include "platform/assets/EventChannel.h"
@@ -114,6 +115,26 @@ public:
     // Until the consent flow runs, the privacy button opens the privacy-policy address.
     game::PrivacyPolicyLink privacyPolicyLink{LINK_PRIVACY.Value()};
 
+    // --- the level end: one-shot requests, so a late listener never replays an old one (a
+    // replayed interstitial request would show a second ad); the parts' tags on "GameUI"
+    platform::TextEventChannel REQUEST_Interstitial{"REQUEST_Interstitial", 0};
+    platform::TextEventChannel Skeletal_Completed{"Skeletal_Completed", 0};
+    platform::TextConstant TAG_win{"WinScreen"};
+    platform::TextConstant TAG_lose{"LoseScreen"};
+    platform::TextConstant TAG_newSkin{"NewSkin"};
+    platform::TextConstant TAG_percComplation{"PercComplation"};
+    platform::TextConstant TAG_completed{"Completed"};
+    platform::TextConstant TAG_buttonClaim{"ButtonClaim"};
+    platform::TextConstant TAG_buttonClaimDeactivated{"ButtonClaimDeactivated"};
+    platform::TextConstant TAG_buttonClaimCoupons{"ButtonClaimCoupons"};
+    platform::TextConstant TAG_WinBTContinue{"WinBTContinue"};
+    platform::TextConstant TAG_ui3Dpreview{"UI3DPreview"};
+    platform::TextConstant TAG_UI2DprogressPreview{"UI2DProgressPreview"};
+    platform::TextConstant TAG_step1{"SkinStep1"};
+    platform::TextConstant TAG_step2{"SkinStep2"};
+    platform::TextConstant TAG_step3{"SkinStep3"};
+    platform::TextConstant TAG_CompletedBanner{"CompletedBanner"};
+
     // --- managers
     game::SO_DataManager dataManager;
     game::SO_SkinManager skinManager;
@@ -123,6 +144,9 @@ public:
     game::SO_SkeletalAnimationHandler avatarAnimationHandler;
     // The perks, the tutorial and the rewarded-video stand-in; last, since they use the above.
     PerksAssets perks;
+    // After the perks: it hears their reward channel.
+    game::SO_FinishGameManager finishGameManager;
+    game::SO_SkeletalAnimationHandler completedAnimationHandler;
 
 private:
     static std::vector<game::CV_Texture> SkinTextures();
@@ -134,6 +158,7 @@ private:
     void ConfigureSkins(GameAssets& game);
     void ConfigureFeedback(GameAssets& game);
     void ConfigureSettings(GameAssets& game);
+    void ConfigureLevelEnd(GameAssets& game);
 };
 
 }  // namespace content

@@ -59,6 +59,7 @@ PerksAssets::PerksAssets(GameAssets& game, MetaAssets& meta) {
     adsStandIn.OnReward = &OnReward;
     adsStandIn.OnRewardedVideoDismiss = &OnRewardedVideoDismiss;
     adsStandIn.OnIncreaseVideoInSequenceCounter = &OnIncreaseVideoInSequenceCounter;
+    adsStandIn.REQUEST_Interstitial = &meta.REQUEST_Interstitial;
     adsStandIn.OnLoad();
 }
 
