@@ -1,6 +1,7 @@
 #include "content/meta/FrontEndBuilder.h"
 
 #include "content/meta/MetaAssets.h"
+#include "content/meta/ScreenPlacement.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/core/GameObject.h"
@@ -14,15 +15,6 @@ namespace {
 
 using platform::GameObject;
 using platform::Vector2;
-
-// A rectangle placed by its centre in screen pixels of the 540 x 960 layout (origin bottom left).
-platform::RectTransform& PlaceAt(GameObject& object, Vector2 centre, Vector2 size) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f});
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(centre);
-    return rect;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
+#include "content/meta/ScreenPlacement.h"
 #include "game/ui/LetterPlacer.h"
 #include "game/ui/PopupAnimationHandler.h"
 #include "game/ui/TagItemOnAwake.h"
@@ -38,16 +39,6 @@ const Color kCouponColor{0.95f, 0.6f, 0.15f, 1.0f};
 const Color kDisabledColor{0.6f, 0.6f, 0.6f, 1.0f};
 const Color kStepColor{1.0f, 1.0f, 1.0f, 0.9f};
 const Vector2 kClaimSize{240.0f, 72.0f};
-
-// A rectangle placed by its centre in screen pixels of the 540 x 960 layout (origin bottom left)
-// under a full-screen parent.
-platform::RectTransform& PlaceAt(GameObject& object, Vector2 centre, Vector2 size) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f});
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(centre);
-    return rect;
-}
 
 void FullScreen(GameObject& object) {
     auto& rect = object.AddComponent<platform::RectTransform>();

@@ -5,6 +5,7 @@
 
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
+#include "content/meta/ScreenPlacement.h"
 #include "game/perks/PersistentTimer.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "game/ui/TypewriterEffectText.h"
@@ -34,24 +35,7 @@ using platform::GameObject;
 using platform::Vector2;
 using platform::Vector3;
 
-// A rectangle placed by its centre in screen pixels of the 540 x 960 layout (origin bottom left).
-platform::RectTransform& PlaceAt(GameObject& object, Vector2 centre, Vector2 size) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f});
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(centre);
-    return rect;
-}
-
 // Inside a parent rectangle, by its offset from the parent's centre.
-platform::RectTransform& PlaceIn(GameObject& object, Vector2 offset, Vector2 size) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(Vector2{0.5f, 0.5f}, Vector2{0.5f, 0.5f});
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(offset);
-    return rect;
-}
-
 platform::Image& Badge(GameObject& object, const char* name, Color color) {
     // A sprite without a texture is drawn as a round badge in the image's colour.
     auto& image = object.AddComponent<platform::Image>(
