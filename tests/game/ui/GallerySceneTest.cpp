@@ -12,6 +12,8 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "platform/render/TextLabel.h"
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
+#include "platform/storage/Application.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
@@ -246,6 +248,16 @@ TEST_F(GalleryScene, ReopeningClaimsNothingAndATapClaimsOnce) {
     EXPECT_TRUE(requests.empty());
 }
 
+TEST_F(GalleryScene, AFailingClaimReportStillAddsTheSkinAndSpendsTheCoupon) {
+    Tap(kGalleryButton);
+    platform::sdk::gameanalytics::GameAnalytics::failures().Fail(
+        platform::sdk::gameanalytics::GameAnalytics::Call::Design, "offline");
+    Tap(ClaimOf(2));
+    EXPECT_EQ(added, std::vector<int>{2});
+    EXPECT_EQ(CouponsLeft(), 0);
+    EXPECT_GE(log().Count(platform::LogSeverity::Error), 1u);
+}
+
 class GallerySceneTwoCoupons : public GalleryScene {
 protected:
     int Coupons() const override { return 2; }
@@ -277,6 +289,16 @@ TEST_F(GallerySceneNoCoupons, WithoutACouponTheClaimAsksForAVideoAndItsRewardAdd
     EXPECT_EQ(CouponsLeft(), 0);
     StepPastRedraw();
     EXPECT_EQ(Frame(4), "selection_on");
+}
+
+TEST_F(GallerySceneNoCoupons, InTheEditorAClaimWithoutACouponIsFree) {
+    platform::Application::SetIsEditor(true);
+    Tap(kGalleryButton);
+    Tap(ClaimOf(4));
+    platform::Application::SetIsEditor(false);
+    EXPECT_EQ(added, std::vector<int>{4});
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(ClaimsLogged("skin 004"), 1);
 }
 
 }  // namespace
