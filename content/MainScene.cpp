@@ -6,6 +6,7 @@
 #include "content/game/HudBuilder.h"
 #include "content/meta/CouponsCounterBuilder.h"
 #include "content/meta/FrontEndBuilder.h"
+#include "content/meta/GalleryBuilder.h"
 #include "content/meta/LevelEndBuilder.h"
 #include "content/meta/PerksBuilder.h"
 #include "content/meta/SettingsBuilder.h"
@@ -182,6 +183,7 @@ void BuildMainScene(AssetDatabase& db) {
     BuildAvatar(db.meta);
     BuildTopRowButtons(db.meta, hud);
     BuildSettingsPanel(db.meta, db.game);
+    BuildGallery(db.meta, db.game);
     BuildEndScreens(db.meta, db.game, hud);
     BuildFeedbackPlayers(db.meta);
     BuildPerkRow(db.meta);

@@ -82,7 +82,7 @@ public:
     platform::TextConstant TAG_feedbackVibration{"FeedbackVibration"};
     platform::TextConstant TAG_feedbackMusic{"FeedbackMusic"};
 
-    // --- the top row's settings and gallery buttons; nothing opens the gallery yet
+    // --- the top row's settings and gallery buttons
     platform::VoidEventChannel OnSettingsButtonClick{"OnSettingsButtonClick"};
     platform::VoidEventChannel OnOpenSkinsGallery{"OnOpenSkinsGallery"};
     platform::TextConstant TAG_BTSettings{"BTSettings"};
