@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,13 @@
 #include "content/game/BoardLayout.h"
 #include "game/board/ContainerSlices.h"
 #include "platform/core/GameObject.h"
+#include "platform/frontend/MeshShapes.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
+#include "tests/platform/frontend/PngReader.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -225,11 +228,38 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
     fs::remove(fs::path(data) / "sdk_events.1.jsonl");
     std::ofstream(Path("first.taps")) << "1.0 " << slot0.x << " " << slot0.y << "\n";
     ASSERT_EQ(RunBinary({"--headless", "--seed", std::to_string(kSeed), "--taps", Path("first.taps"),
-                         "--seconds", "2", "--data-dir", data},
+                         "--seconds", "2", "--data-dir", data, "--screenshot", Path("run2.png")},
                         &out, &err),
               0)
         << err;
     EXPECT_EQ(out.rfind("level 4 ", 0), 0u) << out;
+    // Its pieces are drawn in the claimed skin's palette, not in the default one.
+    const std::string png = Slurp(Path("run2.png"));
+    const auto shot = pngtest::Decode(std::vector<uint8_t>(png.begin(), png.end()));
+    ASSERT_TRUE(shot.has_value());
+    const auto near = [&](size_t at, platform::Color c) {
+        const auto close = [](uint8_t v, float f) {
+            return std::abs(int{v} - static_cast<int>(f * 255.0f + 0.5f)) <= 6;
+        };
+        return close(shot->pixels[at], c.r) && close(shot->pixels[at + 1], c.g) &&
+               close(shot->pixels[at + 2], c.b);
+    };
+    int inSkin = 0;
+    int inDefault = 0;
+    for (size_t at = 0; at + 3 < shot->pixels.size(); at += 4) {
+        for (int slot = 0; slot < 6; ++slot) {
+            if (near(at, platform::SliceSlotColor(slot, "skin_00"))) {
+                ++inSkin;
+                break;
+            }
+            if (near(at, platform::SliceSlotColor(slot, ""))) {
+                ++inDefault;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(inSkin, 500) << "the pieces do not show the skin's palette";
+    EXPECT_LT(inDefault, inSkin / 10) << "the pieces still show the default palette";
     bool started = false;
     std::istringstream events(Slurp(fs::path(data) / "sdk_events.jsonl"));
     for (std::string line; std::getline(events, line);) {
