@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -27,13 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
+using platform::test::Slurp;
 vora::AdData GameDefaults() {
     using D = content::AdDataDefaults;
     vora::AdData d;
@@ -105,13 +100,7 @@ TEST_F(AdDataAtStart, AStartWithAFileReadsIt) {
 
 #ifdef SLICEFIT_BINARY
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using platform::test::Quote;
 
 // The program, run headless over a scratch data folder, with an unusable ad data file.
 class AdDataBinaryRun : public ::testing::Test {

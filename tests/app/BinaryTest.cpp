@@ -22,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "platform/storage/Application.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -31,20 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using platform::test::Quote;
+using platform::test::Slurp;
 
 // Runs the built program without a display, in a scratch folder that is also its data folder.
 class Binary : public ::testing::Test {

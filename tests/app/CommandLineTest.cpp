@@ -33,15 +33,15 @@ protected:
 TEST_F(ArgFiles, ValidArgumentsAreAllTaken) {
     const auto taps = Write("taps.txt", "# select, then place\n1.5 270 800\n\n0.5 100 200  # first\n");
     const auto settings = Write("settings.json", "{}");
-    const auto result = app::ParseCommandLine({"--headless", "--realtime", "--seed", "42", "--data-dir",
-                                               "/tmp/d", "--settings", settings, "--frames", "10", "--taps",
-                                               taps, "--screenshot", "out.png", "--log-level", "warning"});
+    const auto result = app::ParseCommandLine(
+        {"--headless", "--realtime", "--seed", "42", "--data-dir", "some/data", "--settings", settings,
+         "--frames", "10", "--taps", taps, "--screenshot", "out.png", "--log-level", "warning"});
     ASSERT_TRUE(result.ok()) << result.error;
     const auto& o = result.options;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.realtime);
     EXPECT_EQ(o.seed, 42u);
-    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.dataDir, "some/data");
     EXPECT_EQ(o.settingsFile, settings);
     EXPECT_EQ(o.frames, 10);
     EXPECT_FALSE(o.seconds.has_value());

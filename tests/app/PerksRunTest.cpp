@@ -21,6 +21,7 @@
 #include "platform/storage/Application.h"
 #include "platform/ui/Image.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -180,20 +181,8 @@ TEST_F(PerksRun, AnUndoByTapRestoresBoardPiecesBarAndScore) {
 
 #ifdef SLICEFIT_BINARY
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using platform::test::Quote;
+using platform::test::Slurp;
 
 struct RunResult {
     int status = -1;

@@ -24,6 +24,7 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -135,20 +136,8 @@ TEST_F(PlayerDataRuns, ARunUnderAnotherKeyLosesNothingOfWhatWasStored) {
 
 #ifdef SLICEFIT_BINARY
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using platform::test::Quote;
+using platform::test::Slurp;
 
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& start) {
     std::vector<std::string> lines;

@@ -23,6 +23,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -36,20 +37,8 @@ constexpr uint64_t kSeed = 21;
 constexpr platform::Vector2 kContinue{270.0f, 280.0f};
 constexpr platform::Vector2 kClaim{270.0f, 380.0f};
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using platform::test::Quote;
+using platform::test::Slurp;
 
 bool StepUntil(app::Session& session, const std::function<bool()>& done, double maxSeconds) {
     for (double t = 0.0; !done(); t += session.FrameDelta()) {
