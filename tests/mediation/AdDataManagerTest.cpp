@@ -19,6 +19,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
+#include "tests/mediation/SampleAdData.h"
 #include "tests/support/EngineFixture.h"
 
 namespace vora {
@@ -59,22 +60,6 @@ std::string Fixture(const std::string& name) {
         return {};
     }
     return *text;
-}
-
-AdData FixtureRecord() {
-    AdData d;
-    d.PayingInterstitialCount = 3;
-    d.PayingRewardedVideoCount = 1;
-    d.PlayerLTV = 0.0123f;
-    d.AdsMissCounter = 2;
-    d.BannerSDK = "max";
-    d.InterstitialSDK = "max,levelplay";
-    d.RewardedVideoSDK = "levelplay";
-    d.SDKs = "max,levelplay";
-    d.InterstitialCooldown = 30.0f;
-    d.RewardedVideoCooldown = 3.0f;
-    d.BufferCheckInterval = 1800.0f;
-    return d;
 }
 
 // Arguments a start would pass; the tests check that a file's record wins over them.
@@ -214,12 +199,12 @@ TEST_F(AdDataManagerTest, FilesMadeByTheOpensslCommandLineRead) {
         WriteFile(text);
         InitializeWithGameDefaults();
         ASSERT_TRUE(AdDataManager::adData.has_value());
-        EXPECT_EQ(*AdDataManager::adData, FixtureRecord());
+        EXPECT_EQ(*AdDataManager::adData, test::SampleAdData());
         const auto plain = AdDataManager::Decrypt(text, AdDataManager::EncryptionKey());
         ASSERT_TRUE(plain) << plain.error();
         EXPECT_EQ(plain.value(), kFixtureJson);
         // What the program writes for that record is the same JSON text, byte for byte.
-        EXPECT_EQ(FixtureRecord().ToJson(), kFixtureJson);
+        EXPECT_EQ(test::SampleAdData().ToJson(), kFixtureJson);
         platform::Application::Reset();
         platform::Application::SetPersistentDataPath(dataDir());
     }
@@ -283,13 +268,13 @@ std::vector<DamagedCase> DamagedCases() {
         {"empty", [] { return std::string(); }, "the file is empty"},
         {"truncated",
          [] {
-             const std::string whole = EncryptedUnderTheKey(FixtureRecord().ToJson());
+             const std::string whole = EncryptedUnderTheKey(test::SampleAdData().ToJson());
              return whole.substr(0, whole.size() / 8 * 4);
          },
          "cannot decrypt"},
         {"truncated mid-character",
          [] {
-             const std::string whole = EncryptedUnderTheKey(FixtureRecord().ToJson());
+             const std::string whole = EncryptedUnderTheKey(test::SampleAdData().ToJson());
              return whole.substr(0, whole.size() - 3);
          },
          "not Base64"},
@@ -308,9 +293,12 @@ std::vector<DamagedCase> DamagedCases() {
          "shorter than its 16-byte IV"},
         {"an IV alone", [] { return platform::Base64::Encode(platform::Bytes(16, 7)); }, "cannot decrypt"},
         {"another key setting",
-         [=] { return AdDataManager::Encrypt(FixtureRecord().ToJson(), "fiJl42lzJLWtX" + identifier); }, ""},
+         [=] { return AdDataManager::Encrypt(test::SampleAdData().ToJson(), "fiJl42lzJLWtX" + identifier); },
+         ""},
         {"another identifier",
-         [=] { return AdDataManager::Encrypt(FixtureRecord().ToJson(), keySetting + "com.slicefit.other"); },
+         [=] {
+             return AdDataManager::Encrypt(test::SampleAdData().ToJson(), keySetting + "com.slicefit.other");
+         },
          ""},
         {"not UTF-8", [] { return EncryptedUnderTheKey("{\"SDKs\":\"m\xFF\"}"); }, "not UTF-8"},
         {"not JSON", [] { return EncryptedUnderTheKey("PayingInterstitialCount=3"); }, "not valid JSON"},

@@ -10,28 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/mediation/SampleAdData.h"
 #include "tests/support/EngineFixture.h"
 
 namespace vora {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-AdData Sample() {
-    AdData d;
-    d.PayingInterstitialCount = 3;
-    d.PayingRewardedVideoCount = 1;
-    d.PlayerLTV = 0.0123f;
-    d.AdsMissCounter = 2;
-    d.BannerSDK = "max";
-    d.InterstitialSDK = "max,levelplay";
-    d.RewardedVideoSDK = "levelplay";
-    d.SDKs = "max,levelplay";
-    d.InterstitialCooldown = 30.0f;
-    d.RewardedVideoCooldown = 3.0f;
-    d.BufferCheckInterval = 1800.0f;
-    return d;
-}
 
 std::uint32_t Bits(float f) {
     std::uint32_t b;
@@ -40,7 +25,7 @@ std::uint32_t Bits(float f) {
 }
 
 TEST(AdDataJson, CompactWithElevenMembersInFieldOrder) {
-    EXPECT_EQ(Sample().ToJson(),
+    EXPECT_EQ(test::SampleAdData().ToJson(),
               R"({"PayingInterstitialCount":3,"PayingRewardedVideoCount":1,"PlayerLTV":0.0123,)"
               R"("AdsMissCounter":2,"BannerSDK":"max","InterstitialSDK":"max,levelplay",)"
               R"("RewardedVideoSDK":"levelplay","SDKs":"max,levelplay","InterstitialCooldown":30.0,)"
@@ -95,7 +80,7 @@ TEST(AdDataJson, FloatsAreWrittenShortAndReadBackBitForBit) {
 }
 
 TEST(AdDataJson, TextsWithQuotesBackslashesAndControlsRoundTrip) {
-    AdData d = Sample();
+    AdData d = test::SampleAdData();
     d.BannerSDK = R"(ma"x\)";
     d.InterstitialSDK = "a\\\"b\n\t\x01 \xC3\xA9 \xE2\x82\xAC";
     d.SDKs = "\\\\\"\"";
@@ -177,13 +162,13 @@ TEST(AdDataJson, UnusableTextsAreRefusedWithTheReason) {
 class AdDataNonFinite : public platform::test::EngineFixture {};
 
 TEST_F(AdDataNonFinite, IsWrittenAsZeroWithAnErrorNamingTheMember) {
-    AdData d = Sample();
+    AdData d = test::SampleAdData();
     d.PlayerLTV = kInf;
     d.RewardedVideoCooldown = std::nanf("");
     d.BufferCheckInterval = -kInf;
     const auto back = AdData::FromJson(d.ToJson());
     ASSERT_TRUE(back.has_value());
-    AdData expected = Sample();
+    AdData expected = test::SampleAdData();
     expected.PlayerLTV = 0.0f;
     expected.RewardedVideoCooldown = 0.0f;
     expected.BufferCheckInterval = 0.0f;
