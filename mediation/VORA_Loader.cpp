@@ -54,6 +54,8 @@ void LoadLevelPlay(VORA_Type type, std::shared_ptr<Ad>& field, const std::option
 
 }  // namespace
 
+void VORA_Loader::LoadBanner(const std::string&) {}  // not written yet
+
 void VORA_Loader::LoadInterstitial(VORA_SDKs sdk) {
     MainThreadDispatcher::Enqueue([sdk] { LoadBody(VORA_Type::INTERSTITIAL, sdk); });
 }

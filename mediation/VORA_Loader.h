@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "mediation/VORA_Enums.h"
 #include "platform/core/ResetRegistry.h"
@@ -21,6 +22,8 @@ public:
     // Every load gets an answer: an SDK that has no loader, or one that already holds a ready ad that
     // is not in the buffer, is answered with the type's failed event (loadFail true) one pass later, so
     // a load request over it still completes.
+    // Requests a banner at the position word ("bottom"/"down" or "top"/"up", any case).
+    static void LoadBanner(const std::string& position);
     static void LoadInterstitial(VORA_SDKs sdk);
     static void LoadRewardedVideo(VORA_SDKs sdk);
 

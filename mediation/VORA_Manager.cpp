@@ -44,4 +44,37 @@ void VORA_Manager::ReloadAfterFail(VORA_SDKs sdk, VORA_Type type, float delay) {
     });
 }
 
+// Not written yet.
+void VORA_Manager::OnEnable() {}
+void VORA_Manager::Start() {}
+void VORA_Manager::OnDisable() {}
+void VORA_Manager::OnApplicationPause(bool) {}
+void VORA_Manager::SetSDKs() {}
+void VORA_Manager::SetBannerSdk() {}
+void VORA_Manager::SetInterstitialSDKs() {}
+void VORA_Manager::SetRewardedVideoSDKs() {}
+void VORA_Manager::Save() {}
+void VORA_Manager::Init() {}
+void VORA_Manager::DestroyBanner() {}
+void VORA_Manager::DestroyInterstitial() {}
+void VORA_Manager::ShowMediationDebugger(const std::string&) {}
+void VORA_Manager::ActivateDebugButtons() {}
+std::vector<std::string> VORA_Manager::TestDevices() const {
+    return {};
+}
+void VORA_Manager::CheckReferences() {}
+void VORA_Manager::Load_Banner() {}
+void VORA_Manager::Load_Interstital() {}
+void VORA_Manager::Load_RewardedVideo() {}
+void VORA_Manager::ShowBanner() {}
+void VORA_Manager::HideBanner() {}
+void VORA_Manager::ShowInterstitial(const std::string&) {}
+void VORA_Manager::ShowRewardedVideo(const std::string&) {}
+void VORA_Manager::Reload_Banner(float) {}
+void VORA_Manager::Reload_Interstitial(float) {}
+void VORA_Manager::Reload_RewardedVideo(float) {}
+void VORA_Manager::CheckAdLoadedStatus(VORA_Type) {}
+void VORA_Manager::OnRewardCompleted(const std::string&) {}
+void VORA_Manager::CheckIfVideoWasSkipped() {}
+
 }  // namespace vora

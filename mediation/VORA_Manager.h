@@ -1,14 +1,25 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mediation/IDs.h"
+#include "mediation/VORA_AdInfo.h"
 #include "mediation/VORA_Enums.h"
+#include "platform/assets/SceneEvent.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/ResetRegistry.h"
+#include "platform/timing/Routine.h"
 
 namespace vora {
 
-// The mediation's facade: one persistent component. A later duplicate destroys its own object, so
-// Instance always names the first live manager (none once it is destroyed).
+// The mediation's facade: one persistent component. A later duplicate raises its own UE_Created and
+// destroys its own object, so Instance always names the first live manager (none once it is destroyed).
+// Its scene events are the mediation's only way out to the rest of the program.
 class VORA_Manager : public platform::Component {
 public:
     static inline platform::Ref<VORA_Manager> Instance;
@@ -17,15 +28,87 @@ public:
     // the skip decision; the adapters keep hearing a late reward for the latter.
     float delayReward = 0.3f;
     float delayCheckSkippedVideo = 1.0f;
+    std::shared_ptr<const VORA_IDsConfig> Ids;
     bool isPaused = false;
+    bool debugNetworksON = false;
+    platform::Ref<platform::GameObject> debugButtonMax;
+    platform::Ref<platform::GameObject> debugButtonLevelPlay;
+    std::string bannerPosition = "bottom";
+
+    platform::RoutineHandle CO_checkLoadedInterstitial;
+    platform::RoutineHandle CO_checkLoadedRewardedVideo;
+    platform::RoutineHandle CO_retryLoadBanner;
+    platform::RoutineHandle CO_retryLoadInterstitial;
+    platform::RoutineHandle CO_retryLoadRewardedVideo;
+    platform::RoutineHandle CO_reward;
+    platform::RoutineHandle CO_chekIfVideoSkipped;
+
+    // Read by everyone, written by the mediation only.
+    std::optional<std::string> Placement_Interstitial;
+    std::optional<std::string> Placement_RewardedVideo;
+    bool completedWatch_RV = false;
+    bool IsShowingAnAd = false;
+
+    platform::SceneEvent<> UE_Activated;
+    platform::SceneEvent<> UE_Created;
+    platform::SceneEvent<> UE_FirstFrame;
+    platform::SceneEvent<> UE_Deactivated;
+    platform::SceneEvent<> UE_OnInitialized;
+    platform::SceneEvent<const std::string&> UE_RewardVideoReward;
+    platform::SceneEvent<> UE_FirstLoad_Banner;
+    platform::SceneEvent<const std::string&> UE_RewardedVideoNotAvailable;
+    platform::SceneEvent<const std::string&> UE_RewardedVideoSkipped;
+    platform::SceneEvent<> UE_InterstitialNotAvailable;
+    platform::SceneEvent<VORA_Type> UE_AdClosed;
+    platform::SceneEvent<> UE_DestroyBanner;
+    platform::SceneEvent<> UE_Destroy_Interstitial;
+    platform::SceneEvent<AdInfoPtr, VORA_Type> UE_AdPaid;
+    platform::SceneEvent<VORA_Type, const std::string&> UE_AdStarted;
+    platform::SceneEvent<VORA_Type> UE_AdLoaded;
 
     void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
 
+    // SDK lists and start-up (the services call them in this order after creating the ad data record).
+    void SetSDKs();
+    void SetBannerSdk();
+    void SetInterstitialSDKs();
+    void SetRewardedVideoSDKs();
+    void Save();
+    void Init();
+
+    // The no-ads state: both only queue; any thread once the dispatcher exists.
+    void DestroyBanner();
+    void DestroyInterstitial();
+
+    // Debug operations (scene-bound).
+    void ShowMediationDebugger(const std::string& sdk);
+    void ActivateDebugButtons();
+    std::vector<std::string> TestDevices() const;
+    void CheckReferences();
+
+    // Loads, shows and reloads.
+    void Load_Banner();
+    void Load_Interstital();
+    void Load_RewardedVideo();
+    void ShowBanner();
+    void HideBanner();
+    void ShowInterstitial(const std::string& placement);
+    void ShowRewardedVideo(const std::string& placement);
+    void Reload_Banner(float retryDelay);
+    void Reload_Interstitial(float retryDelay);
+    void Reload_RewardedVideo(float retryDelay);
     // One SDK's retry of a failed load: after `delay` seconds of real time (paused or not, in no handle,
     // so several may run at once) the loader loads that type from that SDK again. Queued; a banner type
     // does nothing.
     void ReloadAfterFail(VORA_SDKs sdk, VORA_Type type, float delay);
+    void CheckAdLoadedStatus(VORA_Type adType);
+    void OnRewardCompleted(const std::string& placement);
+    void CheckIfVideoWasSkipped();
 
 private:
     static inline const bool resetRegistered_ =
