@@ -340,6 +340,7 @@ TEST_F(ManagerLifecycleTest, TheDestroysQueueFromAnyThreadAndWorkWithoutARecord)
     EXPECT_EQ(AdDataManager::LoadData().InterstitialSDK, "");
     EXPECT_EQ(AdDataManager::LoadData().BannerSDK, "max");
     EXPECT_EQ(Status::interstitialSDKs, std::optional<L>(L{M, LP}));
+    EXPECT_EQ(log().Count(LogSeverity::Error), 0u);
 }
 
 TEST_F(ManagerLifecycleTest, DebugOperations) {

@@ -232,6 +232,28 @@ TEST_F(ManagerLoadsShowsTest, AReloadRefusesABufferThatIsNoneOrHoldsEntries) {
     }
 }
 
+TEST_F(ManagerLoadsShowsTest, AReloadDelayThatIsNotAboveZeroLoadsWithinTheCall) {
+    Status::interstitialSDKs = L{G};
+    Status::rewardedVideoSDKs = L{G};
+    for (const float delay : {0.0f, -3.0f, kNaN}) {
+        SCOPED_TRACE(delay);
+        hubHeard.clear();
+        AdPriorityManager::loaded_interstitials = std::vector<AdInfoPtr>{};
+        AdPriorityManager::loaded_rewardedVideos = std::vector<AdInfoPtr>{};
+        Status::Request_Load_Interstitial = RS::FINISHED;
+        Status::Request_Load_RewardedVideo = RS::FINISHED;
+        manager->Reload_Interstitial(delay);
+        manager->Reload_RewardedVideo(delay);
+        // Put back to NOT_REQUEST and loaded again: the interstitial load marks its request.
+        EXPECT_EQ(Status::Request_Load_Interstitial, RS::IN_PROGRESS);
+        EXPECT_EQ(Status::Request_Load_RewardedVideo, RS::NOT_REQUEST);
+        EXPECT_FALSE(manager->CO_retryLoadInterstitial.IsRunning());
+        StepFrames(2);
+        EXPECT_EQ(HubTexts(), (std::vector<std::string>{"i.failed", "r.failed"}));
+    }
+    EXPECT_EQ(log().Count(LogSeverity::Error) + log().Count(LogSeverity::Warning), 0u);
+}
+
 TEST_F(ManagerLoadsShowsTest, LoadsRefuseWithTheirWarningsAndAskTheLoaderPerListedSdk) {
     manager->Load_Interstital();
     manager->Load_RewardedVideo();
