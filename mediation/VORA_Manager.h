@@ -18,8 +18,9 @@
 
 namespace vora {
 
-// The mediation's facade: one persistent component. A later duplicate raises its own UE_Created and
-// destroys its own object, so Instance always names the first live manager (none once it is destroyed).
+// The mediation's facade: one persistent component. A later duplicate raises its own UE_Created (and
+// none of its other events) and destroys its own object, so Instance always names the first live
+// manager (none once it is destroyed).
 // Its scene events are the mediation's only way out to the rest of the program.
 class VORA_Manager : public platform::Component {
 public:
