@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@
 
 namespace vora {
 
-// The mediation's facade: one persistent component. A later duplicate raises its own UE_Created and
-// destroys its own object, so Instance always names the first live manager (none once it is destroyed).
+// The mediation's facade: one persistent component. A later duplicate raises its own UE_Created (and
+// none of its other events) and destroys its own object, so Instance always names the first live
+// manager (none once it is destroyed).
 // Its scene events are the mediation's only way out to the rest of the program.
 class VORA_Manager : public platform::Component {
 public:
@@ -110,7 +112,28 @@ public:
     void OnRewardCompleted(const std::string& placement);
     void CheckIfVideoWasSkipped();
 
+    // The one pause-aware countdown, shared by the manager's waits and the ads bridge's. Stops the
+    // routine in `slot`, then counts `seconds` down in steps of 0.1 s of real time (single precision,
+    // so 0.3 takes four steps and 1.0 ten) and calls `end`; while isPaused the count stands still,
+    // one frame at a time. A start value that is not above 0 (NaN too) calls `end` at once, inside
+    // this call. The routine is the manager's: it ends with the manager, and `end` runs inside it, so
+    // `end` must capture only what outlives the manager or check what it captures. Returns the new
+    // handle, also stored in `slot` (empty when `end` already ran).
+    platform::RoutineHandle StartCountdown(platform::RoutineHandle& slot, float seconds,
+                                           std::function<void()> end);
+
+    // The buffer check's interval when there is no record, or the record's is not a positive finite
+    // number (a zero interval would check again within the same dispatcher pass, forever).
+    static constexpr float kDefaultBufferCheckInterval = 1800.0f;
+
 private:
+    platform::Routine Countdown(float seconds, std::function<void()> end);
+    void BufferCheck(VORA_Type type);
+
+    // A later manager that removes itself raises only UE_Created: its other events are bound to the
+    // same start-up handlers as the live manager's.
+    bool duplicate_ = false;
+
     static inline const bool resetRegistered_ =
         platform::ResetRegistry::Add("vora::VORA_Manager::Instance", [] { Instance.Reset(); });
 };
