@@ -95,6 +95,12 @@ void AdsHandler::OnApplicationPause(bool paused) {
     isPaused = paused;
 }
 
+void AdsHandler::StopCountdown(const platform::RoutineHandle& handle) {
+    if (VORA_Manager* manager = VORA_Manager::Instance.get()) {
+        manager->StopRoutine(handle);
+    }
+}
+
 void AdsHandler::StopSceneWatch() {
     if (watchingScenes_) {
         watchingScenes_ = false;
@@ -222,7 +228,7 @@ void AdsHandler::RequestShowInterstitial(const std::string& placement) {
         noAds_.Unregister();
         REQUEST_ShowInterstitial = nullptr;
         REQUEST_NOADS = nullptr;
-        StopRoutine(CO_interstitialCanBeShown);
+        StopCountdown(CO_interstitialCanBeShown);
         CO_interstitialCanBeShown.Reset();
         _canShowInterstitial = false;
         return;
@@ -256,8 +262,26 @@ void AdsHandler::StartLoadFirstInterstitialCooldown() {
             "AdsHandler: can't StartLoadFirstInterstitialCooldown() ... already requested once!!!");
         return;
     }
+    VORA_Manager* manager = VORA_Manager::Instance.get();
+    if (manager == nullptr) {
+        return;
+    }
     requestedLoadFirstInterstitial = true;
-    CO_loadFirstInterstitial = StartRoutine(FirstInterstitialCountdown(InterstitialCooldown()));
+    // Both countdowns are the mediation's pause-aware countdown on this same persistent object, so they
+    // end with it and stand still while the application is paused.
+    manager->StartCountdown(CO_loadFirstInterstitial, InterstitialCooldown(), [] {
+        vora::MainThreadDispatcher::Enqueue([] {
+            platform::Log::Message(
+                "AdsHandler:finished cooldown to load first interstitial -> cooldown over!!!");
+            if (!AreAdsOn()) {
+                return;
+            }
+            platform::Log::Message("AdsHandler:load first interstitial!!!");
+            if (VORA_Manager* live = VORA_Manager::Instance.get()) {
+                live->Load_Interstital();
+            }
+        });
+    });
     StartInterstitialShowCooldown();
 }
 
@@ -269,9 +293,21 @@ void AdsHandler::StartInterstitialShowCooldown() {
     if (!AreAdsOn()) {
         return;
     }
-    StopRoutine(CO_interstitialCanBeShown);
+    VORA_Manager* manager = VORA_Manager::Instance.get();
+    if (manager == nullptr) {
+        return;
+    }
+    StopCountdown(CO_interstitialCanBeShown);
     _canShowInterstitial = false;
-    CO_interstitialCanBeShown = StartRoutine(ShowCooldown(InterstitialCooldown() + 5.0f));
+    platform::Log::Message("AdsHandler:start cooldown to show interstitial -> cooldown over???False");
+    const platform::Ref<AdsHandler> self(*this);
+    manager->StartCountdown(CO_interstitialCanBeShown, InterstitialCooldown() + 5.0f, [self] {
+        if (AdsHandler* handler = self.get()) {
+            handler->_canShowInterstitial = true;
+            platform::Log::Message(
+                "AdsHandler:finished cooldown to show interstitial -> cooldown over???True");
+        }
+    });
 }
 
 void AdsHandler::RequestShowRewardedVideo(const std::string& placement) {
@@ -315,8 +351,8 @@ void AdsHandler::RequestNoADs() {
     REQUEST_NOADS = nullptr;
     REQUEST_ShowInterstitial = nullptr;
     REQUEST_LOAD_FirstInterstitial = nullptr;
-    StopRoutine(CO_interstitialCanBeShown);
-    StopRoutine(CO_loadFirstInterstitial);
+    StopCountdown(CO_interstitialCanBeShown);
+    StopCountdown(CO_loadFirstInterstitial);
     CO_interstitialCanBeShown.Reset();
     CO_loadFirstInterstitial.Reset();
     _canShowInterstitial = false;
@@ -362,45 +398,6 @@ void AdsHandler::SendShowGAEvent(vora::AdInfoPtr info, VORA_Type type) {
             type == VORA_Type::INTERSTITIAL ? GAAdType::Interstitial : GAAdType::RewardedVideo,
             info->GetAdNetwork().value_or(std::string()), placement.value_or(std::string()));
     });
-}
-
-platform::Routine AdsHandler::FirstInterstitialCountdown(float seconds) {
-    co_await PauseAwareWait(seconds);
-    vora::MainThreadDispatcher::Enqueue([] {
-        platform::Log::Message("AdsHandler:finished cooldown to load first interstitial -> cooldown over!!!");
-        if (!AreAdsOn()) {
-            return;
-        }
-        platform::Log::Message("AdsHandler:load first interstitial!!!");
-        if (VORA_Manager* manager = VORA_Manager::Instance.get()) {
-            manager->Load_Interstital();
-        }
-    });
-}
-
-platform::Routine AdsHandler::ShowCooldown(float seconds) {
-    _canShowInterstitial = false;
-    platform::Log::Message("AdsHandler:start cooldown to show interstitial -> cooldown over???False");
-    co_await PauseAwareWait(seconds);
-    _canShowInterstitial = true;
-    platform::Log::Message("AdsHandler:finished cooldown to show interstitial -> cooldown over???True");
-}
-
-}  // namespace cv
-
-namespace cv {
-
-// Counts down in whole 0.1 s steps of real time; time spent paused does not count.
-platform::Routine AdsHandler::PauseAwareWait(float seconds) {
-    float remaining = seconds;
-    while (remaining > 0.0f) {
-        if (isPaused) {
-            co_await platform::NextFrame{};
-        } else {
-            co_await platform::WaitRealSeconds{0.1f};
-            remaining -= 0.1f;
-        }
-    }
 }
 
 }  // namespace cv

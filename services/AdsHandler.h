@@ -86,9 +86,7 @@ private:
     std::int32_t LevelCount() const;
     std::int32_t ActivationLevel() const;
 
-    platform::Routine FirstInterstitialCountdown(float seconds);
-    platform::Routine ShowCooldown(float seconds);
-    platform::Routine PauseAwareWait(float seconds);
+    static void StopCountdown(const platform::RoutineHandle& handle);
 
     platform::Subscription noAds_;
     platform::Subscription showInterstitial_;
