@@ -38,7 +38,10 @@ void MakeServices(AssetDatabase& db) {
 
     // The install ID reaches attribution and analytics at its creation, before GameAnalytics starts at
     // its first frame.
-    MakePersistent("CV_IDGenerator", [](GameObject& o) { o.AddComponent<cv::CV_IDGenerator>(); });
+    // The services' debug lines are off in the program: its console shows warnings and errors, and the
+    // install ID has no place there.
+    MakePersistent("CV_IDGenerator",
+                   [](GameObject& o) { o.AddComponent<cv::CV_IDGenerator>().debugOn = false; });
     MakePersistent("CV_CumulativePlaytime",
                    [](GameObject& o) { o.AddComponent<cv::CV_CumulativePlaytime>(); });
     MakePersistent("GameAnalytics", [](GameObject& o) { o.AddComponent<cv::CV_GameAnalyticsInitializer>(); });
@@ -50,7 +53,8 @@ void MakeServices(AssetDatabase& db) {
         auto& events = o.AddComponent<cv::CV_SingularEvents>();
         events.SNG_ACH_Unlocked = &db.meta.SNG_ACH_Unlocked;
         events.SNG_LVL_Completed = &db.meta.SNG_LVL_Completed;
-        o.AddComponent<cv::Main>();
+        events.DebugOn = false;
+        o.AddComponent<cv::Main>().debugOn = false;
     });
 
     // --- Still to come here, in this order:

@@ -5,12 +5,21 @@
 #include "platform/log/Log.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/TextForms.h"
+#include "services/CV_Logs.h"
 
 namespace cv {
 namespace {
 
+constexpr std::string_view kPrefix = "CV_CUMULATIVE TIME: ";
+
 std::string Seconds(float value) {
     return platform::TextForms::Float(value);
+}
+
+// The start, save and read lines trace every run; they go through the services' debug switch so
+// that the program's console stays quiet unless a build turns the debug lines on.
+void Trace(const std::string& text) {
+    CV_Logs::Log(text, kPrefix, CV_Logs::LOG_COLOR::NONE);
 }
 
 }  // namespace
@@ -22,7 +31,7 @@ void CV_CumulativePlaytime::Start() {
     }
     Instance = this;
     cumulativeTime = platform::SecurePrefs::GetFloat(KEY_CUMULATIVE_TIMER.get(), 0.0f);
-    platform::Log::Message("CV_CUMULATIVE TIME: ON START: " + Seconds(cumulativeTime));
+    Trace("ON START: " + Seconds(cumulativeTime));
     if (debugOn) {
         platform::Log::Message("CUMULATIVE TIME:STORED:" + Seconds(cumulativeTime));
     }
@@ -43,7 +52,7 @@ void CV_CumulativePlaytime::OnApplicationQuit() {
 
 float CV_CumulativePlaytime::GetCumulativeTime() const {
     const float sinceLaunch = platform::Time::unscaledTimeSinceLaunch();
-    platform::Log::Message("CV_CUMULATIVE TIME: ON GET:" + Seconds(cumulativeTime) + Seconds(sinceLaunch));
+    Trace("ON GET:" + Seconds(cumulativeTime) + Seconds(sinceLaunch));
     return cumulativeTime + sinceLaunch;
 }
 
@@ -55,7 +64,7 @@ void CV_CumulativePlaytime::Save() {
     }
     const float sinceLaunch = platform::Time::unscaledTimeSinceLaunch();
     platform::SecurePrefs::SetFloat(KEY_CUMULATIVE_TIMER.get(), cumulativeTime + sinceLaunch);
-    platform::Log::Message("CV_CUMULATIVE TIME: ON SAVE:" + Seconds(cumulativeTime) + Seconds(sinceLaunch));
+    Trace("ON SAVE:" + Seconds(cumulativeTime) + Seconds(sinceLaunch));
 }
 
 }  // namespace cv

@@ -12,7 +12,8 @@ namespace cv {
 // The player's total play time across runs: the total stored when this run started plus the run's
 // unscaled time since launch (paused spans left out). The total is saved when the application pauses
 // and when it quits (unless the last pause notice said paused: that pause has saved already). The
-// loaded total never changes during a run, so repeated saves never count the same time twice.
+// loaded total never changes during a run, so repeated saves never count the same time twice. Its start,
+// save and read lines are CV_Logs debug lines.
 class CV_CumulativePlaytime : public platform::Component {
 public:
     // The copy that loaded the total; only it saves.

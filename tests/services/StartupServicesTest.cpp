@@ -15,6 +15,7 @@
 #include "services/CV_CumulativePlaytime.h"
 #include "services/CV_GameAnalyticsInitializer.h"
 #include "services/CV_IDGenerator.h"
+#include "services/CV_Logs.h"
 #include "tests/support/EngineFixture.h"
 
 namespace cv {
@@ -155,6 +156,7 @@ TEST_F(StartupServices, PlayTimeIsSavedOnPauseAndOnQuitUnlessThePauseSaved) {
         // Each case is its own engine run: a fresh clock since launch.
         TearDown();
         SetUp();
+        CV_Logs::debugLogs = true;  // the save lines are debug lines
         SecurePrefs::SetFloat("cumulative_Timer", 100.0f);
         Make<CV_CumulativePlaytime>("Playtime");
         Advance(20.0);
@@ -176,6 +178,7 @@ TEST_F(StartupServices, PlayTimeIsSavedOnPauseAndOnQuitUnlessThePauseSaved) {
 }
 
 TEST_F(StartupServices, TheTotalIsTheStoredOnePlusThisRunsTime) {
+    CV_Logs::debugLogs = true;
     SecurePrefs::SetFloat("cumulative_Timer", 100.0f);
     auto& playtime = Make<CV_CumulativePlaytime>("Playtime");
     EXPECT_EQ(CV_CumulativePlaytime::Instance.get(), nullptr);  // loaded before the first frame
@@ -195,6 +198,7 @@ TEST_F(StartupServices, TheTotalIsTheStoredOnePlusThisRunsTime) {
 // Only the copy that loaded the total writes it: one that has not (before its first frame, or a later
 // copy) would put this run's time alone over the player's total.
 TEST_F(StartupServices, ACopyThatHasNotLoadedTheTotalNeverSavesIt) {
+    CV_Logs::debugLogs = true;
     SecurePrefs::SetFloat("cumulative_Timer", 100.0f);
     Make<CV_CumulativePlaytime>("Playtime");
     engine().SetPaused(true);  // before the first frame: the total is not loaded yet
