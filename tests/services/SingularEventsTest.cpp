@@ -138,6 +138,22 @@ TEST_F(SingularEvents, EveryFifthUnlockUpToTheFiftiethSendsAMilestoneFirst) {
     }
 }
 
+// At the top of 32 bits the counters stay there rather than wrapping to a negative count.
+TEST_F(SingularEvents, CountersAtTheTopOfTheRangeStayThere) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    SecurePrefs::SetInt("CV_SNG_currentLevel", kMax);
+    SecurePrefs::SetInt("KEY_ach_unlocked", kMax);
+    MakeEvents();
+    StepFrames(1);
+    level.Raise();
+    achievement.Raise();
+    EXPECT_EQ(SecurePrefs::GetInt("CV_SNG_currentLevel"), kMax);
+    EXPECT_EQ(SecurePrefs::GetInt("KEY_ach_unlocked"), kMax);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[1].find("sng_attr_achievement_id=" + std::to_string(kMax)), std::string::npos);
+}
+
 // Without the ad data or the play-time service the events still go out, with "0" where the missing
 // value would be, and an error says what was missing.
 TEST_F(SingularEvents, MissingAdDataOrPlayTimeIsAnErrorAndReadsAsZero) {
