@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "mediation/VORA_AdInfo.h"
+#include "mediation/VORA_Enums.h"
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 
 namespace cv {
 
 // Turns the game's moments into analytics events: GameAnalytics progression, design, business and ad
-// events, and a Firebase "level_up" for a completed level. Every game-side event is first written as a
+// events, and a Firebase "level_up" for a completed level; paid ad impressions go to Firebase
+// ("ad_impression") and Singular (ad revenue). Every game-side event is first written as a
 // debug line through CV_Logs with the prefix "CV_ANALYTICS:". Stateless; main thread.
 class CV_Analytics {
 public:
@@ -28,6 +31,10 @@ public:
     // A failure of the send is logged as an error and goes no further.
     static void ADEvent(GAAdAction action, GAAdType type, std::string_view network,
                         std::string_view placement);
+    // One paid impression of a MAX or LevelPlay ad; any other SDK sends nothing. The Firebase and the
+    // Singular send each stand in their own guard, so a failure of one is logged and never stops the
+    // other. A missing info is an error, a missing SDK record a warning; both send nothing.
+    static void AdImpression(const vora::AdInfoPtr& info, vora::VORA_Type type);
 
     CV_Analytics() = delete;
 };

@@ -1,0 +1,66 @@
+#include "content/Services.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "content/AssetDatabase.h"
+#include "mediation/MainThreadDispatcher.h"
+#include "platform/core/GameObject.h"
+#include "services/CV_CumulativePlaytime.h"
+#include "services/CV_GameAnalyticsInitializer.h"
+#include "services/CV_IDGenerator.h"
+#include "services/CV_SingularEvents.h"
+#include "services/CV_SingularKeepInScenes.h"
+#include "services/CV_SingularMain.h"
+
+namespace content {
+namespace {
+
+using platform::GameObject;
+
+// The services sit in the first scene and outlive it. Their objects are made persistent here, at
+// once: some components only keep themselves at their first frame, and the game scene may replace
+// the first one before that. The fields are set inside a build scope, before the components wake.
+GameObject& MakePersistent(std::string name, const std::function<void(GameObject&)>& build) {
+    GameObject& object = GameObject::Create(std::move(name));
+    GameObject::DontDestroyOnLoad(object);
+    platform::BuildScope scope;
+    build(object);
+    return object;
+}
+
+}  // namespace
+
+void MakeServices(AssetDatabase& db) {
+    // The session made the dispatcher before any SDK started; this makes one only when none lives.
+    vora::MainThreadDispatcher::Create();
+
+    // The install ID reaches attribution and analytics at its creation, before GameAnalytics starts at
+    // its first frame.
+    // The services' debug lines are off in the program: its console shows warnings and errors, and the
+    // install ID has no place there.
+    MakePersistent("CV_IDGenerator",
+                   [](GameObject& o) { o.AddComponent<cv::CV_IDGenerator>().debugOn = false; });
+    MakePersistent("CV_CumulativePlaytime",
+                   [](GameObject& o) { o.AddComponent<cv::CV_CumulativePlaytime>(); });
+    MakePersistent("GameAnalytics", [](GameObject& o) { o.AddComponent<cv::CV_GameAnalyticsInitializer>(); });
+
+    // Attribution: the client's object with its level, achievement and purchase events and the deep
+    // link. The player data raises the two channels.
+    MakePersistent("SingularSDKObject", [&db](GameObject& o) {
+        o.AddComponent<cv::CV_SingularKeepInScenes>();
+        auto& events = o.AddComponent<cv::CV_SingularEvents>();
+        events.SNG_ACH_Unlocked = &db.meta.SNG_ACH_Unlocked;
+        events.SNG_LVL_Completed = &db.meta.SNG_LVL_Completed;
+        events.DebugOn = false;
+        o.AddComponent<cv::Main>().debugOn = false;
+    });
+
+    // --- Still to come here, in this order:
+    // 1. The ads bridge (AdsHandler, CanvasADS_Handler) on the mediation manager's object.
+    // 2. CV_PurchaseHandler, then the store's Initialize (content/services/ builders).
+    // 3. CV_FirebaseInit (remote configuration), last: it reads the install ID and the first-run flag.
+}
+
+}  // namespace content
