@@ -4,18 +4,9 @@
 
 #include "content/AssetDatabase.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/TextForms.h"
 #include "services/CV_FirebaseInit.h"
 
 namespace content {
-
-std::string IdentitySkinsOrder(int count) {
-    std::string order;
-    for (int i = 0; i < count; ++i) {
-        order += (i > 0 ? "," : "") + platform::TextForms::Int(i);
-    }
-    return order;
-}
 
 cv::CV_FirebaseInit& MakeRemoteConfig(AssetDatabase& db, RemoteAssets& remote, RemoteConfigSources sources) {
     platform::GameObject& object = platform::GameObject::Create("CV_FirebaseInit");

@@ -50,7 +50,4 @@ inline constexpr float kRemoteDelayCheck = 3.0f;
 // db and remote must outlive it.
 cv::CV_FirebaseInit& MakeRemoteConfig(AssetDatabase& db, RemoteAssets& remote, RemoteConfigSources sources);
 
-// The identity order of `count` skins ("0,1,...,count-1"): the skins order's remote default.
-std::string IdentitySkinsOrder(int count);
-
 }  // namespace content
