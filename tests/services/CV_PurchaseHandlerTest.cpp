@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mediation/MainThreadDispatcher.h"
@@ -11,6 +13,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/sdk/EventLog.h"
+#include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/SimulatedSdk.h"
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/sdk/singular/Singular.h"
@@ -301,6 +304,42 @@ TEST_F(CV_PurchaseHandlerTest, StorePurchasesReachTheHandlerOnTheMainThreadAndFa
         EXPECT_TRUE(grants.empty());
         EXPECT_TRUE(log().Contains(LogSeverity::Warning, c.warning)) << c.warning;
     }
+}
+
+// The store answers on its own thread in free mode, as on a device: each purchase is granted once, on
+// the main thread, however its answer races the frames.
+TEST_F(CV_PurchaseHandlerTest, ConcurrentPurchasesAreGrantedOnceEachOnTheMainThread) {
+    platform::Settings::SetOverride(
+        "sdk.store", {{"latency", {{"min", 0.0}, {"max", 0.0}}}, {"sheet", {{"autoAnswerSeconds", 0.0}}}});
+    platform::sdk::SdkHarness::Start(platform::sdk::SdkMode::Free, kSeed);
+    Scene(kGameScene);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    bool offMainThread = false;
+    auto thread = addCoupons.Register(std::function<void(const int&)>(
+        [&](int) { offMainThread |= std::this_thread::get_id() != mainThread; }));
+    Store::OnPurchaseCompleted().Subscribe(handler->PurchaseCompletedHandler());
+    const auto waitFor = [this](const std::function<bool()>& done) {
+        for (int frames = 0; !done(); ++frames) {
+            if (frames > 2'000'000) {
+                return false;
+            }
+            StepFrames(1, 0.001);
+            std::this_thread::yield();
+        }
+        return true;
+    };
+    Store::Initialize();
+    ASSERT_TRUE(waitFor([] { return Store::IsInitialized(); }));
+    constexpr int kPurchases = 20;
+    for (int i = 0; i < kPurchases; ++i) {
+        const size_t before = grants.size();
+        Store::InitiatePurchase(i % 2 ? "cou_S" : "cou_XS");
+        ASSERT_TRUE(waitFor([&] { return grants.size() == before + 1; })) << i;
+    }
+    StepFrames(10, 0.001);
+    EXPECT_EQ(grants.size(), static_cast<size_t>(kPurchases));
+    EXPECT_FALSE(offMainThread);
+    EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), kPurchases / 2 * (10 + 25));
 }
 
 }  // namespace
