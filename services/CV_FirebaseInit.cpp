@@ -96,11 +96,10 @@ std::optional<double> FiniteNumber(std::string_view key, const ConfigValue& valu
     return number;
 }
 
-// Every SDK and variable call below may throw (a failing SDK, a throwing listener of a variable);
-// the flow logs it and goes on, since OnCompleted must come.
+// Continues on the main thread with the component, unless it was destroyed meanwhile.
 template <typename T>
-void ContinueGuarded(const Task<T>& task, platform::Ref<CV_FirebaseInit> self,
-                     std::function<void(CV_FirebaseInit&, const Task<T>&)> next) {
+void Continue(const Task<T>& task, platform::Ref<CV_FirebaseInit> self,
+              std::function<void(CV_FirebaseInit&, const Task<T>&)> next) {
     task.ContinueWithOnMainThread([self, next = std::move(next)](const Task<T>& done) {
         if (CV_FirebaseInit* s = self.get()) {
             next(*s, done);
@@ -147,11 +146,10 @@ void CV_FirebaseInit::Start() {
         Complete();
         return;
     }
-    ContinueGuarded<DependencyStatus>(
-        check, self, [](CV_FirebaseInit& s, const Task<DependencyStatus>& done) {
-            // A check that could not run at all tells as little as an unknown failure.
-            s.OnDependencies(done.IsFaulted() ? DependencyStatus::UnavailableOther : done.Result());
-        });
+    Continue<DependencyStatus>(check, self, [](CV_FirebaseInit& s, const Task<DependencyStatus>& done) {
+        // A check that could not run at all tells as little as an unknown failure.
+        s.OnDependencies(done.IsFaulted() ? DependencyStatus::UnavailableOther : done.Result());
+    });
 }
 
 void CV_FirebaseInit::OnDependencies(DependencyStatus status) {
@@ -243,7 +241,7 @@ void CV_FirebaseInit::SetDefaults() {
             platform::Log::Error(std::string(kPrefix) + "user property not set: " + e.what());
         }
     }
-    ContinueGuarded<void>(
+    Continue<void>(
         FirebaseRemoteConfig::SetDefaultsAsync(defaults), platform::Ref<CV_FirebaseInit>(*this),
         [](CV_FirebaseInit& s, const Task<void>& done) {
             if (done.IsFaulted()) {
@@ -259,22 +257,22 @@ void CV_FirebaseInit::SetDefaults() {
 }
 
 void CV_FirebaseInit::Fetch() {
-    ContinueGuarded<void>(FirebaseRemoteConfig::FetchAsync(0.0), platform::Ref<CV_FirebaseInit>(*this),
-                          [](CV_FirebaseInit& s, const Task<void>&) {
-                              Queue(platform::Ref<CV_FirebaseInit>(s), [](CV_FirebaseInit& q) {
-                                  Line("Fetch completed. Activating fetched values...");
-                                  q.Guarded("the activation", [&q] { q.Activate(); });
-                              });
-                          });
+    Continue<void>(FirebaseRemoteConfig::FetchAsync(0.0), platform::Ref<CV_FirebaseInit>(*this),
+                   [](CV_FirebaseInit& s, const Task<void>&) {
+                       Queue(platform::Ref<CV_FirebaseInit>(s), [](CV_FirebaseInit& q) {
+                           Line("Fetch completed. Activating fetched values...");
+                           q.Guarded("the activation", [&q] { q.Activate(); });
+                       });
+                   });
 }
 
 void CV_FirebaseInit::Activate() {
-    ContinueGuarded<bool>(FirebaseRemoteConfig::ActivateAsync(), platform::Ref<CV_FirebaseInit>(*this),
-                          [](CV_FirebaseInit& s, const Task<bool>&) {
-                              Line("Remote values activated.");
-                              s.Guarded("applying the values", [&s] { s.ApplyValues(); });
-                              s.Complete();
-                          });
+    Continue<bool>(FirebaseRemoteConfig::ActivateAsync(), platform::Ref<CV_FirebaseInit>(*this),
+                   [](CV_FirebaseInit& s, const Task<bool>&) {
+                       Line("Remote values activated.");
+                       s.Guarded("applying the values", [&s] { s.ApplyValues(); });
+                       s.Complete();
+                   });
 }
 
 void CV_FirebaseInit::ApplyValues() {

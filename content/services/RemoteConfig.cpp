@@ -26,8 +26,9 @@ cv::CV_FirebaseInit& MakeRemoteConfig(AssetDatabase& db, RemoteAssets& remote, R
                                &remote.VORA_banner_sdk, &db.meta.skinsOrder};
     init.REMOTE_double_list = {&db.game.growthFactor};
 
-    // The ads bridge's InitializeSDK is bound first, once the bridge exists, so that the SDK lists
-    // stored just now count in this run; the skins order and the loading screen come after it.
+    // Everything that waits for the remote values hears the channel, in the order it registered: the
+    // ads bridge's InitializeSDK first (the bridge is made before this service, so the SDK lists
+    // stored just now count in this run), then the skins order and the loading screen.
     init.OnCompleted.AddListener([&remote] { remote.OnRemoteConfigCompleted.Raise(); });
     return init;
 }

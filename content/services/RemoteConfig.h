@@ -30,7 +30,8 @@ struct RemoteAssets {
     platform::StringVariable VORA_interstitial_sdks{"VORA_interstitial_sdks", "google,max,levelplay"};
     platform::StringVariable VORA_banner_sdk{"VORA_banner_sdk", "google"};
     // Raised when remote configuration is over, whatever its outcome: what waits for the remote
-    // values (the skins order, the loading screen) listens here. Nothing to replay: a void channel.
+    // values (the ads bridge's start, the skins order, the loading screen) listens here, in that
+    // order of registration. Nothing to replay: a void channel.
     platform::VoidEventChannel OnRemoteConfigCompleted{"OnRemoteConfigCompleted"};
 };
 
