@@ -28,9 +28,9 @@ using platform::Vector2;
 using platform::sdk::store::ProductPtr;
 using platform::sdk::store::Store;
 
-// Above the HUD, the settings and the gallery; below the level-end screens, which never show while
-// the game waits for a touch (when the store opens).
-constexpr int kStoreSortingOrder = 27;
+// Above every screen of the game (the level-end canvas is 30): an open store is the one thing the
+// player deals with. Only the frame-rate display draws over it.
+constexpr int kStoreSortingOrder = 35;
 const Vector2 kMiddle{0.5f, 0.5f};
 const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kInkColor{0.25f, 0.29f, 0.37f, 1.0f};
