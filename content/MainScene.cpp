@@ -10,6 +10,7 @@
 #include "content/meta/LevelEndBuilder.h"
 #include "content/meta/PerksBuilder.h"
 #include "content/meta/SettingsBuilder.h"
+#include "content/meta/StoreBuilder.h"
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
@@ -40,13 +41,14 @@ GameObject& BuildCamera() {
 }
 
 // The touch input: a tap on a slot selects, a tap on a container tries the selected piece.
-void BuildInput(AssetDatabase& db) {
+void BuildInput(AssetDatabase& db, GameObject& store) {
     GameAssets& assets = db.game;
     GameObject& object = GameObject::Create("InputHandler");
     auto& input = object.AddComponent<game::InputHandler>();
     input.CurrentLevel = &assets.CurrentLevel;
     input.gameStarted = &assets.gameStarted;
-    // No store yet: the touch input finds no store screen to wait for.
+    // Taps wait while the store screen is open.
+    input.CanvasStore = store.ref();
     input.tutorialManager = &db.meta.perks.tutorialManager;
     input.hammerManager = &db.meta.perks.hammerManager;
     input.SUB_FSM = &assets.gameplayMachine;
@@ -183,6 +185,7 @@ void BuildMainScene(AssetDatabase& db) {
     BuildAvatar(db.meta);
     BuildTopRowButtons(db.meta, hud);
     BuildSettingsPanel(db.meta, db.game);
+    GameObject& store = BuildStore(db.meta, hud);
     BuildGallery(db.meta, db.game);
     BuildEndScreens(db.meta, db.game, hud);
     BuildFeedbackPlayers(db.meta);
@@ -194,7 +197,7 @@ void BuildMainScene(AssetDatabase& db) {
     BuildPieceEffects(db.game);
     BuildSelectMarker(db.game);
     // After the marker: the touch input finds it by its tag when it wakes.
-    BuildInput(db);
+    BuildInput(db, store);
     BuildFlow(db);
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "content/AssetDatabase.h"
+#include "content/services/Purchases.h"
+#include "content/services/RemoteConfig.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "platform/core/GameObject.h"
 #include "services/CV_CumulativePlaytime.h"
@@ -57,10 +59,14 @@ void MakeServices(AssetDatabase& db) {
         o.AddComponent<cv::Main>().debugOn = false;
     });
 
-    // --- Still to come here, in this order:
-    // 1. The ads bridge (AdsHandler, CanvasADS_Handler) on the mediation manager's object.
-    // 2. CV_PurchaseHandler, then the store's Initialize (content/services/ builders).
-    // 3. CV_FirebaseInit (remote configuration), last: it reads the install ID and the first-run flag.
+    // The ads bridge (AdsHandler, CanvasADS_Handler) joins the mediation manager's object here.
+
+    // Purchases: the handler, then the store's catalogue fetch.
+    MakePurchases(db);
+    // Remote configuration last: it reads the install ID and the first-run flag.
+    MakeRemoteConfig(db, db.services.remote,
+                     {[] { return std::string(cv::CV_IDGenerator::CV_ID.get()); },
+                      [] { return cv::CV_IDGenerator::FirstSession; }, [] { return cv::Main::ISINCENT; }});
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 #include "content/game/GameAssets.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/TextForms.h"
 
 namespace content {
 
@@ -48,6 +49,14 @@ std::vector<game::CV_Texture> MetaAssets::SkinTextures() {
         skins.push_back({platform::Texture::Create(name, kSkinTextureSize, kSkinTextureSize)});
     }
     return skins;
+}
+
+std::string MetaAssets::IdentityOrder(int count) {
+    std::string order;
+    for (int i = 0; i < count; ++i) {
+        order += (i > 0 ? "," : "") + platform::TextForms::Int(i);
+    }
+    return order;
 }
 
 std::vector<game::CV_Sprite> MetaAssets::SwitchIcons(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,7 +71,9 @@ public:
     static constexpr int kSkinCount = 12;
     game::CV_TextureValueList skinsList{SkinTextures()};
     game::CV_TextureValueList skinsToUse{skinsList.startContent()};
-    platform::StringVariable skinsOrder{"skinsOrder", ""};
+    // The identity order by default: remote configuration takes an empty initial value for a
+    // configuration fault.
+    platform::StringVariable skinsOrder{"skinsOrder", IdentityOrder(kSkinCount)};
     // The default look's image ("skin_default").
     std::shared_ptr<const platform::Sprite> defaultSkinImage;
 
@@ -135,6 +138,9 @@ public:
     platform::TextConstant TAG_step3{"SkinStep3"};
     platform::TextConstant TAG_CompletedBanner{"CompletedBanner"};
 
+    // --- the coupon store: its packs' product ids, in the order the store screen lists them
+    std::vector<std::string> storeProducts{"cou_XS", "cou_S", "cou_M", "cou_L", "cou_XL"};
+
     // --- managers
     game::SO_DataManager dataManager;
     game::SO_SkinManager skinManager;
@@ -150,6 +156,8 @@ public:
 
 private:
     static std::vector<game::CV_Texture> SkinTextures();
+    // "0,1,...,count-1".
+    static std::string IdentityOrder(int count);
     static std::vector<game::CV_Sprite> SwitchIcons(std::string_view name);
     // The setting's value, its default registered first.
     static std::string Link(std::string_view key, std::string_view placeholder);
