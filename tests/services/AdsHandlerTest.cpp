@@ -128,8 +128,9 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
             vora::AdDataManager::SaveData();
             vora::AdDataManager::adData.reset();
         }
-        AdsHandler handler;
-        handler.InitData();
+        platform::GameObject& object = platform::GameObject::Create(c.name);
+        object.AddComponent<AdsHandler>().InitData();
+        platform::GameObject::Destroy(object);
         ASSERT_TRUE(vora::AdDataManager::adData.has_value());
         EXPECT_EQ(vora::AdDataManager::adData->BannerSDK, c.banner);
         EXPECT_EQ(vora::AdDataManager::adData->InterstitialSDK, c.interstitials);
