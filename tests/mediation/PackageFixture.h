@@ -36,6 +36,11 @@ struct SceneLog {
 // The mediation with the real package listeners, the manager's scene events recorded.
 class PackageFixture : public MediationFixture {
 protected:
+    void SetUp() override {
+        MediationFixture::SetUp();
+        scene = {};
+    }
+
     VORA_Manager& Manager() {
         if (VORA_Manager::Instance.get() == nullptr) {
             CreateManager();
