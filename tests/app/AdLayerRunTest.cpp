@@ -21,6 +21,8 @@
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/max/MaxSdk.h"
+#include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/sdk/store/Store.h"
 #include "platform/storage/Application.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/ScratchFolder.h"
@@ -37,6 +39,8 @@ using platform::sdk::OnScreenAdSpec;
 using platform::sdk::OnScreenColor;
 using platform::sdk::max::MaxSdk;
 using platform::sdk::max::MaxSdkCallbacks;
+using platform::sdk::store::PurchaseSheets;
+using platform::sdk::store::Store;
 
 constexpr const char* kMaxInter = "max-android-interstitial";
 // The first piece slot's centre, screen pixels (origin bottom left).
@@ -145,6 +149,37 @@ TEST_F(AdLayerRun, ATapOnTheBannerStripIsAClickAndATapAboveItIsTheGames) {
     StepTo(session, 6.2);
     EXPECT_EQ(clicked.load(), 1);
     EXPECT_EQ(game::SO_PieceManager::IndexPiecePlaced, 0);
+    session.Quit();
+}
+
+// Headless the sheet would answer "Buy" by itself after 2 s; a scripted tap on "Cancel" comes first.
+TEST_F(AdLayerRun, AScriptedTapOnTheSheetsCancelAnswersItBeforeItAnswersItself) {
+    const platform::sdk::SdkScreenLayout layout(platform::Screen::width(), platform::Screen::height());
+    const auto cancel = layout.cancelButton();
+    options_.taps = {
+        {4.0, kPieceX, kPieceY},
+        {4.5, cancel.centreX(), static_cast<float>(platform::Screen::height()) - cancel.centreY()}};
+    std::atomic<int> completed = 0;
+    std::atomic<int> cancelled = 0;
+    Store::OnPurchaseCompleted().Subscribe([&](platform::sdk::store::ProductPtr) { ++completed; });
+    Store::OnPurchaseFailed().Subscribe([&](const platform::sdk::store::PurchaseFailure& f) {
+        cancelled += f.reason == platform::sdk::store::PurchaseFailureReason::UserCancelled ? 1 : 0;
+    });
+    app::Session session(options_);
+    StepTo(session, 2.0);
+    Store::Initialize();
+    StepTo(session, 3.0);
+    ASSERT_TRUE(Store::IsInitialized());
+    Store::InitiatePurchase("cou_S");
+    StepTo(session, 3.1);
+    ASSERT_NE(PurchaseSheets::Current(), nullptr);
+    StepTo(session, 4.2);
+    EXPECT_NE(PurchaseSheets::Current(), nullptr);
+    EXPECT_EQ(game::SO_PieceManager::IndexPiecePlaced, -1) << "a tap under the sheet reached the game";
+    StepTo(session, 8.0);
+    EXPECT_EQ(PurchaseSheets::Current(), nullptr);
+    EXPECT_EQ(cancelled.load(), 1);
+    EXPECT_EQ(completed.load(), 0);
     session.Quit();
 }
 
