@@ -38,7 +38,7 @@ struct OnScreenAdSpec {
 
 // One ad that a simulated ad SDK has on screen: a full-screen interstitial or rewarded video, or a banner
 // strip at the top or bottom edge. The SDK that shows it creates it and takes it away; the front end only
-// reads it and, for a full-screen ad, asks for the close. Thread-safe.
+// reads it and passes the player's taps on (Close, Click). Thread-safe.
 class OnScreenAd {
 public:
     OnScreenAd(std::uint64_t id, double shownAt, OnScreenAdSpec spec);
