@@ -6,6 +6,7 @@
 
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
+#include "content/mediation/MediationBuilder.h"
 #include "content/meta/EnglishStrings.h"
 #include "game/score/SO_ScoreManager.h"
 #include "mediation/MainThreadDispatcher.h"
@@ -109,6 +110,7 @@ void Session::StartGame(uint64_t seed) {
     // source with a fixed seed of its own.
     platform::Random::Seed(seed);
     content::RegisterScenes(*assets_);
+    content::BuildMediationManager(assets_->meta.dataManager);
     content::LoadGameScene();
 }
 
