@@ -16,9 +16,11 @@
 #include "content/meta/Sounds.h"
 #include "platform/frontend/AudioOutput.h"
 #include "platform/frontend/Png.h"
-#include "platform/frontend/SceneDrawer.h"
+#include "platform/frontend/SdkCards.h"
 #include "platform/frontend/Window.h"
 #include "platform/render/Screen.h"
+#include "platform/sdk/ads/OnScreenAds.h"
+#include "platform/sdk/store/PurchaseSheet.h"
 #endif
 
 namespace app {
@@ -35,7 +37,7 @@ int Fail(const std::string& message, int status) {
 #ifdef SLICEFIT_HAS_WINDOW
 
 void DrawFrame(platform::Window& window) {
-    platform::SceneDrawer::Draw(window, window.logicalWidth(), window.logicalHeight());
+    platform::DrawFrame(window, window.logicalWidth(), window.logicalHeight());
 }
 
 bool WriteScreenshot(platform::Window& window, const std::string& path, std::string* error) {
@@ -98,6 +100,10 @@ int RunWindow(const Options& options) {
     if (audio == nullptr) {
         platform::Log::Warning(error);
     }
+    // A person sits at the window: the SDKs' cards and sheets wait for their buttons instead of
+    // answering themselves after their time.
+    platform::sdk::OnScreenAds::SetAutoClose(false);
+    platform::sdk::store::PurchaseSheets::SetAutoAnswer(false);
     Session session(options);
     const RunLength stop = RunLength::For(options);
     bool focused = true;

@@ -4,7 +4,6 @@
 
 #include "content/AssetDatabase.h"
 #include "content/MainScene.h"
-#include "content/mediation/MediationAssets.h"
 #include "platform/core/SceneManager.h"
 
 namespace content {
@@ -19,7 +18,6 @@ void RegisterScenes(AssetDatabase& db) {
 }
 
 void LoadGameScene() {
-    InitializeAdData();
     platform::SceneManager::LoadScene(kGameSceneBuildIndex);
 }
 

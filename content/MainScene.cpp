@@ -4,6 +4,7 @@
 #include "content/game/BoardBuilder.h"
 #include "content/game/DelayedCommand.h"
 #include "content/game/HudBuilder.h"
+#include "content/mediation/MediationBuilder.h"
 #include "content/meta/CouponsCounterBuilder.h"
 #include "content/meta/FrontEndBuilder.h"
 #include "content/meta/GalleryBuilder.h"
@@ -15,6 +16,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
 #include "game/pieces/InputHandler.h"
+#include "mediation/VORA_Manager.h"
 #include "platform/assets/SceneEvent.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
@@ -182,6 +184,9 @@ void BuildMainScene(AssetDatabase& db) {
     GameObject& hud = BuildHud(db.game);
     BuildCouponsCounter(db.meta, hud);
     BuildFpsDisplay();
+    if (vora::VORA_Manager* manager = vora::VORA_Manager::Instance.get()) {
+        BuildMediationTestPanel(*manager);
+    }
     BuildAvatar(db.meta);
     BuildTopRowButtons(db.meta, hud);
     BuildSettingsPanel(db.meta, db.game);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/AssetDatabase.h"
+#include "content/mediation/MediationBuilder.h"
 #include "content/services/Purchases.h"
 #include "content/services/RemoteConfig.h"
 #include "mediation/MainThreadDispatcher.h"
@@ -59,7 +60,9 @@ void MakeServices(AssetDatabase& db) {
         o.AddComponent<cv::Main>().debugOn = false;
     });
 
-    // The ads bridge (AdsHandler, CanvasADS_Handler) joins the mediation manager's object here.
+    // The mediation manager's persistent object; the ads bridge (AdsHandler, CanvasADS_Handler) joins
+    // it here.
+    BuildMediationManager(db.meta.dataManager);
 
     // Purchases: the handler, then the store's catalogue fetch.
     MakePurchases(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "mediation/VORA_AdInfo.h"
@@ -38,7 +39,47 @@ public:
     VORA_Listeners() = delete;
 
 private:
+    friend class VORA_Shower;
+
+    static void SdkInitialized(VORA_SDKs sdk);
+    static void VORAInitilized();
+    static void OnDestroyBanner(VORA_SDKs sdk);
+    static void OnBannerLoaded(const std::string& network);
+    static void OnBannerShowed();
+    static void BannerFailed(const std::string& error);
+    static void BannerHide();
+    static void BannerPaid(AdInfoPtr adInfo, VORA_Type type);
+    static void InterstitialStarted(const std::string& placement, VORA_SDKs sdk);
+    static void InterstitialLoadRequestCompleted();
+    static void AddInterstitialToBuffer(AdInfoPtr adInfo);
+    static void InterstitialLoaded(AdInfoPtr adInfo);
+    static void InterstitialFailed(const std::string& error, bool loadFail);
+    static void InterstitialClosed(VORA_SDKs sdk);
+    static void InterstitialPaid(AdInfoPtr adInfo, VORA_Type type);
+    static void InterstitialShowed();
+    static void RewardedVideoStarted(const std::string& placement, VORA_SDKs sdk);
+    static void RewardedVideoLoadRequestCompleted();
+    static void AddRewardedVideoToBuffer(AdInfoPtr adInfo);
+    static void RewardedVideoLoaded(AdInfoPtr adInfo);
+    static void RewardedVideoFailed(const std::string& error, bool loadFail);
+    static void RewardedVideoShow();
+    static void RewardedVideoReward();
+    static void RewardedVideoPaid(AdInfoPtr adInfo, VORA_Type type);
+    static void RewardedVideoClosed(VORA_SDKs sdk);
+
+    // The close steps of a type (closed event, showing state, refill or reload), for the SDK whose ad
+    // was on screen.
+    static void CloseInterstitial(VORA_SDKs sdk);
+    static void CloseRewardedVideo(VORA_SDKs sdk);
+    // A started show that can no longer close by itself (the SDK refused to display it, or the shower
+    // could not ask it): the type's close steps run for it, once per started show. Main thread.
+    static void EndFailedShow(VORA_Type type);
+
     static inline bool firstLoad_banner = true;
+    // The SDK of the show started and not yet ended, per type: the token that lets one show close once,
+    // whichever of the close, the display failure or the shower's failure comes first.
+    static inline std::optional<VORA_SDKs> openShow_Interstitial;
+    static inline std::optional<VORA_SDKs> openShow_RewardedVideo;
 
     static inline const bool resetRegistered_ =
         platform::ResetRegistry::Add("vora::VORA_Listeners", [] { Reset(); });

@@ -1,14 +1,19 @@
 #include "mediation/VORA_Loader.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <string>
 
 #include "mediation/AdPriorityManager.h"
 #include "mediation/IDs.h"
 #include "mediation/LEVELPLAY_Ad_Listeners.h"
+#include "mediation/Logs.h"
 #include "mediation/MAX_Ad_Listeners.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_EventsManager.h"
+#include "mediation/VORA_Listeners.h"
 #include "platform/sdk/max/MaxSdk.h"
 #include "platform/storage/Application.h"
 
@@ -52,9 +57,88 @@ void LoadLevelPlay(VORA_Type type, std::shared_ptr<Ad>& field, const std::option
     field->LoadAd();
 }
 
+constexpr std::array<std::string_view, 2> bannerPositionsBottom = {"bottom", "down"};
+constexpr std::array<std::string_view, 2> bannerPositionsTop = {"top", "up"};
+
+bool In(const std::array<std::string_view, 2>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+std::string AsciiLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
+    });
+    return text;
+}
+
+bool Blank(const std::optional<std::string>& text) {
+    return !text ||
+           std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
 }  // namespace
 
-void VORA_Loader::LoadBanner(const std::string&) {}  // not written yet
+void VORA_Loader::LoadBanner(const std::string& position) {
+    MainThreadDispatcher::Enqueue([position] { LoadBannerBody(position); });
+}
+
+void VORA_Loader::LoadBannerBody(const std::string& position) {
+    const std::string word = AsciiLower(position);
+    const bool bottom = In(bannerPositionsBottom, word);
+    if (!bottom && !In(bannerPositionsTop, word)) {
+        Logs::Error("Wrong position parameter [" + position + "] -> valid positions are: bottom,down,up,top",
+                    "VORA_Loader");
+        return;
+    }
+    if (Status::bannerSDK == VORA_SDKs::NONE) {
+        return;
+    }
+    VORA_Listeners::Register_Listeners_Banner();
+    switch (Status::bannerSDK) {
+        case VORA_SDKs::LEVELPLAY: {
+            if (platform::Application::isEditor()) {
+                // Queued like an SDK's answer, so that the listeners' registration above is in place.
+                MainThreadDispatcher::Enqueue(
+                    [] { VORA_EventsManager::TriggerBannerLoaded("editor_network"); });
+                return;
+            }
+            if (Blank(IDs::BannerAdUnit_LEVELPLAY)) {
+                Logs::Error("ad unit banner is null or empty [levelplay]", "VORA_Loader");
+                return;
+            }
+            if (Status::Request_Load_Banner != VORA_RequestStatus::NOT_REQUEST) {
+                return;
+            }
+            if (levelplay_bannerAd) {
+                LEVELPLAY_Ad_Listeners::Unregister_Listeners_Banner();
+                const auto previous = std::exchange(levelplay_bannerAd, nullptr);
+                previous->DestroyAd();
+            }
+            levelplay_bannerAd = std::make_shared<lp::LevelPlayBannerAd>(
+                *IDs::BannerAdUnit_LEVELPLAY, lp::LevelPlayAdSize::BANNER,
+                bottom ? lp::LevelPlayBannerPosition::BottomCenter : lp::LevelPlayBannerPosition::TopCenter,
+                std::string(), true, false);
+            // Without these the banner's load would never be reported, and its request would never finish.
+            LEVELPLAY_Ad_Listeners::Register_Listeners_Banner();
+            levelplay_bannerAd->LoadAd();
+            return;
+        }
+        case VORA_SDKs::MAX: {
+            if (Status::Request_Load_Banner != VORA_RequestStatus::NOT_REQUEST) {
+                return;
+            }
+            const std::string adUnit = IDs::BannerAdUnit_MAX.value_or(std::string());
+            MAX_Ad_Listeners::Register_Listeners_Banner();
+            Status::Request_Load_Banner = VORA_RequestStatus::IN_PROGRESS;
+            MaxSdk::CreateBanner(adUnit, bottom ? platform::sdk::max::BannerPosition::BottomCenter
+                                                : platform::sdk::max::BannerPosition::TopCenter);
+            MaxSdk::SetBannerBackgroundColor(adUnit, {0.5f, 0.5f, 0.5f, 1.0f});
+            return;
+        }
+        default:
+            return;
+    }
+}
 
 void VORA_Loader::LoadInterstitial(VORA_SDKs sdk) {
     MainThreadDispatcher::Enqueue([sdk] { LoadBody(VORA_Type::INTERSTITIAL, sdk); });
@@ -73,6 +157,9 @@ void VORA_Loader::LoadBody(VORA_Type type, VORA_SDKs sdk) {
         if (!Status::interstitialSDKs || Status::interstitialSDKs->empty()) {
             return;
         }
+        VORA_Listeners::Register_Listeners_Interstitial();
+    } else {
+        VORA_Listeners::Register_Listeners_RewardedVideo();
     }
     switch (sdk) {
         case VORA_SDKs::LEVELPLAY:

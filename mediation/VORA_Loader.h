@@ -33,6 +33,7 @@ public:
 
 private:
     static void LoadBody(VORA_Type type, VORA_SDKs sdk);
+    static void LoadBannerBody(const std::string& position);
     static inline const bool resetRegistered_ =
         platform::ResetRegistry::Add("vora::VORA_Loader", [] { Reset(); });
 };

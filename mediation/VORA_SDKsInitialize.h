@@ -21,6 +21,12 @@ public:
     VORA_SDKsInitialize() = delete;
 
 private:
+    static void Step();
+    static void StartMax();
+    static void StartLevelPlay();
+    // LevelPlay's two initialisation callbacks leave together, from whichever thread reports first.
+    static void UnsubscribeLevelPlay();
+
     static inline const bool resetRegistered_ =
         platform::ResetRegistry::Add("vora::VORA_SDKsInitialize", [] { Reset(); });
 };

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Guid.h"
 #include "platform/log/Log.h"
+#include "platform/sdk/EventLog.h"
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/sdk/singular/Singular.h"
 #include "platform/storage/SecurePrefs.h"
@@ -44,6 +45,9 @@ void CV_IDGenerator::Awake() {
 
     GenerateID();
     const std::string id = CV_ID.get();
+    // The install ID names the player: the SDK event log keeps it out, which also makes two runs of
+    // one seed and one tap script log the same bytes.
+    platform::sdk::EventLog::RegisterSecret(id);
     Tell("Singular", [&] { platform::sdk::singular::SingularSDK::SetCustomUserId(id); });
     Tell("GameAnalytics", [&] { platform::sdk::gameanalytics::GameAnalytics::SetCustomId(id); });
     platform::GameObject::DontDestroyOnLoad(gameObject());

@@ -24,8 +24,4 @@ struct AdDataDefaults {
     static constexpr float BufferCheckInterval = 1800.0f;  // seconds
 };
 
-// Reads the ad data file, or sets up the defaults above when there is none (nothing is written).
-// Called as the game starts, until the ads bridge's start-up makes this call itself.
-void InitializeAdData();
-
 }  // namespace content

@@ -9,6 +9,8 @@
 #include "platform/core/Guard.h"
 #include "platform/render/InstanceList.h"
 #include "platform/render/PointerRouting.h"
+#include "platform/render/Screen.h"
+#include "platform/sdk/ads/SdkScreens.h"
 
 namespace platform {
 
@@ -48,6 +50,16 @@ bool IsLive(const InputAction* action) {
 }
 
 void Deliver(const Tap& tap) {
+    // The SDKs' screens lie over the game's, as their views do on a phone: a tap they take moves no
+    // pointer of the game and goes nowhere else.
+    bool taken = false;
+    detail::Guarded("SDK screen tap", "SDK", [&] {
+        taken = sdk::OfferTapToSdkScreens(tap.point.x, static_cast<float>(Screen::height()) - tap.point.y,
+                                          Screen::width(), Screen::height());
+    });
+    if (taken) {
+        return;
+    }
     if (tap.source == PointerSource::Mouse) {
         MousePosition() = tap.point;
     }

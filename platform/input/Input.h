@@ -9,6 +9,8 @@ namespace platform {
 
 // Physical taps enter here (from the window front end, or from a test) and are delivered in the
 // current engine's next input stage, in the order queued, each exactly once:
+//  0. the SDKs' screens (banner strips, a full-screen ad card, a purchase sheet: SdkScreens.h) may
+//     take it; then it goes nowhere else, and mousePosition() stays;
 //  1. a mouse tap first moves mousePosition() to its point;
 //  2. the UI may take it (a button under the point: UI.h); then it goes nowhere else;
 //  3. otherwise every enabled action bound to its source hears `started`, in the order the actions

@@ -16,7 +16,9 @@
 #include "content/AssetDatabase.h"
 #include "content/game/BoardLayout.h"
 #include "game/score/SO_ScoreManager.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/frontend/SceneDrawer.h"
+#include "platform/frontend/SdkCards.h"
 #include "platform/frontend/Window.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -205,6 +207,8 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
         }
         platform::Log::SetStderrEnabled(true);
     }
+    // The in-process run below starts from the state a new process has, as the program's does.
+    platform::ResetRegistry::ResetAll();
     ASSERT_GE(slot.size(), 2u);
     ASSERT_GE(container.size(), 6u);
     // Pieces into empty containers always fit: slot 0 into container 4, slot 1 into container 5.
@@ -246,7 +250,7 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
         std::string error;
         auto window = platform::Window::Open(windowOptions, &error);
         ASSERT_NE(window, nullptr) << error;
-        platform::SceneDrawer::Draw(*window, window->logicalWidth(), window->logicalHeight());
+        platform::DrawFrame(*window, window->logicalWidth(), window->logicalHeight());
         frame = window->ReadCanvas();
         EXPECT_EQ(run.out, app::SummaryLine(session) + "\n");
         session.Quit();
@@ -277,6 +281,21 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     const auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(image->pixels == frame.pixels) << "the program's last frame differs from the in-process one";
+    // One seed and one tap script: the simulated SDKs answered alike, byte for byte.
+    const std::string events = Slurp(fs::path(DataDir()) / "sdk_events.jsonl");
+    EXPECT_NE(events.find("\"OnSdkInitializedEvent\""), std::string::npos);
+    platform::test::StoreTutorialsDone(Path("again-data"));
+    std::vector<std::string> again = args;
+    for (size_t k = 0; k + 1 < again.size(); ++k) {
+        if (again[k] == "--data-dir") {
+            again[k + 1] = Path("again-data");
+        }
+        if (again[k] == "--screenshot") {
+            again[k + 1] = Path("again.png");
+        }
+    }
+    ASSERT_EQ(Run(again).status, 0);
+    EXPECT_EQ(events, Slurp(fs::path(Path("again-data")) / "sdk_events.jsonl"));
 }
 
 struct Summary {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/AssetDatabase.h"
@@ -39,7 +40,11 @@ protected:
 };
 
 TEST_F(RemoteConfigScene, TheFirstRunsRemoteValuesReachTheMediationsAdData) {
-    InitializeAdData();
+    using D = AdDataDefaults;
+    vora::AdDataManager::Initialize(
+        D::PayingInterstitialCount, D::PayingRewardedVideoCount, D::PlayerLTV, std::nullopt,
+        std::string(D::BannerSDK), std::string(D::InterstitialSDK), std::string(D::RewardedVideoSDK),
+        std::string(D::SDKs), D::InterstitialCooldown, D::RewardedVideoCooldown, D::BufferCheckInterval);
     MakeRemoteConfig(*db, *remote,
                      {[] { return std::string("install-id"); }, [] { return true; }, [] { return false; }});
     // The first run waits 3 s before it asks.

@@ -66,11 +66,15 @@ TEST_F(Services, TheServicesOutliveTheGameSceneLoadAndStartInOrder) {
     const std::string id = cv::CV_IDGenerator::CV_ID.get();
     EXPECT_EQ(SingularSDK::customUserId(), id);
     EXPECT_TRUE(GameAnalytics::IsInitialized());
+    EXPECT_EQ(GameAnalytics::customId(), id);
+    bool started = false;
     for (const auto& e : EventLog::Events(GameAnalytics::kSdkName)) {
         if (e.call == "Initialize") {
-            EXPECT_EQ(e.args["customId"], id);
+            started = true;
+            EXPECT_EQ(e.args["customId"], "<redacted>");
         }
     }
+    EXPECT_TRUE(started);
 }
 
 TEST_F(Services, ThePlayerDatasChannelsReachAttribution) {

@@ -13,6 +13,7 @@
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_EventsManager.h"
+#include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Loader.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/Time.h"
@@ -57,6 +58,11 @@ protected:
     void SetUp() override {
         MediationFixture::SetUp();
         hubHeard.clear();
+        // The manager alone: the package listeners, which the loader joins on every load, stay out, so
+        // what the hub hears is not turned into buffer entries and reloads behind the test's back.
+        VORA_Listeners::listening_banner = true;
+        VORA_Listeners::listening_interstitial = true;
+        VORA_Listeners::listening_rewardedVideo = true;
         using H = VORA_EventsManager;
         H::InterstitialFailedTriggered.Subscribe(H::onInterstitialFailed::Static<&InterstitialFailed>());
         H::RewardedVideoFailedTriggered.Subscribe(H::onRewardedVideoFailed::Static<&RewardedFailed>());

@@ -1,5 +1,6 @@
 #include "tests/mediation/MediationFixture.h"
 
+#include "mediation/VORA_Listeners.h"
 #include "platform/core/Time.h"
 
 namespace vora::test {
@@ -15,6 +16,11 @@ std::string Describe(const AdInfoPtr& info) {
 
 void HubRecorder::Listen(bool buffer) {
     buffer_ = buffer;
+    // The recorder stands in for the package listeners: their groups count as joined, so the loader's
+    // registrations leave the hub to the recorder alone.
+    VORA_Listeners::listening_banner = true;
+    VORA_Listeners::listening_interstitial = true;
+    VORA_Listeners::listening_rewardedVideo = true;
     using H = VORA_EventsManager;
     H::InterstitialLoadedTriggered.Subscribe(
         H::onInterstitialLoaded::Member<&HubRecorder::InterstitialLoaded>(this));

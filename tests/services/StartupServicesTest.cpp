@@ -75,11 +75,13 @@ TEST_F(StartupServices, TheFirstRunStoresANewIdAndTheNextRunReadsIt) {
     EXPECT_EQ(engine().vSyncCount(), 0);
     EXPECT_EQ(platform::GetTweenCapacity().tweens, 400);
     EXPECT_EQ(platform::GetTweenCapacity().sequences, 400);
-    // Attribution hears the ID before analytics does.
+    // Attribution hears the ID before analytics does; the event log keeps the ID itself out.
     EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "singular SetCustomUserId {\"customUserId\":\"" + id + "\"}",
-                           "gameanalytics SetCustomId {\"customId\":\"" + id + "\"}",
+                           "singular SetCustomUserId {\"customUserId\":\"<redacted>\"}",
+                           "gameanalytics SetCustomId {\"customId\":\"<redacted>\"}",
                        }));
+    EXPECT_EQ(SingularSDK::customUserId(), id);
+    EXPECT_EQ(GameAnalytics::customId(), id);
     EXPECT_TRUE(log().Contains(LogSeverity::Message, "CV_ID:" + id));
 
     NextRun();
@@ -116,7 +118,8 @@ TEST_F(StartupServices, ARefusedIdIsLoggedAndTheOtherSdkStillGetsIt) {
     EXPECT_TRUE(id.gameObject().persistent());
     const auto ga = EventLog::Events(GameAnalytics::kSdkName);
     ASSERT_EQ(ga.size(), 1u);
-    EXPECT_EQ(ga[0].args["customId"], CV_IDGenerator::CV_ID.get());
+    EXPECT_EQ(ga[0].call, "SetCustomId");
+    EXPECT_EQ(GameAnalytics::customId(), CV_IDGenerator::CV_ID.get());
 }
 
 // ---- analytics start-up -----------------------------------------------------------------------------
@@ -131,7 +134,8 @@ TEST_F(StartupServices, GameAnalyticsStartsBeforeTheFirstFrameWithTheInstallId) 
     const auto ga = EventLog::Events(GameAnalytics::kSdkName);
     ASSERT_EQ(ga.size(), 2u);
     EXPECT_EQ(ga[1].call, "Initialize");
-    EXPECT_EQ(ga[1].args["customId"], CV_IDGenerator::CV_ID.get());
+    EXPECT_EQ(ga[1].args["customId"], "<redacted>");
+    EXPECT_EQ(GameAnalytics::customId(), CV_IDGenerator::CV_ID.get());
 }
 
 // ---- play time --------------------------------------------------------------------------------------

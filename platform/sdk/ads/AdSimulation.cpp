@@ -517,13 +517,26 @@ void AdSlot::Display(std::uint64_t serial) {
         }
         std::weak_ptr<AdSlot> weak = self;
         showing_->displayed = true;
-        showing_->screen =
-            OnScreenAds::Show(ScreenKind(kind_), sdk_.name(), showing_->ad.network,
-                              showing_->plan.secondsOnScreen, BannerEdge::Bottom, [weak, serial] {
-                                  if (auto slot = weak.lock()) {
-                                      slot->RequestClose(serial);
-                                  }
-                              });
+        showing_->displayedAt = SdkClock::Now();
+        OnScreenAdSpec spec;
+        spec.kind = ScreenKind(kind_);
+        spec.sdk = sdk_.name();
+        spec.network = showing_->ad.network;
+        spec.secondsOnScreen = showing_->plan.secondsOnScreen;
+        if (kind_ == AdKind::Rewarded) {
+            spec.rewardAfterSeconds = showing_->plan.rewardAfterSeconds;
+        }
+        spec.close = [weak, serial] {
+            if (auto slot = weak.lock()) {
+                slot->RequestClose(serial);
+            }
+        };
+        spec.click = [weak, serial] {
+            if (auto slot = weak.lock()) {
+                slot->Click(serial);
+            }
+        };
+        showing_->screen = OnScreenAds::Show(std::move(spec));
         const LoadedAd ad = showing_->ad;
         const ShowPlan plan = showing_->plan;
         lock.unlock();
@@ -554,6 +567,40 @@ void AdSlot::GiveReward(std::uint64_t serial) {
         if (hooks_.rewarded) {
             hooks_.rewarded(ad);
         }
+    });
+}
+
+void AdSlot::Click(std::uint64_t serial) {
+    auto self = shared_from_this();
+    sdk_.Schedule(0.0, [self, serial] {
+        self->Fire([&] {
+            std::unique_lock lock(self->mutex_);
+            if (!self->showing_ || self->showing_->serial != serial || !self->showing_->displayed) {
+                return;  // closed before the click reached the SDK
+            }
+            const LoadedAd ad = self->showing_->ad;
+            lock.unlock();
+            if (self->hooks_.clicked) {
+                self->hooks_.clicked(ad);
+            }
+        });
+    });
+}
+
+void AdSlot::ClickStrip(std::uint64_t stripSerial) {
+    auto self = shared_from_this();
+    sdk_.Schedule(0.0, [self, stripSerial] {
+        self->Fire([&] {
+            std::unique_lock lock(self->mutex_);
+            if (!self->strip_ || self->stripSerial_ != stripSerial || !self->ready_) {
+                return;  // hidden or gone before the click reached the SDK
+            }
+            const LoadedAd ad = *self->ready_;
+            lock.unlock();
+            if (self->hooks_.clicked) {
+                self->hooks_.clicked(ad);
+            }
+        });
     });
 }
 
@@ -596,7 +643,10 @@ void AdSlot::CloseShowing(std::uint64_t serial) {
         if (s.screen) {
             OnScreenAds::Remove(s.screen->id());
         }
-        if (kind_ == AdKind::Rewarded && s.plan.reward == RewardTiming::Late && !s.rewarded) {
+        // A late reward is one earned on time and heard after the close: a video closed before its
+        // reward time earns none, late or not.
+        const bool earned = SdkClock::Now() >= s.displayedAt + s.plan.rewardAfterSeconds;
+        if (kind_ == AdKind::Rewarded && s.plan.reward == RewardTiming::Late && !s.rewarded && earned) {
             sdk_.Schedule(s.plan.lateSeconds, [self, ad = s.ad] {
                 self->Fire([&] {
                     if (self->hooks_.rewarded) {
@@ -635,6 +685,14 @@ void AdSlot::SetVisible(bool visible) {
     }
 }
 
+void AdSlot::SetBackground(OnScreenColor color) {
+    std::lock_guard lock(mutex_);
+    background_ = color;
+    if (strip_) {
+        strip_->SetBackground(color);
+    }
+}
+
 void AdSlot::ShowStrip() {
     Fire([&] {
         std::unique_lock lock(mutex_);
@@ -644,7 +702,20 @@ void AdSlot::ShowStrip() {
         if (strip_) {
             OnScreenAds::Remove(strip_->id());
         }
-        strip_ = OnScreenAds::Show(OnScreenAdKind::Banner, sdk_.name(), ready_->network, 0.0, edge_, {});
+        OnScreenAdSpec spec;
+        spec.kind = OnScreenAdKind::Banner;
+        spec.sdk = sdk_.name();
+        spec.network = ready_->network;
+        spec.edge = edge_;
+        spec.background = background_;
+        const std::uint64_t serial = ++stripSerial_;
+        std::weak_ptr<AdSlot> weak = shared_from_this();
+        spec.click = [weak, serial] {
+            if (auto slot = weak.lock()) {
+                slot->ClickStrip(serial);
+            }
+        };
+        strip_ = OnScreenAds::Show(std::move(spec));
         const bool pay = !paidForLoad_;
         paidForLoad_ = true;
         const LoadedAd ad = *ready_;

@@ -171,7 +171,8 @@ struct SlotHooks {
     std::function<void(const LoadedAd&)> rewarded;
     std::function<void(const LoadedAd&)> closed;
     std::function<void(const LoadedAd&)> expired;
-    std::function<void()> closeRequested;  // on the thread that asked for the close
+    std::function<void()> closeRequested;          // on the thread that asked for the close
+    std::function<void(const LoadedAd&)> clicked;  // the player tapped the ad on screen
 };
 
 // One ad unit (or ad object) of an SDK: at most one load in flight, at most one ad ready, and for
@@ -194,6 +195,8 @@ public:
     void Close();
     // Banners: shown or hidden; a loaded banner shows its strip (and pays once per load) when visible.
     void SetVisible(bool visible);
+    // Banners: the strip's colour, now and for the strips to come.
+    void SetBackground(OnScreenColor color);
 
     // After it returns no callback of this slot starts or is still running (unless it is called from
     // inside one); its ads leave the screen.
@@ -208,6 +211,7 @@ private:
         bool displayed = false;
         bool rewarded = false;
         std::shared_ptr<const OnScreenAd> screen;
+        double displayedAt = 0.0;  // SDK time
     };
 
     void Fire(const std::function<void()>& body);
@@ -215,6 +219,8 @@ private:
     void Display(std::uint64_t serial);
     void CloseShowing(std::uint64_t serial);
     void GiveReward(std::uint64_t serial);
+    void Click(std::uint64_t serial);
+    void ClickStrip(std::uint64_t stripSerial);
     void Expire(std::uint64_t adSerial);
     void ShowStrip();
 
@@ -233,7 +239,9 @@ private:
     bool visible_ = false;
     BannerEdge edge_ = BannerEdge::Bottom;
     bool paidForLoad_ = false;
+    std::optional<OnScreenColor> background_;
     std::shared_ptr<const OnScreenAd> strip_;
+    std::uint64_t stripSerial_ = 0;  // counts the strips shown
 };
 
 }  // namespace platform::sdk::ads

@@ -34,29 +34,44 @@ std::string_view ToString(OnScreenAdKind kind) {
     return kKindText.ToText(kind, "unknown");
 }
 
-OnScreenAd::OnScreenAd(std::uint64_t id, OnScreenAdKind kind, std::string sdk,
-                       std::optional<std::string> network, double shownAt, double secondsOnScreen,
-                       BannerEdge edge, std::function<void()> close)
-    : id_(id),
-      kind_(kind),
-      sdk_(std::move(sdk)),
-      network_(std::move(network)),
-      shownAt_(shownAt),
-      secondsOnScreen_(secondsOnScreen),
-      edge_(edge),
-      close_(std::move(close)) {}
+OnScreenAd::OnScreenAd(std::uint64_t id, double shownAt, OnScreenAdSpec spec)
+    : id_(id), shownAt_(shownAt), spec_(std::move(spec)), background_(spec_.background) {}
 
 double OnScreenAd::timeLeft() const {
     if (!fullScreen()) {
         return 0.0;
     }
-    return std::max(0.0, shownAt_ + secondsOnScreen_ - SdkClock::Now());
+    return std::max(0.0, shownAt_ + spec_.secondsOnScreen - SdkClock::Now());
+}
+
+std::optional<double> OnScreenAd::rewardLeft() const {
+    if (spec_.kind != OnScreenAdKind::Rewarded || !spec_.rewardAfterSeconds) {
+        return std::nullopt;
+    }
+    return std::max(0.0, shownAt_ + *spec_.rewardAfterSeconds - SdkClock::Now());
+}
+
+std::optional<OnScreenColor> OnScreenAd::background() const {
+    std::lock_guard lock(mutex_);
+    return background_;
+}
+
+void OnScreenAd::SetBackground(OnScreenColor color) const {
+    std::lock_guard lock(mutex_);
+    background_ = color;
 }
 
 void OnScreenAd::Close() const {
     // The SDK's close answer checks that this very showing is still on, so a second call is harmless.
-    if (fullScreen() && close_) {
-        close_();
+    if (fullScreen() && spec_.close) {
+        spec_.close();
+    }
+}
+
+void OnScreenAd::Click() const {
+    // As for the close, the SDK checks that the ad is still on screen when the click comes to it.
+    if (spec_.click) {
+        spec_.click();
     }
 }
 
@@ -80,20 +95,31 @@ bool OnScreenAds::autoClose() {
     return S().autoClose;
 }
 
-std::shared_ptr<const OnScreenAd> OnScreenAds::Show(OnScreenAdKind kind, std::string sdk,
-                                                    std::optional<std::string> network,
-                                                    double secondsOnScreen, BannerEdge edge,
-                                                    std::function<void()> close) {
+std::shared_ptr<const OnScreenAd> OnScreenAds::Show(OnScreenAdSpec spec) {
     std::shared_ptr<const OnScreenAd> previous;  // released outside the lock
     std::lock_guard lock(S().mutex);
-    auto ad = std::make_shared<const OnScreenAd>(S().nextId++, kind, std::move(sdk), std::move(network),
-                                                 SdkClock::Now(), secondsOnScreen, edge, std::move(close));
+    const OnScreenAdKind kind = spec.kind;
+    auto ad = std::make_shared<const OnScreenAd>(S().nextId++, SdkClock::Now(), std::move(spec));
     if (kind == OnScreenAdKind::Banner) {
         S().banners.push_back(ad);
     } else {
         previous = std::exchange(S().fullScreen, ad);
     }
     return ad;
+}
+
+std::shared_ptr<const OnScreenAd> OnScreenAds::Show(OnScreenAdKind kind, std::string sdk,
+                                                    std::optional<std::string> network,
+                                                    double secondsOnScreen, BannerEdge edge,
+                                                    std::function<void()> close) {
+    OnScreenAdSpec spec;
+    spec.kind = kind;
+    spec.sdk = std::move(sdk);
+    spec.network = std::move(network);
+    spec.secondsOnScreen = secondsOnScreen;
+    spec.edge = edge;
+    spec.close = std::move(close);
+    return Show(std::move(spec));
 }
 
 void OnScreenAds::Remove(std::uint64_t id) {

@@ -177,6 +177,11 @@ void GameAnalytics::SetCustomDimension01(std::string_view dimension) {
     S().dimension01 = std::string(dimension);
 }
 
+std::string GameAnalytics::customId() {
+    std::lock_guard lock(S().mutex);
+    return S().customId;
+}
+
 std::string GameAnalytics::customDimension01() {
     std::lock_guard lock(S().mutex);
     return S().dimension01;

@@ -36,6 +36,8 @@ public:
     static bool IsInitialized();
     static void SetCustomDimension01(std::string_view dimension);
     static std::string customDimension01();
+    // The custom id the game gave, empty until SetCustomId.
+    static std::string customId();
 
     // The SDK's own feeds of paid impressions: from then on every MAX revenue-paid callback (banner,
     // interstitial, rewarded) or every LevelPlay impression-data record is recorded as

@@ -304,6 +304,7 @@ LevelPlayAdObject::LevelPlayAdObject(int kind, std::string adUnitId, std::string
     };
     h.expired = [id, prefix](const LoadedAd&) { Sim().Log(prefix + "AdExpired", {{"adId", id}}); };
     h.closeRequested = [id, prefix] { Sim().Log(prefix + "Close", {{"adId", id}}); };
+    h.clicked = raise("OnAdClicked", OnAdClicked);
     hooks_ = std::make_unique<ads::SlotHooks>(std::move(h));
     top_ = top;
     visible_ = visible;

@@ -147,7 +147,7 @@ public:
     AdErrorEvent OnAdLoadFailed;
     AdInfoEvent OnAdDisplayed;
     DisplayErrorEvent OnAdDisplayFailed;
-    AdInfoEvent OnAdClicked;  // never raised: the simulation has no player who clicks
+    AdInfoEvent OnAdClicked;  // a tap on the ad while it is on screen
 
 protected:
     LevelPlayAdObject(int kind, std::string adUnitId, std::string placementName, bool visible, bool top);

@@ -232,6 +232,7 @@ private:
                 h.loaded = loaded(e.OnAdLoadedEvent);
                 h.loadFailed = failed(e.OnAdLoadFailedEvent);
                 h.paid = paid(e.OnAdRevenuePaidEvent);
+                h.clicked = simple("OnAdClickedEvent", e.OnAdClickedEvent);
                 break;
             }
             case AdKind::Interstitial: {
@@ -242,6 +243,7 @@ private:
                 h.paid = paid(e.OnAdRevenuePaidEvent);
                 h.displayFailed = displayFailed(e.OnAdDisplayFailedEvent);
                 h.closed = simple("OnAdHiddenEvent", e.OnAdHiddenEvent);
+                h.clicked = simple("OnAdClickedEvent", e.OnAdClickedEvent);
                 break;
             }
             case AdKind::Rewarded: {
@@ -252,6 +254,7 @@ private:
                 h.paid = paid(e.OnAdRevenuePaidEvent);
                 h.displayFailed = displayFailed(e.OnAdDisplayFailedEvent);
                 h.closed = simple("OnAdHiddenEvent", e.OnAdHiddenEvent);
+                h.clicked = simple("OnAdClickedEvent", e.OnAdClickedEvent);
                 h.rewarded = [this, adUnit, info, &e](const LoadedAd& ad) {
                     const Reward reward{"reward", 1};
                     const AdInfoPtr i = info(ad, false);
@@ -341,10 +344,11 @@ void MaxSdk::CreateBanner(const std::string& adUnitIdentifier, BannerPosition po
 
 void MaxSdk::SetBannerBackgroundColor(const std::string& adUnitIdentifier, Color color) {
     EventLog::RegisterSecret(adUnitIdentifier);
-    (void)BannerOrThrow(adUnitIdentifier, "SetBannerBackgroundColor");
+    auto slot = BannerOrThrow(adUnitIdentifier, "SetBannerBackgroundColor");
     Sim().Call("SetBannerBackgroundColor",
                {{"adUnitIdentifier", adUnitIdentifier}, {"color", {color.r, color.g, color.b, color.a}}},
                true);
+    slot->SetBackground({color.r, color.g, color.b, color.a});
 }
 
 void MaxSdk::ShowBanner(const std::string& adUnitIdentifier) {

@@ -63,8 +63,8 @@ using DisplayErrorEvent = ThreadSafeHandlerList<const std::string&, const ErrorI
 using RewardEvent = ThreadSafeHandlerList<const std::string&, const Reward&, AdInfoPtr>;
 
 struct MaxSdkCallbacks {
-    // Banners pay once per load, when first shown after it. Clicks, expanding and collapsing come from a
-    // player the simulation does not have: those lists are never raised.
+    // Banners pay once per load, when first shown after it; a tap on the strip is a click. Expanding and
+    // collapsing come from a player the simulation does not have: those lists are never raised.
     struct BannerEvents {
         AdInfoEvent OnAdLoadedEvent;
         ErrorEvent OnAdLoadFailedEvent;
@@ -73,8 +73,8 @@ struct MaxSdkCallbacks {
         AdInfoEvent OnAdExpandedEvent;
         AdInfoEvent OnAdCollapsedEvent;
     };
-    // Displayed comes with the ad on screen and revenue paid right after it; hidden when it leaves the
-    // screen. A show without a ready ad gets display failed (with no ad info).
+    // Displayed comes with the ad on screen and revenue paid right after it; clicked for a tap on it;
+    // hidden when it leaves the screen. A show without a ready ad gets display failed (with no ad info).
     struct InterstitialEvents {
         AdInfoEvent OnAdLoadedEvent;
         ErrorEvent OnAdLoadFailedEvent;
@@ -117,7 +117,8 @@ public:
     // Creates (or re-creates) the banner of an ad unit, hidden, and loads it. A banner shows once loaded
     // and asked to show, in either order.
     static void CreateBanner(const std::string& adUnitIdentifier, BannerPosition position);
-    // These four throw std::runtime_error for an ad unit without a banner.
+    // These four throw std::runtime_error for an ad unit without a banner. The background colour is the
+    // strip's, from now on (OnScreenAd::background).
     static void SetBannerBackgroundColor(const std::string& adUnitIdentifier, Color color);
     static void ShowBanner(const std::string& adUnitIdentifier);
     static void HideBanner(const std::string& adUnitIdentifier);

@@ -1,0 +1,187 @@
+#include "content/mediation/MediationBuilder.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/mediation/MediationAssets.h"
+#include "content/meta/ScreenPlacement.h"
+#include "game/meta/AdsRemoval.h"
+#include "game/meta/SO_DataManager.h"
+#include "mediation/AdDataManager.h"
+#include "mediation/IDs.h"
+#include "mediation/Status.h"
+#include "mediation/TestingScript.h"
+#include "mediation/VORA_Manager.h"
+#include "platform/core/GameObject.h"
+#include "platform/storage/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace content {
+namespace {
+
+using platform::GameObject;
+using platform::Settings;
+using platform::Vector2;
+
+constexpr const char* kDebugNetworks = "mediation.debugNetworksON";
+constexpr const char* kTestPanel = "mediation.testPanel";
+constexpr const char* kStartBanner = "mediation.startup.bannerSDK";
+constexpr const char* kStartSdks = "mediation.startup.SDKs";
+constexpr const char* kStartInterstitials = "mediation.startup.interstitialSDKs";
+constexpr const char* kStartRewarded = "mediation.startup.rewardedVideoSDKs";
+
+void RegisterSettings() {
+    Settings::RegisterDefault(kDebugNetworks, false);
+    Settings::RegisterDefault(kTestPanel, false);
+    Settings::RegisterDefault(kStartBanner, "max");
+    Settings::RegisterDefault(kStartSdks, "max,levelplay");
+    Settings::RegisterDefault(kStartInterstitials, "max,levelplay");
+    Settings::RegisterDefault(kStartRewarded, "max,levelplay");
+}
+
+// The player data's no-ads request, passed to the live manager (nothing while there is none).
+class ManagerAdsRemoval final : public game::AdsRemoval {
+public:
+    void DestroyBanner() override {
+        if (vora::VORA_Manager* manager = vora::VORA_Manager::Instance.get()) {
+            manager->DestroyBanner();
+        }
+    }
+    void DestroyInterstitial() override {
+        if (vora::VORA_Manager* manager = vora::VORA_Manager::Instance.get()) {
+            manager->DestroyInterstitial();
+        }
+    }
+};
+
+bool AdsStillOn() {
+    const bool banner = vora::Status::bannerSDK != vora::VORA_SDKs::NONE;
+    const bool interstitials = vora::Status::interstitialSDKs && !vora::Status::interstitialSDKs->empty();
+    return banner || interstitials;
+}
+
+GameObject& AddPanelButton(GameObject& parent, const char* name, const char* caption, int row) {
+    constexpr float kWidth = 150.0f;
+    constexpr float kHeight = 34.0f;
+    GameObject& button = GameObject::Create(name, &parent.transform());
+    PlaceAt(button,
+            Vector2{8.0f + kWidth / 2.0f, 960.0f - 60.0f - static_cast<float>(row) * (kHeight + 6.0f)},
+            Vector2{kWidth, kHeight});
+    button.AddComponent<platform::Image>().SetColor(platform::Color{0.15f, 0.15f, 0.18f, 0.85f});
+    button.AddComponent<platform::Button>();
+    GameObject& label = GameObject::Create("Label", &button.transform());
+    auto& rect = label.AddComponent<platform::RectTransform>();
+    rect.SetAnchors(Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f});
+    auto& text = label.AddComponent<platform::Text>(caption);
+    text.SetFontSize(16.0f);
+    text.SetColor(platform::Color::white());
+    text.SetRaycastTarget(false);
+    return button;
+}
+
+}  // namespace
+
+vora::VORA_Manager& BuildMediationManager(game::SO_DataManager& dataManager) {
+    RegisterSettings();
+    GameObject& object = GameObject::Create("VORA_Manager");
+    auto& manager = object.AddComponent<vora::VORA_Manager>();
+    manager.delayReward = 0.3f;
+    manager.delayCheckSkippedVideo = 1.0f;
+    manager.bannerPosition = "bottom";
+    manager.debugNetworksON = Settings::GetBool(kDebugNetworks, false);
+    manager.Ids = std::make_shared<const vora::VORA_IDsConfig>(vora::VORA_IDsConfig::FromSettings());
+
+    static ManagerAdsRemoval adsRemoval;
+    dataManager.adsRemoval = &adsRemoval;
+    dataManager.adsStillOn = &AdsStillOn;
+
+    vora::VORA_Manager* self = &manager;
+    const platform::Ref<vora::VORA_Manager> ref(manager);
+    manager.UE_FirstFrame.AddListener(ref, [self] {
+        self->CheckReferences();
+        self->ActivateDebugButtons();
+        StartMediationStandIn(*self);
+    });
+    // The no-ads state reaches the status at once: the banner goes now; the interstitial list keeps
+    // its SDKs until the next start.
+    manager.UE_DestroyBanner.AddListener(ref, [self] { self->SetBannerSdk(); });
+    manager.UE_Destroy_Interstitial.AddListener(ref, [self] { self->SetInterstitialSDKs(); });
+    manager.UE_OnInitialized.AddListener(ref, [self] {
+        self->Load_Banner();
+        self->Load_Interstital();
+        self->Load_RewardedVideo();
+    });
+    manager.UE_FirstLoad_Banner.AddListener(ref, [self] {
+        if (vora::Status::bannerSDK == vora::VORA_SDKs::MAX) {
+            self->ShowBanner();
+        }
+    });
+    return manager;
+}
+
+void StartMediationStandIn(vora::VORA_Manager& manager) {
+    using D = AdDataDefaults;
+    vora::AdDataManager::Initialize(D::PayingInterstitialCount, D::PayingRewardedVideoCount, D::PlayerLTV,
+                                    std::nullopt, Settings::GetString(kStartBanner, "max"),
+                                    Settings::GetString(kStartInterstitials, "max,levelplay"),
+                                    Settings::GetString(kStartRewarded, "max,levelplay"),
+                                    Settings::GetString(kStartSdks, "max,levelplay"), D::InterstitialCooldown,
+                                    D::RewardedVideoCooldown, D::BufferCheckInterval);
+    manager.SetSDKs();
+    manager.SetBannerSdk();
+    manager.SetInterstitialSDKs();
+    manager.SetRewardedVideoSDKs();
+    manager.Save();
+    manager.Init();
+}
+
+void BuildMediationTestPanel(vora::VORA_Manager& manager) {
+    if (!Settings::GetBool(kTestPanel, false)) {
+        return;
+    }
+    GameObject& root = GameObject::Create("Canvas_MediationTest");
+    // Over the game's screens, under the diagnostics.
+    root.AddComponent<platform::Canvas>().SetSortingOrder(90);
+    auto& panel = root.AddComponent<vora::TestingScript>();
+    vora::TestingScript* script = &panel;
+    const platform::Ref<vora::TestingScript> ref(panel);
+    AddPanelButton(root, "InitData", "Init ad data", 0)
+        .GetComponent<platform::Button>()
+        ->onClick.AddListener(ref, [script] { script->InitializeVORAData(); });
+    AddPanelButton(root, "NoBanner", "Clear banner", 1)
+        .GetComponent<platform::Button>()
+        ->onClick.AddListener(ref, [script] { script->DestroyBanner(); });
+    AddPanelButton(root, "NoInterstitial", "Clear interstitial", 2)
+        .GetComponent<platform::Button>()
+        ->onClick.AddListener(ref, [script] { script->DestroyInterstitial(); });
+    AddPanelButton(root, "ShowBanner", "Show banner", 3)
+        .GetComponent<platform::Button>()
+        ->onClick.AddListener(ref, [script] { script->ShowBannerOnLoad(true); });
+    AddPanelButton(root, "HideBanner", "Hide banner", 4)
+        .GetComponent<platform::Button>()
+        ->onClick.AddListener(ref, [script] { script->HideBanner(); });
+
+    const platform::Ref<vora::VORA_Manager> managerRef(manager);
+    GameObject& max = AddPanelButton(root, "DebuggerMax", "MAX debugger", 5);
+    max.GetComponent<platform::Button>()->onClick.AddListener(managerRef, [managerRef] {
+        if (vora::VORA_Manager* m = managerRef.get()) {
+            m->ShowMediationDebugger("max");
+        }
+    });
+    GameObject& levelPlay = AddPanelButton(root, "DebuggerLevelPlay", "LevelPlay suite", 6);
+    levelPlay.GetComponent<platform::Button>()->onClick.AddListener(managerRef, [managerRef] {
+        if (vora::VORA_Manager* m = managerRef.get()) {
+            m->ShowMediationDebugger("levelplay");
+        }
+    });
+    manager.debugButtonMax = platform::Ref<GameObject>(max);
+    manager.debugButtonLevelPlay = platform::Ref<GameObject>(levelPlay);
+    manager.ActivateDebugButtons();
+}
+
+}  // namespace content
