@@ -12,6 +12,7 @@
 #include "content/meta/PerksBuilder.h"
 #include "content/meta/SettingsBuilder.h"
 #include "content/meta/StoreBuilder.h"
+#include "content/services/AdsBridge.h"
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
@@ -87,6 +88,8 @@ void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
     entry.AddListener([&db] { db.game.gameStarted.SetValue(false); });
     // Ends with "ingame" (first level) or "start_game" (later levels).
     entry.AddListener([&db] { db.game.pieceManager.CreateFirstPieces(); });
+    // The first interstitial's wait, once the level gate lets it through.
+    entry.AddListener([&db] { db.services.REQUEST_LOAD_FirstInterstitial.Raise(); });
 }
 
 void BuildFlow(AssetDatabase& db) {
@@ -183,6 +186,7 @@ void BuildMainScene(AssetDatabase& db) {
     GameObject& camera = BuildCamera();
     GameObject& hud = BuildHud(db.game);
     BuildCouponsCounter(db.meta, hud);
+    BuildBannerFrame(hud);
     BuildFpsDisplay();
     if (vora::VORA_Manager* manager = vora::VORA_Manager::Instance.get()) {
         BuildMediationTestPanel(*manager);

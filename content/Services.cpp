@@ -6,9 +6,11 @@
 
 #include "content/AssetDatabase.h"
 #include "content/mediation/MediationBuilder.h"
+#include "content/services/AdsBridge.h"
 #include "content/services/Purchases.h"
 #include "content/services/RemoteConfig.h"
 #include "mediation/MainThreadDispatcher.h"
+#include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
 #include "services/CV_CumulativePlaytime.h"
 #include "services/CV_GameAnalyticsInitializer.h"
@@ -60,9 +62,11 @@ void MakeServices(AssetDatabase& db) {
         o.AddComponent<cv::Main>().debugOn = false;
     });
 
-    // The mediation manager's persistent object; the ads bridge (AdsHandler, CanvasADS_Handler) joins
-    // it here.
-    BuildMediationManager(db.meta.dataManager);
+    // The mediation manager's persistent object, with the ads bridge (AdsHandler, CanvasADS_Handler).
+    MakePersistent("VORA_Manager", [&db](GameObject& o) {
+        vora::VORA_Manager& manager = BuildMediationManager(o, db.meta.dataManager);
+        AddAdsBridge(db, o, manager);
+    });
 
     // Purchases: the handler, then the store's catalogue fetch.
     MakePurchases(db);

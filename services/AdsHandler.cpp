@@ -24,9 +24,6 @@ using vora::VORA_Manager;
 using vora::VORA_SDKs;
 using vora::VORA_Type;
 
-constexpr const char* kDefaultBanner = "google";
-constexpr const char* kDefaultList = "google,max,levelplay";
-
 bool Lists(const std::optional<std::vector<VORA_SDKs>>& list, VORA_SDKs sdk) {
     if (!list) {
         return false;
@@ -123,11 +120,12 @@ void AdsHandler::OnActiveSceneChanged(const platform::Scene& /*previous*/, const
 }
 
 void AdsHandler::InitData() {
-    std::int32_t interstitials = 0;
-    std::int32_t rewarded = 0;
-    float ltv = 0.0f;
-    std::string banner = kDefaultBanner;
-    std::string interstitialList = kDefaultList;
+    using D = AdDataDefaults;
+    std::int32_t interstitials = D::PayingInterstitialCount;
+    std::int32_t rewarded = D::PayingRewardedVideoCount;
+    float ltv = D::PlayerLTV;
+    std::string banner(D::BannerSDK);
+    std::string interstitialList(D::InterstitialSDK);
     if (!platform::PlayerPrefs::HasKey(kMigrationMarker)) {
         platform::PlayerPrefs::SetInt(kMigrationMarker, 1);
         const bool noAds = platform::SecurePrefs::GetBool(KEY_NoAds.get(), false);
@@ -140,7 +138,9 @@ void AdsHandler::InitData() {
         }
     }
     vora::AdDataManager::Initialize(interstitials, rewarded, ltv, std::nullopt, banner, interstitialList,
-                                    kDefaultList, kDefaultList, 30.0f, 3.0f, 1800.0f);
+                                    std::string(D::RewardedVideoSDK), std::string(D::SDKs),
+                                    D::InterstitialCooldown, D::RewardedVideoCooldown,
+                                    D::BufferCheckInterval);
 }
 
 void AdsHandler::InitializeSDK() {

@@ -17,6 +17,22 @@
 
 namespace cv {
 
+// The ad data of a player without an ad data file (the counts and the value come from older
+// preferences when there are any). Every list starts with "google", which no initialiser serves, so
+// the mediation stays uninitialised until remote configuration stores lists without it.
+struct AdDataDefaults {
+    static constexpr int PayingInterstitialCount = 0;
+    static constexpr int PayingRewardedVideoCount = 0;
+    static constexpr float PlayerLTV = 0.0f;
+    static constexpr std::string_view BannerSDK = "google";
+    static constexpr std::string_view InterstitialSDK = "google,max,levelplay";
+    static constexpr std::string_view RewardedVideoSDK = "google,max,levelplay";
+    static constexpr std::string_view SDKs = "google,max,levelplay";
+    static constexpr float InterstitialCooldown = 30.0f;   // seconds
+    static constexpr float RewardedVideoCooldown = 3.0f;   // seconds
+    static constexpr float BufferCheckInterval = 1800.0f;  // seconds
+};
+
 // Stands between the game and the ad mediation: seeds the ad data with the game's defaults (taking
 // over, once, what older versions kept in their own preferences), starts the mediation, brings up the
 // first ads once it is ready and the game scene is active, and answers the game's ad requests.

@@ -4,11 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "content/mediation/MediationAssets.h"
 #include "content/meta/ScreenPlacement.h"
 #include "game/meta/AdsRemoval.h"
 #include "game/meta/SO_DataManager.h"
-#include "mediation/AdDataManager.h"
 #include "mediation/IDs.h"
 #include "mediation/Status.h"
 #include "mediation/TestingScript.h"
@@ -30,18 +28,10 @@ using platform::Vector2;
 
 constexpr const char* kDebugNetworks = "mediation.debugNetworksON";
 constexpr const char* kTestPanel = "mediation.testPanel";
-constexpr const char* kStartBanner = "mediation.startup.bannerSDK";
-constexpr const char* kStartSdks = "mediation.startup.SDKs";
-constexpr const char* kStartInterstitials = "mediation.startup.interstitialSDKs";
-constexpr const char* kStartRewarded = "mediation.startup.rewardedVideoSDKs";
 
 void RegisterSettings() {
     Settings::RegisterDefault(kDebugNetworks, false);
     Settings::RegisterDefault(kTestPanel, false);
-    Settings::RegisterDefault(kStartBanner, "max");
-    Settings::RegisterDefault(kStartSdks, "max,levelplay");
-    Settings::RegisterDefault(kStartInterstitials, "max,levelplay");
-    Settings::RegisterDefault(kStartRewarded, "max,levelplay");
 }
 
 // The player data's no-ads request, passed to the live manager (nothing while there is none).
@@ -86,9 +76,8 @@ GameObject& AddPanelButton(GameObject& parent, const char* name, const char* cap
 
 }  // namespace
 
-vora::VORA_Manager& BuildMediationManager(game::SO_DataManager& dataManager) {
+vora::VORA_Manager& BuildMediationManager(GameObject& object, game::SO_DataManager& dataManager) {
     RegisterSettings();
-    GameObject& object = GameObject::Create("VORA_Manager");
     auto& manager = object.AddComponent<vora::VORA_Manager>();
     manager.delayReward = 0.3f;
     manager.delayCheckSkippedVideo = 1.0f;
@@ -105,39 +94,12 @@ vora::VORA_Manager& BuildMediationManager(game::SO_DataManager& dataManager) {
     manager.UE_FirstFrame.AddListener(ref, [self] {
         self->CheckReferences();
         self->ActivateDebugButtons();
-        StartMediationStandIn(*self);
     });
     // The no-ads state reaches the status at once: the banner goes now; the interstitial list keeps
     // its SDKs until the next start.
     manager.UE_DestroyBanner.AddListener(ref, [self] { self->SetBannerSdk(); });
     manager.UE_Destroy_Interstitial.AddListener(ref, [self] { self->SetInterstitialSDKs(); });
-    manager.UE_OnInitialized.AddListener(ref, [self] {
-        self->Load_Banner();
-        self->Load_Interstital();
-        self->Load_RewardedVideo();
-    });
-    manager.UE_FirstLoad_Banner.AddListener(ref, [self] {
-        if (vora::Status::bannerSDK == vora::VORA_SDKs::MAX) {
-            self->ShowBanner();
-        }
-    });
     return manager;
-}
-
-void StartMediationStandIn(vora::VORA_Manager& manager) {
-    using D = AdDataDefaults;
-    vora::AdDataManager::Initialize(D::PayingInterstitialCount, D::PayingRewardedVideoCount, D::PlayerLTV,
-                                    std::nullopt, Settings::GetString(kStartBanner, "max"),
-                                    Settings::GetString(kStartInterstitials, "max,levelplay"),
-                                    Settings::GetString(kStartRewarded, "max,levelplay"),
-                                    Settings::GetString(kStartSdks, "max,levelplay"), D::InterstitialCooldown,
-                                    D::RewardedVideoCooldown, D::BufferCheckInterval);
-    manager.SetSDKs();
-    manager.SetBannerSdk();
-    manager.SetInterstitialSDKs();
-    manager.SetRewardedVideoSDKs();
-    manager.Save();
-    manager.Init();
 }
 
 void BuildMediationTestPanel(vora::VORA_Manager& manager) {

@@ -8,16 +8,16 @@ namespace game {
 class SO_DataManager;
 }
 
+namespace platform {
+class GameObject;
+}
+
 namespace content {
 
-// Makes the persistent "VORA_Manager" object with its settings and bindings. Called before the game
-// scene loads; a second call makes a duplicate that removes itself.
-vora::VORA_Manager& BuildMediationManager(game::SO_DataManager& dataManager);
-
-// The mediation's start-up until the services own it: the ad data with the game's defaults, except the
-// SDK strings, which stand in for remote configuration (settings "mediation.startup.*"), then the lists,
-// the save and the SDK initialisation. Bound to the manager's first frame.
-void StartMediationStandIn(vora::VORA_Manager& manager);
+// Puts the mediation manager on `object` (the persistent "VORA_Manager", made inside a build scope
+// before the game scene loads) with its settings and its own bindings; the player data's no-ads
+// request reaches it. A second manager removes itself.
+vora::VORA_Manager& BuildMediationManager(platform::GameObject& object, game::SO_DataManager& dataManager);
 
 // The development panel over the game scene: buttons down the top left for the test handlers and the
 // two debugger buttons. Built only while the setting "mediation.testPanel" is true.

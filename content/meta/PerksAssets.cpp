@@ -54,17 +54,9 @@ PerksAssets::PerksAssets(GameAssets& game, MetaAssets& meta) {
     handAnimationHandler.animations = {"tap"};
     handAnimationHandler.loopedAnimations = {"tap"};
     handAnimationHandler.OnLoad();
-
-    adsStandIn.OnRequest_RV = &OnRequest_RV;
-    adsStandIn.OnReward = &OnReward;
-    adsStandIn.OnRewardedVideoDismiss = &OnRewardedVideoDismiss;
-    adsStandIn.OnIncreaseVideoInSequenceCounter = &OnIncreaseVideoInSequenceCounter;
-    adsStandIn.REQUEST_Interstitial = &meta.REQUEST_Interstitial;
-    adsStandIn.OnLoad();
 }
 
 PerksAssets::~PerksAssets() {
-    adsStandIn.OnUnload();
     handAnimationHandler.OnUnload();
     hammerManager.OnUnload();
     trashManager.OnUnload();

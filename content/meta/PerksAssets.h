@@ -8,7 +8,6 @@
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
 #include "platform/assets/TextConstant.h"
-#include "services/AdsStandIn.h"
 
 namespace content {
 
@@ -76,7 +75,6 @@ public:
     game::SO_TrashManager trashManager;
     game::SO_HammerManager hammerManager;
     game::SO_SkeletalAnimationHandler handAnimationHandler;
-    cv::AdsStandIn adsStandIn;
 
 private:
     void ConfigurePerk(game::PerkManager& perk, GameAssets& game, MetaAssets& meta);

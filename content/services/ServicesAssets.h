@@ -1,6 +1,8 @@
 #pragma once
 
 #include "content/services/RemoteConfig.h"
+#include "platform/assets/EventChannel.h"
+#include "platform/core/ListenerList.h"
 
 namespace content {
 
@@ -9,6 +11,10 @@ namespace content {
 // stands on the mediation wing.
 struct ServicesAssets {
     RemoteAssets remote;
+    // The first interstitial's wait is asked for when the first ads come up and at each level start.
+    platform::VoidEventChannel REQUEST_LOAD_FirstInterstitial{"REQUEST_LOAD_FirstInterstitial"};
+    // The bridge's start on the remote values' completion.
+    platform::Subscription bridgeStart;
 };
 
 }  // namespace content

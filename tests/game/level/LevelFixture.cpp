@@ -62,12 +62,21 @@ void LevelFixture::SetUp() {
     recorders_.push_back(db_->game.OnFX.Register(
         std::function<void(const std::string&)>([this](const std::string& l) { fx.push_back(l); })));
 
+    content::PerksAssets& perks = db_->meta.perks;
+    standIn.OnRequest_RV = &perks.OnRequest_RV;
+    standIn.OnReward = &perks.OnReward;
+    standIn.OnRewardedVideoDismiss = &perks.OnRewardedVideoDismiss;
+    standIn.OnIncreaseVideoInSequenceCounter = &perks.OnIncreaseVideoInSequenceCounter;
+    standIn.REQUEST_Interstitial = &db_->meta.REQUEST_Interstitial;
+    standIn.OnLoad();
+
     content::RegisterScenes(*db_);
     content::LoadGameScene();
     ASSERT_TRUE(RunUntilState("WAIT_TOUCH"));
 }
 
 void LevelFixture::TearDown() {
+    standIn.OnUnload();
     recorders_.clear();
     // The engine first: the scene's components point into the asset database while torn down.
     EngineFixture::TearDown();

@@ -7,6 +7,7 @@
 
 #include "content/game/GameAssets.h"
 #include "game/board/ContainerSlices.h"
+#include "tests/support/AdsStandIn.h"
 #include "tests/support/EngineFixture.h"
 
 namespace content {
@@ -40,6 +41,8 @@ protected:
     // Its meta wing.
     content::MetaAssets& meta();
     content::AssetDatabase& assets() { return *db_; }
+    // The ad mediation does not run in these scenes: the stand-in answers the game's ad requests.
+    platform::test::AdsStandIn standIn;
 
     // A tap at the screen point where the main camera sees this world point; one frame runs.
     void TapAt(platform::Vector3 world);

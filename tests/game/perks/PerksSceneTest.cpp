@@ -201,9 +201,10 @@ TEST_F(SpentFreeUses, AVideoRewardCostsOneVideoUseAndTheLastStartsTheCoolDown) {
 
 TEST_F(SpentFreeUses, ASkippedOrUnavailableVideoOnlyGivesTheInputBack) {
     PlayAMove();
-    for (auto answer : {cv::AdsStandIn::Answer::Skip, cv::AdsStandIn::Answer::NotAvailable}) {
-        SCOPED_TRACE(std::string(cv::AdsStandIn::ToText(answer)));
-        perks().adsStandIn.QueueAnswer(answer);
+    for (auto answer :
+         {platform::test::AdsStandIn::Answer::Skip, platform::test::AdsStandIn::Answer::NotAvailable}) {
+        SCOPED_TRACE(std::string(platform::test::AdsStandIn::ToText(answer)));
+        standIn.QueueAnswer(answer);
         const size_t before = commands.size();
         Press(kHammer);
         EXPECT_FALSE(db().InputOn.Value());
@@ -221,7 +222,7 @@ TEST_F(SpentFreeUses, OnlyTheFirstAnswerToThisPerksOwnRequestPays) {
     perks().OnReward.Raise("undo");
     EXPECT_EQ(perks().undoManager.rvCount, 3);
     // An answer for another placement is not this perk's.
-    perks().adsStandIn.QueueAnswer(cv::AdsStandIn::Answer::Skip);
+    standIn.QueueAnswer(platform::test::AdsStandIn::Answer::Skip);
     Press(kUndo);
     perks().OnReward.Raise("trash");
     EXPECT_EQ(perks().trashManager.rvCount, 3);

@@ -1,4 +1,4 @@
-#include "services/AdsStandIn.h"
+#include "tests/support/AdsStandIn.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@
 #include "platform/sdk/EventLog.h"
 #include "platform/storage/Settings.h"
 
-namespace cv {
+namespace platform::test {
 namespace {
 
 constexpr std::string_view kTag = "AdsStandIn";
@@ -107,4 +107,4 @@ void AdsStandIn::Answer_(const std::string& placement, Answer answer) {
     }
 }
 
-}  // namespace cv
+}  // namespace platform::test

@@ -9,12 +9,12 @@
 #include "platform/core/ListenerList.h"
 #include "platform/timing/DelayedCall.h"
 
-namespace cv {
+namespace platform::test {
 
-// Answers rewarded-video requests until the ad mediation does: one fixed time step after a
-// request it pays out (OnReward) or reports a skip or no fill (OnRewardedVideoDismiss), always
-// with the request's placement. Tests queue the answers; otherwise the setting
-// "ads.standIn.rewardedAnswer" ("reward", "skip" or "not available") gives each one. Every request
+// Answers the game's rewarded-video requests in place of the ad mediation, for scene tests that do not
+// run it: one fixed time step after a request it pays out (OnReward) or reports a skip or no fill
+// (OnRewardedVideoDismiss), always with the request's placement. Tests queue the answers; otherwise the
+// setting "ads.standIn.rewardedAnswer" ("reward", "skip" or "not available") gives each one. Every request
 // and answer is logged and recorded in the SDK event log as "ads-stand-in". Interstitial requests
 // are only logged and recorded: nothing is shown.
 class AdsStandIn {
@@ -54,4 +54,4 @@ private:
     platform::Subscription interstitial_;
 };
 
-}  // namespace cv
+}  // namespace platform::test
