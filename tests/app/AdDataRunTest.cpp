@@ -29,19 +29,17 @@ namespace {
 namespace fs = std::filesystem;
 
 using platform::test::Slurp;
-// The record of a first start: the game's defaults, with the SDK strings the start-up settings give
-// in place of remote configuration.
-vora::AdData FirstStartRecord() {
+vora::AdData GameDefaults() {
     using D = content::AdDataDefaults;
     vora::AdData d;
     d.PayingInterstitialCount = D::PayingInterstitialCount;
     d.PayingRewardedVideoCount = D::PayingRewardedVideoCount;
     d.PlayerLTV = D::PlayerLTV;
     d.AdsMissCounter = 0;
-    d.BannerSDK = "max";
-    d.InterstitialSDK = "max,levelplay";
-    d.RewardedVideoSDK = "max,levelplay";
-    d.SDKs = "max,levelplay";
+    d.BannerSDK = D::BannerSDK;
+    d.InterstitialSDK = D::InterstitialSDK;
+    d.RewardedVideoSDK = D::RewardedVideoSDK;
+    d.SDKs = D::SDKs;
     d.InterstitialCooldown = D::InterstitialCooldown;
     d.RewardedVideoCooldown = D::RewardedVideoCooldown;
     d.BufferCheckInterval = D::BufferCheckInterval;
@@ -71,20 +69,35 @@ protected:
     app::Options options_;
 };
 
-TEST_F(AdDataAtStart, AFirstStartHoldsTheStartUpRecordAndSavesIt) {
+TEST_F(AdDataAtStart, AFirstStartHoldsTheGameDefaultsAndWritesNoFile) {
     {
         app::Session session(options_);
         session.Step(session.FrameDelta());
         ASSERT_TRUE(vora::AdDataManager::adData.has_value());
-        EXPECT_EQ(*vora::AdDataManager::adData, FirstStartRecord());
+        EXPECT_EQ(*vora::AdDataManager::adData, GameDefaults());
         session.Quit();
     }
-    ASSERT_TRUE(platform::Files::Exists(FilePath()));
-    vora::AdDataManager::adData.reset();
-    vora::AdDataManager::Initialize(0, 0, 0.0f, std::nullopt, "", "", "", "", 0.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(vora::AdDataManager::adData.has_value());
-    EXPECT_EQ(*vora::AdDataManager::adData, FirstStartRecord());
+    EXPECT_FALSE(platform::Files::Exists(FilePath()));
     EXPECT_EQ(sink_->Count(platform::LogSeverity::Error), 0u);
+}
+
+// Remote configuration's first run asks after 3 s; its lists start the mediation, which saves them.
+TEST_F(AdDataAtStart, TheFirstRunsRemoteListsAreSavedWhenTheMediationStarts) {
+    app::Session session(options_);
+    while (!platform::Files::Exists(FilePath()) && session.elapsed() < 10.0) {
+        session.Step(session.FrameDelta());
+    }
+    ASSERT_TRUE(platform::Files::Exists(FilePath()));
+    EXPECT_GT(session.elapsed(), 3.0);
+    ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+    vora::AdData expected = GameDefaults();
+    expected.BannerSDK = "max";
+    expected.InterstitialSDK = "max,levelplay";
+    expected.RewardedVideoSDK = "max,levelplay";
+    expected.SDKs = "max,levelplay";
+    EXPECT_EQ(*vora::AdDataManager::adData, expected);
+    EXPECT_EQ(vora::AdDataManager::LoadData(), expected);
+    session.Quit();
 }
 
 TEST_F(AdDataAtStart, AStartWithAFileReadsIt) {
@@ -144,12 +157,10 @@ protected:
         platform::Log::SetStderrEnabled(true);
     }
 
-    Result Run(const std::string& name, const std::optional<std::string>& adData, bool tap = true,
-               const std::string& settings = "{}") {
+    Result Run(const std::string& name, const std::optional<std::string>& adData, bool tap = true) {
         const fs::path dir = scratch_.path() / name;
         const fs::path data = dir / "data";
         fs::create_directories(data);
-        std::ofstream(dir / "settings.json") << settings;
         platform::test::StoreTutorialsDone(data.string());
         std::ofstream(dir / "play.taps") << (tap ? taps_ : std::string());
         if (adData) {
@@ -158,14 +169,13 @@ protected:
         const std::string command =
             "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
             Quote(SLICEFIT_BINARY) +
-            " --headless --seconds 2.5 --seed 11 --utc-start 2026-01-02T03:04:05Z --settings " +
-            Quote((dir / "settings.json").string()) + " --taps " + Quote((dir / "play.taps").string()) +
-            " --data-dir " + Quote(data.string()) + " --screenshot " + Quote((dir / "shot.png").string()) +
-            " >/dev/null 2>" + Quote((dir / "err.txt").string());
+            " --headless --seconds 2.5 --seed 11 --utc-start 2026-01-02T03:04:05Z --taps " +
+            Quote((dir / "play.taps").string()) + " --data-dir " + Quote(data.string()) + " --screenshot " +
+            Quote((dir / "shot.png").string()) + " >/dev/null 2>" + Quote((dir / "err.txt").string());
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = Slurp(dir / "err.txt");
+        r.err = platform::test::WithoutAdsStartupNotes(Slurp(dir / "err.txt"));
         r.screenshot = Slurp(dir / "shot.png");
         return r;
     }
@@ -182,17 +192,12 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-TEST_F(AdDataBinaryRun, AnUnusableFileCostsOneErrorLineAndStartsNoSdk) {
-    // A damaged file reads as the zero record, whose SDK lists are blank: the same run as one whose
-    // start-up names no SDK.
-    const std::string noSdks =
-        R"({"mediation.startup.bannerSDK": "", "mediation.startup.SDKs": "",)"
-        R"( "mediation.startup.interstitialSDKs": "", "mediation.startup.rewardedVideoSDKs": ""})";
-    const Result clean = Run("clean", std::nullopt, true, noSdks);
+TEST_F(AdDataBinaryRun, AnUnusableFileCostsOneErrorLineAndChangesNothingElse) {
+    const Result clean = Run("clean", std::nullopt);
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_FALSE(clean.screenshot.empty());
     EXPECT_EQ(clean.err.find("AdDataManager"), std::string::npos) << clean.err;
-    const Result untouched = Run("untouched", std::nullopt, false, noSdks);
+    const Result untouched = Run("untouched", std::nullopt, false);
     ASSERT_EQ(untouched.status, 0) << untouched.err;
     EXPECT_FALSE(untouched.screenshot == clean.screenshot) << "the taps placed no piece";
 
@@ -217,16 +222,13 @@ TEST_F(AdDataBinaryRun, AnUnusableFileCostsOneErrorLineAndStartsNoSdk) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Occurrences(run.err, "[VORA_MAIN] AdDataManager-> Failed to load or decrypt data: "), 1u)
             << run.err;
-        // The play is the same to the pixel: the piece was placed and scored alike, and no banner came.
+        EXPECT_EQ(Occurrences(run.err, "error: "), 1u) << run.err;
+        // The same play as the clean run, to the pixel: the piece was placed and scored alike.
         EXPECT_TRUE(run.screenshot == clean.screenshot);
-        // The start-up saved the record: the unusable file was set aside first.
+        // Nothing saved the record, so the file is as it was and nothing was set aside.
         const fs::path data = scratch_.path() / c.name / "data";
-        EXPECT_EQ(Slurp(data / "adData.dat.damaged"), c.contents);
-        EXPECT_TRUE(fs::exists(data / "adData.dat"));
-        const std::string events = Slurp(data / "sdk_events.jsonl");
-        for (const char* call : {"\"InitializeSdk\"", "\"Init\""}) {
-            EXPECT_EQ(events.find(call), std::string::npos) << "an ad SDK was started: " << call;
-        }
+        EXPECT_EQ(Slurp(data / "adData.dat"), c.contents);
+        EXPECT_FALSE(fs::exists(data / "adData.dat.damaged"));
     }
 }
 

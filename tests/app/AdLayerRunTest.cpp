@@ -129,6 +129,9 @@ TEST_F(AdLayerRun, AScriptedTapOnTheCloseButtonClosesTheAdAndTapsUnderTheCardNev
 TEST_F(AdLayerRun, ATapOnTheBannerStripIsAClickAndATapAboveItIsTheGames) {
     // The strip's top edge is 50 px above the bottom; the piece slots' centres lie above it.
     options_.taps = {{5.0, kPieceX, 20.0f}, {6.0, kPieceX, kPieceY}};
+    // The test's own banner: the remote values never come, so the mediation keeps its "google" lists
+    // and shows none of its own.
+    options_.settings = nlohmann::json{{"sdk.firebase", {{"failures", {{"FetchAsync", 1.0}}}}}};
     std::atomic<int> clicked = 0;
     MaxSdkCallbacks::Banner().OnAdClickedEvent.Subscribe(
         [&](const std::string&, platform::sdk::max::AdInfoPtr) { ++clicked; });

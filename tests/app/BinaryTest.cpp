@@ -61,7 +61,7 @@ protected:
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.out = Slurp(dir_ / "out.txt");
-        r.err = Slurp(dir_ / "err.txt");
+        r.err = platform::test::WithoutAdsStartupNotes(Slurp(dir_ / "err.txt"));
         return r;
     }
 
@@ -264,6 +264,9 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     // The program's stderr lines, as its stderr sink writes the entries.
     std::string expected;
     for (const auto& e : sink->Entries()) {
+        if (platform::test::IsAdsStartupNote(e.text)) {
+            continue;
+        }
         if (e.severity == platform::LogSeverity::Warning) {
             expected += "warning: ";
         }
@@ -283,7 +286,7 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     EXPECT_TRUE(image->pixels == frame.pixels) << "the program's last frame differs from the in-process one";
     // One seed and one tap script: the simulated SDKs answered alike, byte for byte.
     const std::string events = Slurp(fs::path(DataDir()) / "sdk_events.jsonl");
-    EXPECT_NE(events.find("\"OnSdkInitializedEvent\""), std::string::npos);
+    EXPECT_NE(events.find("\"FetchAsync\""), std::string::npos);
     platform::test::StoreTutorialsDone(Path("again-data"));
     std::vector<std::string> again = args;
     for (size_t k = 0; k + 1 < again.size(); ++k) {

@@ -202,7 +202,7 @@ RunResult RunBinary(const std::vector<std::string>& args, const fs::path& dir) {
     RunResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = Slurp(dir / "out.txt");
-    r.err = Slurp(dir / "err.txt");
+    r.err = platform::test::WithoutAdsStartupNotes(Slurp(dir / "err.txt"));
     return r;
 }
 

@@ -209,7 +209,7 @@ protected:
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = Slurp(dir_ / "err.txt");
+        r.err = platform::test::WithoutAdsStartupNotes(Slurp(dir_ / "err.txt"));
         const std::string bytes = Slurp(dir_ / "shot.png");
         if (auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
             r.shot = *image;

@@ -19,6 +19,7 @@
 #include "platform/frontend/MeshShapes.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
@@ -90,7 +91,7 @@ protected:
         command += " >" + Quote(Path("out.txt")) + " 2>" + Quote(Path("err.txt"));
         const int raw = std::system(command.c_str());
         *out = Slurp(Path("out.txt"));
-        *err = Slurp(Path("err.txt"));
+        *err = platform::test::WithoutAdsStartupNotes(Slurp(Path("err.txt")));
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
@@ -185,6 +186,9 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
                 const double shown = session.elapsed();
                 ASSERT_TRUE(StepUntil(
                     session, [&] { return session.elapsed() > shown + 0.5; }, 1.0));
+                // The win at the interstitials' level brings one up: it closes by itself, headless.
+                ASSERT_TRUE(StepUntil(
+                    session, [&] { return platform::sdk::OnScreenAds::FullScreen() == nullptr; }, 20.0));
                 press(kClaim);
             }
             ASSERT_TRUE(StepUntil(

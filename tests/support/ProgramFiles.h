@@ -25,4 +25,22 @@ inline std::string Quote(const std::string& s) {
     return q + "'";
 }
 
+// The program's stderr without the ads bridge's start-up notes: on a first start the game scene comes
+// before the ad mediation is ready (and the first levels are below the interstitials' level), so the
+// bridge warns that it cannot bring up ads yet. Tests about other lines leave them out.
+inline bool IsAdsStartupNote(const std::string& line) {
+    return line.rfind("warning: AdsHandler", 0) == 0 || line.rfind("AdsHandler", 0) == 0;
+}
+
+inline std::string WithoutAdsStartupNotes(const std::string& err) {
+    std::istringstream in(err);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (!IsAdsStartupNote(line)) {
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
 }  // namespace platform::test
