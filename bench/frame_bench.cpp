@@ -96,9 +96,14 @@ public:
         // Each session starts from the process-wide state of a fresh process (the mediation's
         // status and buffers, the SDKs' records), whatever an earlier benchmark left.
         platform::ResetRegistry::ResetAll();
+        // No session without a folder of its own: it would write into the player's data folder.
         std::string pattern = (fs::temp_directory_path() / "slicefit-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr && StorePerkTutorialsSeen(pattern)) {
-            dir_ = pattern;
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        dir_ = pattern;
+        if (!StorePerkTutorialsSeen(dir_)) {
+            return;
         }
         app::Options options;
         options.headless = true;
@@ -110,6 +115,22 @@ public:
             Frame();
         }
     }
+
+    ~PlayedSession() {
+        session_.reset();
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+        }
+        platform::Log::SetStderrEnabled(true);
+    }
+    PlayedSession(const PlayedSession&) = delete;
+    PlayedSession& operator=(const PlayedSession&) = delete;
+
+    // A session runs over its own scratch folder; without one there is none.
+    bool ok() const { return session_ != nullptr; }
 
     // Steps frames, untimed and without taps, until the mediation's start-up is over; false when
     // it is not over after kAdStartUpFrameLimit frames.
@@ -129,20 +150,6 @@ public:
         session_->Step(session_->FrameDelta());
         return std::chrono::steady_clock::now() - start;
     }
-    ~PlayedSession() {
-        session_.reset();
-        platform::ResetRegistry::ResetAll();
-        platform::Application::Reset();
-        if (!dir_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-        }
-        platform::Log::SetStderrEnabled(true);
-    }
-    PlayedSession(const PlayedSession&) = delete;
-    PlayedSession& operator=(const PlayedSession&) = delete;
-
-    bool ok() const { return !dir_.empty(); }
 
     // One frame of play: the player's tap when one is due, then the frame; returns the frame's
     // main-thread time (the player's choice of tap is not the game's).
