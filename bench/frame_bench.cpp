@@ -1,6 +1,10 @@
 // Cost of a frame of the game while it is played: the logic of level after level played by taps
 // (headless, no drawing), and the drawing of such a level's frames with the software renderer
-// under SDL's offscreen driver.
+// under SDL's offscreen driver. The session is the program's own, so the ad mediation runs in it
+// as it does in the program: it starts at its first frame, initialises both simulated SDKs one
+// after the other, fills the buffers and shows the banner, with the SDK harness stepped at each
+// frame's input stage. The logic frames are timed on the main thread, including its waits for
+// the SDK threads' answers.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -8,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +22,15 @@
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "game/board/ContainerSlices.h"
+#include "mediation/AdPriorityManager.h"
+#include "mediation/Status.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/ads/OnScreenAds.h"
+#include "platform/sdk/levelplay/LevelPlay.h"
+#include "platform/sdk/max/MaxSdk.h"
 #include "platform/storage/Application.h"
 #include "platform/ui/Button.h"
 
@@ -36,17 +47,63 @@ constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 // Frames the scripted player waits between two taps, as a quick player would: a bit under half
 // a second.
 constexpr int kFramesPerTap = 12;
+// The logic budget of one frame with the mediation running.
+constexpr double kLogicFrameBudgetMicroseconds = 100.0;
+// The mediation's start-up takes a few seconds of SDK latency; past this it has failed.
+constexpr int kAdStartUpFrameLimit = 60 * 30;
+// A player with nothing to tap for this long is stuck, and its frames would measure an idle game.
+constexpr int kStuckFrames = 60 * 30;
+
+// The mediation's start-up is over: both SDKs initialised through the chain, an ad of each SDK
+// in both buffers, and the banner strip on screen.
+bool AdsRunning() {
+    using vora::AdPriorityManager;
+    using vora::VORA_SDKs;
+    using vora::VORA_Type;
+    if (!vora::Status::Initialized() || !platform::sdk::max::MaxSdk::IsInitialized() ||
+        !platform::sdk::levelplay::LevelPlay::IsInitialized()) {
+        return false;
+    }
+    for (const VORA_Type type : {VORA_Type::INTERSTITIAL, VORA_Type::REWARDED_VIDEO}) {
+        for (const VORA_SDKs sdk : {VORA_SDKs::MAX, VORA_SDKs::LEVELPLAY}) {
+            if (!AdPriorityManager::ContainsAdWithSDK(type, sdk)) {
+                return false;
+            }
+        }
+    }
+    return !platform::sdk::OnScreenAds::Banners().empty();
+}
+
+// The trash and hammer introductions wait for a tap on a perk button, which the scripted player
+// does not give; a player who has seen them plays on. The first level's guided steps stay: the
+// player's taps go through them.
+bool StorePerkTutorialsSeen(const fs::path& dataDir) {
+    std::ofstream out(dataDir / "playerprefs.json");
+    out << R"({"tutorialTrash": {"type": "int", "value": "1"},)"
+        << R"( "tutorialHammer": {"type": "int", "value": "1"}})" << '\n';
+    return static_cast<bool>(out);
+}
 
 // A headless session over a scratch data folder, with the log kept off stderr, and a player that
 // plays it: when the game waits for a touch, it taps a piece that fits and then the container it
 // fits; at a level's end it presses continue (won) or retry (lost) as soon as the button is up.
 class PlayedSession {
 public:
-    PlayedSession() {
+    // settleFrames: frames stepped before the first timed one (the level is dealt and waits for
+    // its first touch after 30).
+    explicit PlayedSession(int settleFrames = 30) {
         platform::Log::SetStderrEnabled(false);
+        // Each session starts from the process-wide state of a fresh process (the mediation's
+        // status and buffers, the SDKs' records), whatever an earlier benchmark left.
+        platform::ResetRegistry::ResetAll();
+        // No session without a folder of its own: it would write into the player's data folder.
         std::string pattern = (fs::temp_directory_path() / "slicefit-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            dir_ = pattern;
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        dir_ = pattern;
+        if (!StorePerkTutorialsSeen(dir_)) {
+            return;
         }
         app::Options options;
         options.headless = true;
@@ -54,12 +111,14 @@ public:
         options.dataDir = dir_;
         options.logLevel = platform::LogSeverity::Error;
         session_ = std::make_unique<app::Session>(options);
-        for (int i = 0; i < 30; ++i) {  // the level is dealt and waits for its first touch
-            session_->Step(session_->FrameDelta());
+        for (int i = 0; i < settleFrames; ++i) {
+            Frame();
         }
     }
+
     ~PlayedSession() {
         session_.reset();
+        platform::ResetRegistry::ResetAll();
         platform::Application::Reset();
         if (!dir_.empty()) {
             std::error_code ignored;
@@ -70,16 +129,44 @@ public:
     PlayedSession(const PlayedSession&) = delete;
     PlayedSession& operator=(const PlayedSession&) = delete;
 
-    bool ok() const { return !dir_.empty(); }
+    // A session runs over its own scratch folder; without one there is none.
+    bool ok() const { return session_ != nullptr; }
 
-    // One frame of play: the player's tap when one is due, then the frame.
-    void Step() {
-        Play();
+    // Steps frames, untimed and without taps, until the mediation's start-up is over; false when
+    // it is not over after kAdStartUpFrameLimit frames.
+    bool WaitForAds() {
+        for (int i = 0; i < kAdStartUpFrameLimit; ++i) {
+            if (AdsRunning()) {
+                return true;
+            }
+            Frame();
+        }
+        return AdsRunning();
+    }
+
+    // The frame alone, with no tap; returns its main-thread time.
+    std::chrono::steady_clock::duration Frame() {
+        const auto start = std::chrono::steady_clock::now();
         session_->Step(session_->FrameDelta());
+        return std::chrono::steady_clock::now() - start;
+    }
+
+    // One frame of play: the player's tap when one is due, then the frame; returns the frame's
+    // main-thread time (the player's choice of tap is not the game's).
+    std::chrono::steady_clock::duration Step() {
+        Play();
+        const auto took = Frame();
         ++frames_;
         if (State() == "FINISH") {
             ++finishedFrames_;
         }
+        return took;
+    }
+
+    // The player has found nothing to tap for kStuckFrames frames.
+    bool stuck() const { return idleFrames_ >= kStuckFrames; }
+    std::string where() {
+        return "state " + State() + (session_->assets().game.InputOn.Value() ? "" : ", input off");
     }
 
     int64_t levels() const { return levels_; }
@@ -93,6 +180,12 @@ private:
     const std::string& State() { return session_->assets().game.gameplayMachine.CurrentState(); }
 
     void Play() {
+        const int64_t before = taps_ + levels_;
+        PlayOnce();
+        idleFrames_ = taps_ + levels_ == before ? idleFrames_ + 1 : 0;
+    }
+
+    void PlayOnce() {
         content::GameAssets& db = session_->assets().game;
         if (State() == "FINISH") {
             pendingContainer_.reset();
@@ -175,6 +268,7 @@ private:
     int64_t finishedFrames_ = 0;
     int64_t levels_ = 0;
     int64_t taps_ = 0;
+    int idleFrames_ = 0;
 };
 
 void ReportPlay(benchmark::State& state, const PlayedSession& play) {
@@ -183,43 +277,126 @@ void ReportPlay(benchmark::State& state, const PlayedSession& play) {
     state.counters["idle_pct"] = play.idleShare() * 100.0;
 }
 
-// Frame times in milliseconds: median, 99th percentile and worst, besides the mean that the
-// library reports.
-void ReportPercentiles(benchmark::State& state, std::vector<double> ms) {
-    if (ms.empty()) {
-        return;
-    }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        const size_t i = std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size() - 1)));
-        return ms[i];
-    };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
-    state.counters["budget_pct"] = at(0.5) / (kFrameBudgetSeconds * 1000.0) * 100.0;
-}
-
 double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double Microseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double Quantile(const std::vector<double>& sorted, double q) {
+    const size_t i =
+        std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size() - 1)));
+    return sorted[i];
+}
+
+// Logic frame times in microseconds: median, 99th percentile and worst, besides the mean that the
+// library reports, and the share of frames over the logic budget.
+void ReportLogicFrames(benchmark::State& state, std::vector<double> us) {
+    if (us.empty()) {
+        return;
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = Quantile(us, 0.5);
+    state.counters["p99_us"] = Quantile(us, 0.99);
+    state.counters["max_us"] = us.back();
+    const auto over = us.end() - std::upper_bound(us.begin(), us.end(), kLogicFrameBudgetMicroseconds);
+    state.counters["over_100us_pct"] = static_cast<double>(over) / static_cast<double>(us.size()) * 100.0;
+}
+
+// Drawn frame times in milliseconds: median, 99th percentile and worst, and the median's share of
+// a frame at 30 frames a second.
+void ReportDrawnFrames(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) {
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = Quantile(ms, 0.5);
+    state.counters["p99_ms"] = Quantile(ms, 0.99);
+    state.counters["max_ms"] = ms.back();
+    state.counters["budget_pct"] = Quantile(ms, 0.5) / (kFrameBudgetSeconds * 1000.0) * 100.0;
+}
+
+// Plays one frame an iteration and times it; a stuck player ends the run with an error, since its
+// frames would no longer be those of played levels.
+void TimePlayedFrames(benchmark::State& state, PlayedSession& play) {
+    std::vector<double> us;
+    for (auto _ : state) {
+        us.push_back(Microseconds(play.Step()));
+        if (play.stuck()) {
+            state.SkipWithError(("the scripted player is stuck (" + play.where() + ")").c_str());
+            break;
+        }
+    }
+    ReportPlay(state, play);
+    ReportLogicFrames(state, std::move(us));
+}
+
+// From the level's first touch on; the mediation's start-up (a few seconds of SDK latency) falls
+// into the first timed frames.
 void BM_LogicFrameOfPlayedLevels(benchmark::State& state) {
     PlayedSession play;
     if (!play.ok()) {
         state.SkipWithError("cannot make a scratch data folder");
         return;
     }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        play.Step();
-        ms.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
-    }
-    ReportPlay(state, play);
-    ReportPercentiles(state, std::move(ms));
+    TimePlayedFrames(state, play);
 }
 BENCHMARK(BM_LogicFrameOfPlayedLevels)->Unit(benchmark::kMicrosecond);
+
+// Past the mediation's start-up: both SDKs initialised, the buffers full, the banner on screen;
+// every timed frame steps the SDK harness with the mediation live.
+void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
+    PlayedSession play;
+    if (!play.ok()) {
+        state.SkipWithError("cannot make a scratch data folder");
+        return;
+    }
+    if (!play.WaitForAds()) {
+        state.SkipWithError("the mediation's start-up did not finish");
+        return;
+    }
+    TimePlayedFrames(state, play);
+    // Nothing the levels do takes the banner or the buffered ads away.
+    if (!state.error_occurred() && !AdsRunning()) {
+        state.SkipWithError("the mediation stopped running during play");
+    }
+}
+BENCHMARK(BM_LogicFrameOfPlayedLevelsWithAdsRunning)->Unit(benchmark::kMicrosecond);
+
+// The mediation's start-up itself: the frames of a fresh session from its first until both SDKs are
+// initialised, the buffers full and the banner on screen. Each iteration is one start-up; its time
+// is the sum of its frames' main-thread times.
+void BM_LogicFramesOfAdStartUp(benchmark::State& state) {
+    std::vector<double> us;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        PlayedSession play(0);
+        if (!play.ok()) {
+            state.SkipWithError("cannot make a scratch data folder");
+            break;
+        }
+        std::chrono::steady_clock::duration total{};
+        int n = 0;
+        while (!AdsRunning() && n < kAdStartUpFrameLimit) {
+            const auto took = play.Frame();
+            total += took;
+            us.push_back(Microseconds(took));
+            ++n;
+        }
+        if (!AdsRunning()) {
+            state.SkipWithError("the mediation's start-up did not finish");
+            break;
+        }
+        frames += n;
+        state.SetIterationTime(std::chrono::duration<double>(total).count());
+    }
+    state.counters["frames_per_start_up"] =
+        state.iterations() > 0 ? static_cast<double>(frames) / static_cast<double>(state.iterations()) : 0.0;
+    ReportLogicFrames(state, std::move(us));
+}
+BENCHMARK(BM_LogicFramesOfAdStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 #ifdef SLICEFIT_HAS_WINDOW
 // The drawing alone (scene drawer and present) of the frames of played levels: each iteration
@@ -240,7 +417,7 @@ void BM_RenderedFrameOfPlayedLevels(benchmark::State& state) {
     }
     std::vector<double> ms;
     for (auto _ : state) {
-        play.Step();
+        (void)play.Step();
         const auto start = std::chrono::steady_clock::now();
         platform::SceneDrawer::Draw(*window, window->logicalWidth(), window->logicalHeight());
         window->Present();
@@ -249,7 +426,7 @@ void BM_RenderedFrameOfPlayedLevels(benchmark::State& state) {
         ms.push_back(Milliseconds(took));
     }
     ReportPlay(state, play);
-    ReportPercentiles(state, std::move(ms));
+    ReportDrawnFrames(state, std::move(ms));
 }
 BENCHMARK(BM_RenderedFrameOfPlayedLevels)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
