@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
+#include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Manager.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
 #include "platform/sdk/EventLog.h"
+#include "platform/storage/Settings.h"
 #include "tests/mediation/FlowFixture.h"
 
 namespace vora {
@@ -20,8 +26,74 @@ using platform::sdk::OnScreenAds;
 using platform::sdk::levelplay::LevelPlay;
 using platform::sdk::max::MaxSdk;
 using RS = VORA_RequestStatus;
+using test::StartRecord;
 
-class WholeFlowTest : public test::FlowFixture {};
+// When the hub told that an interstitial load request completed (engine real time).
+std::vector<double> completions;
+void Completed() {
+    completions.push_back(platform::Time::realtimeSinceStartupAsDouble());
+}
+
+class WholeFlowTest : public test::FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        completions.clear();
+        maxLoads.clear();
+        using H = VORA_EventsManager;
+        H::InterstitialsLoadRequestCompletedTriggered.Subscribe(
+            H::onInterstitialsLoadRequestCompleted::Static<&Completed>());
+    }
+    // No interstitial of either SDK fills, and each answers at once.
+    static void InterstitialsFail(bool fail, double expirySeconds = 3600.0) {
+        for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
+            platform::Settings::SetOverride(sdk, {{"interstitial",
+                                                   {{"latencySeconds", 0.0},
+                                                    {"fillRate", fail ? 0.0 : 1.0},
+                                                    {"expirySeconds", expirySeconds}}}});
+        }
+    }
+    // Steps frames, noting when MAX was asked for an interstitial, until `until` says stop or the time
+    // is up; `each` runs after every frame.
+    void RunNoting(
+        double seconds, const std::function<bool()>& until = [] { return false; }) {
+        const double end = Now() + seconds;
+        while (Now() < end && !until()) {
+            StepFrames(1, 1.0 / 128.0);
+            for (const auto& e : EventLog::Events("max")) {
+                if (e.seq > seen_ && e.call == "LoadInterstitial") {
+                    maxLoads.push_back(Now());
+                }
+                seen_ = std::max(seen_, e.seq);
+            }
+        }
+    }
+    // The wait from each completed request to the next load that MAX was asked for.
+    std::vector<double> PackageDelays() const {
+        std::vector<double> out;
+        for (const double done : completions) {
+            const auto next = std::upper_bound(maxLoads.begin(), maxLoads.end(), done);
+            if (next != maxLoads.end()) {
+                out.push_back(*next - done);
+            }
+        }
+        return out;
+    }
+
+    std::vector<double> maxLoads;
+
+private:
+    std::uint64_t seen_ = 0;
+};
+
+// The countdown's length: steps of 0.1 s taken off in single precision until nothing is left.
+double CountdownSeconds(float seconds) {
+    int steps = 0;
+    for (float left = seconds; left > 0.0f; left = left - 0.1f) {
+        ++steps;
+    }
+    return steps * 0.1;
+}
 
 std::size_t IndexOf(const std::vector<std::string>& calls, const std::string& call) {
     return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
@@ -113,6 +185,62 @@ TEST_F(WholeFlowTest, ChainLoadsShowsTheBestPaidFirstRefillsTheClosingSdkAndRelo
     Run(0.3);
     EXPECT_NE(CardSdk(), "");
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(WholeFlowTest, PackageRetriesWaitOneTwoThreeThenThreeSecondsAndStartOverAfterASuccess) {
+    InterstitialsFail(true);
+    StartRecord record;
+    record.bufferCheckInterval = 2.0f;
+    VORA_Manager& m = Started(record);
+    RunNoting(120.0, [] { return completions.size() == 5; });
+    ASSERT_EQ(completions.size(), 5u);
+    // The sixth request fills, with ads that do not keep.
+    InterstitialsFail(false, 1.0);
+    RunNoting(20.0, [] { return Status::Request_Load_Interstitial == RS::FINISHED; });
+    ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    ASSERT_EQ(completions.size(), 6u);
+    const auto delays = PackageDelays();
+    ASSERT_EQ(delays.size(), 5u);
+    const float expected[] = {1.0f, 2.0f, 3.0f, 3.0f, 3.0f};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(delays[i], CountdownSeconds(expected[i]), 0.08) << "retry " << i + 1;
+    }
+
+    // The ads expire; the buffer check finds none ready and loads again, and that request fails: its
+    // retry waits one second again.
+    InterstitialsFail(true);
+    RunNoting(60.0, [] { return completions.size() == 7; });
+    ASSERT_EQ(completions.size(), 7u);
+    RunNoting(2.0);
+    ASSERT_EQ(PackageDelays().size(), 7u);  // the sixth's is the buffer check's load
+    EXPECT_NEAR(PackageDelays()[6], CountdownSeconds(1.0f), 0.08);
+    EXPECT_TRUE(log().Contains(platform::LogSeverity::Warning, "need to load again interstitials"));
+    EXPECT_FALSE(m.IsShowingAnAd);
+}
+
+TEST_F(WholeFlowTest, PauseHoldsThePackageRetryButNotAnSdksOwnRetry) {
+    InterstitialsFail(true);
+    VORA_Manager& m = Started();
+    RunNoting(30.0, [] { return completions.size() == 1; });
+    ASSERT_EQ(completions.size(), 1u);
+    // Paused for 5 s inside the 1 s package countdown: it ends 1 s of unpaused time later.
+    engine().SetPaused(true);
+    ASSERT_TRUE(m.isPaused);
+    const std::size_t before = maxLoads.size();
+    RunNoting(5.0);
+    EXPECT_EQ(maxLoads.size(), before);
+    engine().SetPaused(false);
+    RunNoting(3.0, [&] { return maxLoads.size() > before; });
+    ASSERT_EQ(maxLoads.size(), before + 1);
+    EXPECT_NEAR(maxLoads.back() - completions[0], 5.0 + CountdownSeconds(1.0f), 0.1);
+
+    // That load fails at once; MAX's own retry a second later comes while the game is paused.
+    engine().SetPaused(true);
+    RunNoting(1.5);
+    ASSERT_EQ(maxLoads.size(), before + 2);
+    EXPECT_NEAR(maxLoads.back() - maxLoads[before], 1.0, 0.05);
+    EXPECT_TRUE(m.isPaused);
+    engine().SetPaused(false);
 }
 
 }  // namespace
