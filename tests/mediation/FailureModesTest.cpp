@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mediation/AdDataManager.h"
+#include "mediation/AdPriorityManager.h"
+#include "mediation/Status.h"
+#include "mediation/VORA_Loader.h"
+#include "mediation/VORA_Manager.h"
+#include "platform/core/Time.h"
+#include "platform/log/Log.h"
+#include "platform/sdk/EventLog.h"
+#include "platform/storage/Settings.h"
+#include "tests/mediation/FlowFixture.h"
+
+namespace vora {
+namespace {
+
+namespace script = platform::sdk::ads::script;
+using platform::LogSeverity;
+using platform::Settings;
+using platform::sdk::OnScreenAds;
+using platform::sdk::levelplay::LevelPlay;
+using platform::sdk::max::MaxSdk;
+using RS = VORA_RequestStatus;
+using test::StartRecord;
+
+constexpr VORA_Type I = VORA_Type::INTERSTITIAL;
+constexpr VORA_Type R = VORA_Type::REWARDED_VIDEO;
+
+// Every simulated failure ends with the game told, nothing left showing, and a later show that works.
+class FailureModesTest : public test::FlowFixture {
+protected:
+    // The record's lists name only `sdk` for full-screen ads, so that it is the one that shows.
+    static StartRecord Only(const char* sdk) {
+        StartRecord r;
+        r.interstitials = sdk;
+        r.rewarded = sdk;
+        return r;
+    }
+    static const char* Name(VORA_SDKs sdk) { return sdk == VORA_SDKs::MAX ? "max" : "levelplay"; }
+    static platform::sdk::SimulatedSdk& Sim(VORA_SDKs sdk) {
+        if (sdk == VORA_SDKs::MAX) {
+            return MaxSdk::simulation();
+        }
+        return LevelPlay::simulation();
+    }
+    static std::string ShowCall(VORA_SDKs sdk, VORA_Type type) {
+        if (sdk == VORA_SDKs::MAX) {
+            return type == I ? "ShowInterstitial" : "ShowRewardedAd";
+        }
+        return type == I ? "InterstitialAd.ShowAd" : "RewardedAd.ShowAd";
+    }
+    static RS& Request(VORA_Type type) {
+        return type == I ? Status::Request_Load_Interstitial : Status::Request_Load_RewardedVideo;
+    }
+    void RunUntil(double seconds, const std::function<bool()>& done) {
+        const double end = Now() + seconds;
+        while (Now() < end && !done()) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+    }
+    void Show(VORA_Type type, const std::string& placement) {
+        type == I ? Manager().ShowInterstitial(placement) : Manager().ShowRewardedVideo(placement);
+    }
+    // The SDKs back to their usual selves: a request fills, a show displays, closes by itself and (a
+    // rewarded video) pays.
+    void ExpectTheNextShowWorks(VORA_Type type) {
+        SCOPED_TRACE("the next show");
+        Settings::ClearOverride("sdk.max");
+        Settings::ClearOverride("sdk.levelplay");
+        EXPECT_FALSE(Manager().IsShowingAnAd);
+        RunUntil(60.0, [type] {
+            return Request(type) == RS::FINISHED &&
+                   (type == I ? AdPriorityManager::IsInterstitialReady() : AdPriorityManager::IsRewardedVideoReady());
+        });
+        ASSERT_EQ(Request(type), RS::FINISHED);
+        const int closed = scene.Count(type == I ? "closed INTERSTITIAL" : "closed REWARDED_VIDEO");
+        const int rewards = scene.Count("reward next");
+        Show(type, "next");
+        Run(0.5);
+        EXPECT_NE(CardSdk(), "");
+        EXPECT_TRUE(Manager().IsShowingAnAd);
+        Run(14.0);
+        EXPECT_EQ(CardSdk(), "");
+        EXPECT_EQ(scene.Count(type == I ? "closed INTERSTITIAL" : "closed REWARDED_VIDEO"), closed + 1);
+        if (type == R) {
+            EXPECT_EQ(scene.Count("reward next"), rewards + 1);
+        }
+        EXPECT_FALSE(Manager().IsShowingAnAd);
+    }
+};
+
+TEST_F(FailureModesTest, NoFillOrTimeOutEverywhereRefusesTheShowsWhileTheReloadsGoOn) {
+    struct Case {
+        const char* name;
+        nlohmann::json knobs;
+    };
+    const Case cases[] = {
+        {"no fill",
+         {{"interstitial", {{"fillRate", 0.0}, {"latencySeconds", 0.2}}},
+          {"rewarded", {{"fillRate", 0.0}, {"latencySeconds", 0.2}}}}},
+        {"time-out",
+         {{"timeoutSeconds", 0.5},
+          {"interstitial", {{"latencySeconds", 2.0}}},
+          {"rewarded", {{"latencySeconds", 2.0}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Settings::SetOverride("sdk.max", c.knobs);
+        Settings::SetOverride("sdk.levelplay", c.knobs);
+        VORA_Manager& m = Started();
+        Run(20.0);
+        const int loads = SdkCallCount("max.LoadInterstitial") + SdkCallCount("levelplay.InterstitialAd.LoadAd");
+        EXPECT_GT(loads, 6);
+
+        m.ShowInterstitial("level_end");
+        m.ShowRewardedVideo("hammer");
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), 0);  // never inside the call
+        StepFrames(2);
+        EXPECT_TRUE(log().Contains(LogSeverity::Warning, "VORA_Manager-> can't show interstitial: request is not finished"));
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), 1);
+        EXPECT_EQ(scene.Count("interstitial not available"), 0);
+        EXPECT_FALSE(m.IsShowingAnAd);
+        EXPECT_EQ(CardSdk(), "");
+
+        Run(20.0);
+        EXPECT_GT(SdkCallCount("max.LoadInterstitial") + SdkCallCount("levelplay.InterstitialAd.LoadAd"), loads);
+        ExpectTheNextShowWorks(I);
+        ExpectTheNextShowWorks(R);
+    }
+}
+
+TEST_F(FailureModesTest, WhenOneSdkFailsTheOthersAdShows) {
+    for (const VORA_SDKs failing : {VORA_SDKs::MAX, VORA_SDKs::LEVELPLAY}) {
+        SCOPED_TRACE(Name(failing));
+        TearDown();
+        SetUp();
+        Settings::SetOverride(std::string("sdk.") + Name(failing),
+                              {{"interstitial", {{"fillRate", 0.0}}}, {"rewarded", {{"fillRate", 0.0}}}});
+        VORA_Manager& m = Started();
+        RunUntil(40.0, [] {
+            return Status::Request_Load_Interstitial == RS::FINISHED &&
+                   Status::Request_Load_RewardedVideo == RS::FINISHED;
+        });
+        ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+        ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+        const std::string other = failing == VORA_SDKs::MAX ? "levelplay" : "max";
+        for (const VORA_Type type : {I, R}) {
+            Show(type, "p");
+            Run(0.5);
+            EXPECT_EQ(CardSdk(), other);
+            Run(14.0);
+            EXPECT_EQ(CardSdk(), "");
+            EXPECT_FALSE(m.IsShowingAnAd);
+        }
+        EXPECT_EQ(scene.Count("reward p"), 1);
+        ExpectTheNextShowWorks(I);
+        ExpectTheNextShowWorks(R);
+    }
+}
+
+}  // namespace
+}  // namespace vora
