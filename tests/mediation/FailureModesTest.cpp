@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mediation/AdDataManager.h"
@@ -73,10 +75,10 @@ protected:
         Settings::ClearOverride("sdk.levelplay");
         EXPECT_FALSE(Manager().IsShowingAnAd);
         RunUntil(60.0, [type] {
-            return Request(type) == RS::FINISHED &&
-                   (type == I ? AdPriorityManager::IsInterstitialReady() : AdPriorityManager::IsRewardedVideoReady());
+            return Request(type) == RS::FINISHED && (type == I ? AdPriorityManager::IsInterstitialReady()
+                                                               : AdPriorityManager::IsRewardedVideoReady());
         });
-        ASSERT_EQ(Request(type), RS::FINISHED);
+        ASSERT_EQ(Request(type), RS::FINISHED) << testing::PrintToString(Errors());
         const int closed = scene.Count(type == I ? "closed INTERSTITIAL" : "closed REWARDED_VIDEO");
         const int rewards = scene.Count("reward next");
         Show(type, "next");
@@ -115,21 +117,24 @@ TEST_F(FailureModesTest, NoFillOrTimeOutEverywhereRefusesTheShowsWhileTheReloads
         Settings::SetOverride("sdk.levelplay", c.knobs);
         VORA_Manager& m = Started();
         Run(20.0);
-        const int loads = SdkCallCount("max.LoadInterstitial") + SdkCallCount("levelplay.InterstitialAd.LoadAd");
+        const int loads =
+            SdkCallCount("max.LoadInterstitial") + SdkCallCount("levelplay.InterstitialAd.LoadAd");
         EXPECT_GT(loads, 6);
 
         m.ShowInterstitial("level_end");
         m.ShowRewardedVideo("hammer");
         EXPECT_EQ(scene.Count("rewarded not available hammer"), 0);  // never inside the call
         StepFrames(2);
-        EXPECT_TRUE(log().Contains(LogSeverity::Warning, "VORA_Manager-> can't show interstitial: request is not finished"));
+        EXPECT_TRUE(log().Contains(LogSeverity::Warning,
+                                   "VORA_Manager-> can't show interstitial: request is not finished"));
         EXPECT_EQ(scene.Count("rewarded not available hammer"), 1);
         EXPECT_EQ(scene.Count("interstitial not available"), 0);
         EXPECT_FALSE(m.IsShowingAnAd);
         EXPECT_EQ(CardSdk(), "");
 
         Run(20.0);
-        EXPECT_GT(SdkCallCount("max.LoadInterstitial") + SdkCallCount("levelplay.InterstitialAd.LoadAd"), loads);
+        EXPECT_GT(SdkCallCount("max.LoadInterstitial") + SdkCallCount("levelplay.InterstitialAd.LoadAd"),
+                  loads);
         ExpectTheNextShowWorks(I);
         ExpectTheNextShowWorks(R);
     }
@@ -161,6 +166,62 @@ TEST_F(FailureModesTest, WhenOneSdkFailsTheOthersAdShows) {
         EXPECT_EQ(scene.Count("reward p"), 1);
         ExpectTheNextShowWorks(I);
         ExpectTheNextShowWorks(R);
+    }
+}
+
+// A show the SDK refuses to display, or that the shower fails to ask for.
+TEST_F(FailureModesTest, ADisplayOrShowerFailureRunsTheClosePathOnce) {
+    struct Case {
+        const char* name;
+        VORA_SDKs sdk;
+        VORA_Type type;
+        bool shower;  // the LevelPlay object is destroyed once the show started: its ShowAd throws
+    };
+    const Case cases[] = {
+        {"max interstitial display", VORA_SDKs::MAX, I, false},
+        {"levelplay interstitial display", VORA_SDKs::LEVELPLAY, I, false},
+        {"levelplay interstitial shower", VORA_SDKs::LEVELPLAY, I, true},
+        {"max rewarded display", VORA_SDKs::MAX, R, false},
+        {"levelplay rewarded display", VORA_SDKs::LEVELPLAY, R, false},
+        {"levelplay rewarded shower", VORA_SDKs::LEVELPLAY, R, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        VORA_Manager& m = Started(Only(Name(c.sdk)));
+        RunUntil(10.0, [&] { return Request(c.type) == RS::FINISHED; });
+        ASSERT_EQ(Request(c.type), RS::FINISHED);
+        if (c.shower) {
+            auto once = std::make_shared<bool>(true);
+            m.UE_AdStarted.AddListener([once](VORA_Type type, const std::string&) {
+                if (std::exchange(*once, false)) {
+                    type == I ? VORA_Loader::levelplay_interstitialAd->DestroyAd()
+                              : VORA_Loader::levelplay_rewardedAd->DestroyAd();
+                }
+            });
+        } else {
+            Sim(c.sdk).ScriptNext(ShowCall(c.sdk, c.type), script::Fails("display failed"));
+        }
+        const double shown = Now();
+        Show(c.type, "p");
+        Run(0.5);
+        EXPECT_EQ(CardSdk(), "");
+        EXPECT_EQ(scene.Count(c.type == I ? "closed INTERSTITIAL" : "closed REWARDED_VIDEO"), 1);
+        if (c.type == I) {
+            EXPECT_FALSE(m.IsShowingAnAd);
+            // Nothing left in the buffer: the reload waits for the cool-down.
+            EXPECT_EQ(Request(I), RS::IN_PROGRESS);
+        } else {
+            EXPECT_TRUE(m.IsShowingAnAd);
+            RunUntil(3.0, [&] { return scene.Count("skipped p") > 0; });
+            EXPECT_EQ(scene.Count("skipped p"), 1);
+            EXPECT_NEAR(Now() - shown, 1.0, 0.15);
+            EXPECT_FALSE(m.IsShowingAnAd);
+        }
+        Run(3.0);
+        EXPECT_EQ(scene.Count(c.type == I ? "closed INTERSTITIAL" : "closed REWARDED_VIDEO"), 1);
+        ExpectTheNextShowWorks(c.type);
     }
 }
 
