@@ -225,5 +225,99 @@ TEST_F(FailureModesTest, ADisplayOrShowerFailureRunsTheClosePathOnce) {
     }
 }
 
+TEST_F(FailureModesTest, AnAdThatExpiredBeforeTheShowIsAMissAndNotAvailable) {
+    const nlohmann::json keepsThreeSeconds = {{"interstitial", {{"expirySeconds", 3.0}}},
+                                              {"rewarded", {{"expirySeconds", 3.0}}}};
+    Settings::SetOverride("sdk.max", keepsThreeSeconds);
+    Settings::SetOverride("sdk.levelplay", keepsThreeSeconds);
+    StartRecord record;
+    record.bufferCheckInterval = 5.0f;
+    VORA_Manager& m = Started(record);
+    RunUntil(10.0, [] {
+        return Status::Request_Load_Interstitial == RS::FINISHED &&
+               Status::Request_Load_RewardedVideo == RS::FINISHED;
+    });
+    ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+    Run(3.5);
+    ASSERT_FALSE(AdPriorityManager::IsInterstitialReady());
+    ASSERT_FALSE(AdPriorityManager::IsRewardedVideoReady());
+
+    m.ShowInterstitial("level_end");
+    m.ShowRewardedVideo("hammer");
+    StepFrames(2);
+    EXPECT_EQ(scene.Count("interstitial not available"), 1);
+    EXPECT_EQ(scene.Count("rewarded not available hammer"), 1);
+    EXPECT_EQ(AdDataManager::adData->AdsMissCounter, 1);
+    EXPECT_EQ(AdDataManager::LoadData().AdsMissCounter, 1);
+    EXPECT_EQ(CardSdk(), "");
+    EXPECT_FALSE(m.IsShowingAnAd);
+    // The buffer check finds nothing ready and loads again.
+    ExpectTheNextShowWorks(I);
+    ExpectTheNextShowWorks(R);
+    EXPECT_EQ(AdDataManager::LoadData().AdsMissCounter, 0);  // a load clears it
+}
+
+TEST_F(FailureModesTest, ARewardMissingOrTooLateIsASkipAndOneShortlyAfterTheCloseIsTheReward) {
+    struct Case {
+        const char* name;
+        platform::sdk::Outcome show;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        {"missing", script::RewardMissing(), false},
+        {"late 0.5 s", script::RewardLate(0.5), true},
+        {"late 3 s", script::RewardLate(3.0), false},
+    };
+    for (const VORA_SDKs sdk : {VORA_SDKs::MAX, VORA_SDKs::LEVELPLAY}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(Name(sdk)) + " " + c.name);
+            TearDown();
+            SetUp();
+            VORA_Manager& m = Started(Only(Name(sdk)));
+            RunUntil(10.0, [] { return Status::Request_Load_RewardedVideo == RS::FINISHED; });
+            ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+            Sim(sdk).ScriptNext(ShowCall(sdk, R), c.show);
+            m.ShowRewardedVideo("hammer");
+            RunUntil(20.0, [this] { return scene.Count("closed REWARDED_VIDEO") > 0; });
+            ASSERT_EQ(scene.Count("closed REWARDED_VIDEO"), 1);
+            const double closed = Now();
+            EXPECT_TRUE(m.IsShowingAnAd);  // until the reward or the skip
+            RunUntil(5.0,
+                     [this] { return scene.Count("reward hammer") + scene.Count("skipped hammer") > 0; });
+            if (c.rewarded) {
+                EXPECT_NEAR(Now() - closed, 0.5 + 0.4, 0.1);
+            } else {
+                EXPECT_NEAR(Now() - closed, 1.0, 0.1);
+            }
+            Run(5.0);
+            EXPECT_EQ(scene.Count("reward hammer"), c.rewarded ? 1 : 0);
+            EXPECT_EQ(scene.Count("skipped hammer"), c.rewarded ? 0 : 1);
+            EXPECT_FALSE(m.IsShowingAnAd);
+            ExpectTheNextShowWorks(R);
+        }
+    }
+}
+
+TEST_F(FailureModesTest, WhenLevelPlayFailsToStartNothingIsRequestedAndShowsAreRefused) {
+    LevelPlay::simulation().ScriptNext("Init", script::Fails("no such app"));
+    VORA_Manager& m = Started();
+    Run(10.0);
+    EXPECT_EQ(scene.Count("initialized"), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Error on Initialize LevelPlay"});
+    for (const char* load : {"max.LoadInterstitial", "max.LoadRewardedAd", "levelplay.InterstitialAd.LoadAd",
+                             "levelplay.RewardedAd.LoadAd", "max.CreateBanner"}) {
+        EXPECT_EQ(SdkCallCount(load), 0) << load;
+    }
+    m.ShowInterstitial("level_end");
+    m.ShowRewardedVideo("hammer");
+    StepFrames(2);
+    EXPECT_TRUE(log().Contains(LogSeverity::Warning,
+                               "VORA_Manager-> can't show interstitial: request is not finished"));
+    EXPECT_EQ(scene.Count("rewarded not available hammer"), 1);
+    EXPECT_FALSE(m.IsShowingAnAd);
+    EXPECT_EQ(CardSdk(), "");
+}
+
 }  // namespace
 }  // namespace vora
