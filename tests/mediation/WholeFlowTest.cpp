@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mediation/AdDataManager.h"
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Listeners.h"
+#include "mediation/VORA_Loader.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
@@ -241,6 +244,72 @@ TEST_F(WholeFlowTest, PauseHoldsThePackageRetryButNotAnSdksOwnRetry) {
     EXPECT_NEAR(maxLoads.back() - maxLoads[before], 1.0, 0.05);
     EXPECT_TRUE(m.isPaused);
     engine().SetPaused(false);
+}
+
+TEST_F(WholeFlowTest, NoAdsTakesTheBannerStripOffTheScreen) {
+    struct Case {
+        const char* banner;
+        bool loaded;  // else the destroy comes while the banner object's load is still on its way
+    };
+    const Case cases[] = {{"max", true}, {"levelplay", true}, {"levelplay", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.banner) + (c.loaded ? " loaded" : " loading"));
+        TearDown();
+        SetUp();
+        StartRecord record;
+        record.banner = c.banner;
+        VORA_Manager& m = Started(record);
+        if (c.loaded) {
+            Run(5.0);
+            ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
+        } else {
+            const double end = Now() + 5.0;
+            while (VORA_Loader::levelplay_bannerAd == nullptr && Now() < end) {
+                StepFrames(1, 1.0 / 128.0);
+            }
+            ASSERT_NE(VORA_Loader::levelplay_bannerAd, nullptr);
+            ASSERT_EQ(OnScreenAds::Banners().size(), 0u);
+        }
+        m.DestroyBanner();
+        Run(5.0);
+        EXPECT_EQ(OnScreenAds::Banners().size(), 0u);
+        EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
+        EXPECT_EQ(VORA_Loader::levelplay_bannerAd, nullptr);
+        EXPECT_EQ(AdDataManager::LoadData().BannerSDK, "");
+        EXPECT_EQ(SdkCallCount(std::string(c.banner) == "max" ? "max.DestroyBanner"
+                                                              : "levelplay.BannerAd.DestroyAd"),
+                  1);
+        // Interstitials and rewarded videos go on.
+        m.ShowInterstitial("level_end");
+        Run(0.5);
+        EXPECT_NE(CardSdk(), "");
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(WholeFlowTest, NoAdsForInterstitialsClearsTheRecordAndKeepsTheListUntilTheNextStart) {
+    VORA_Manager& m = Started();
+    Run(5.0);
+    ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    m.DestroyInterstitial();
+    Run(1.0);
+    EXPECT_EQ(AdDataManager::LoadData().InterstitialSDK, "");
+    EXPECT_EQ(Status::interstitialSDKs,
+              (std::optional<std::vector<VORA_SDKs>>{{VORA_SDKs::MAX, VORA_SDKs::LEVELPLAY}}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+
+    // The next start reads the saved record: no interstitial SDK.
+    Status::interstitialSDKs.reset();
+    AdDataManager::adData = AdDataManager::LoadData();
+    m.SetInterstitialSDKs();
+    EXPECT_EQ(Status::interstitialSDKs, std::nullopt);
+    log().Clear();
+    m.ShowInterstitial("level_end");
+    Run(0.5);
+    EXPECT_EQ(CardSdk(), "");
+    EXPECT_EQ(log().Texts(platform::LogSeverity::Warning),
+              std::vector<std::string>{
+                  "VORA_Manager-> can't Show interstitial: interstitialSDKs count is 0 or is NULL"});
 }
 
 }  // namespace
