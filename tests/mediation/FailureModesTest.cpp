@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -58,10 +59,10 @@ protected:
     static RS& Request(VORA_Type type) {
         return type == I ? Status::Request_Load_Interstitial : Status::Request_Load_RewardedVideo;
     }
-    void RunUntil(double seconds, const std::function<bool()>& done) {
+    void RunUntil(double seconds, const std::function<bool()>& done, double delta = 1.0 / 128.0) {
         const double end = Now() + seconds;
         while (Now() < end && !done()) {
-            StepFrames(1, 1.0 / 128.0);
+            StepFrames(1, delta);
         }
     }
     void Show(VORA_Type type, const std::string& placement) {
@@ -317,6 +318,94 @@ TEST_F(FailureModesTest, WhenLevelPlayFailsToStartNothingIsRequestedAndShowsAreR
     EXPECT_EQ(scene.Count("rewarded not available hammer"), 1);
     EXPECT_FALSE(m.IsShowingAnAd);
     EXPECT_EQ(CardSdk(), "");
+}
+
+TEST_F(FailureModesTest, ACooldownThatIsNotAPositiveNumberReloadsNothingAtAClose) {
+    for (const float cooldown : {std::numeric_limits<float>::quiet_NaN(), -5.0f, 0.0f}) {
+        SCOPED_TRACE(cooldown);
+        TearDown();
+        SetUp();
+        StartRecord record = Only("max");
+        record.interstitialCooldown = cooldown;
+        record.rewardedCooldown = cooldown;
+        VORA_Manager& m = Started(record);
+        RunUntil(10.0, [] {
+            return Status::Request_Load_Interstitial == RS::FINISHED &&
+                   Status::Request_Load_RewardedVideo == RS::FINISHED;
+        });
+        ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+        ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+        const int loads = SdkCallCount("max.LoadInterstitial") + SdkCallCount("max.LoadRewardedAd");
+        m.ShowInterstitial("level_end");
+        Run(6.0);
+        m.ShowRewardedVideo("hammer");
+        Run(14.0);
+        EXPECT_EQ(scene.Count("closed INTERSTITIAL"), 1);
+        EXPECT_EQ(scene.Count("reward hammer"), 1);
+        EXPECT_FALSE(m.IsShowingAnAd);
+        Run(40.0, 1.0 / 32.0);
+        EXPECT_EQ(SdkCallCount("max.LoadInterstitial") + SdkCallCount("max.LoadRewardedAd"), loads);
+        // Nothing is loading: the shows are answered at once.
+        m.ShowInterstitial("level_end");
+        m.ShowRewardedVideo("hammer");
+        StepFrames(2);
+        EXPECT_EQ(scene.Count("interstitial not available"), 1);
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), 1);
+        for (const auto& error : Errors()) {
+            // Only the record's own note that it stores a NaN as 0.
+            EXPECT_EQ(error.rfind("AdData-> ", 0), 0u) << error;
+        }
+    }
+}
+
+TEST_F(FailureModesTest, AStoredRecordWithABufferCheckIntervalOfZeroChecksEvery1800Seconds) {
+    // The record on file, as an earlier run left it.
+    AdDataManager::Initialize(0, 0, 0.0f, std::nullopt, "max", "max,levelplay", "max,levelplay",
+                              "max,levelplay", 30.0f, 3.0f, 0.0f);
+    AdDataManager::SaveData();
+    AdDataManager::adData.reset();
+    const nlohmann::json keepsThreeSeconds = {{"interstitial", {{"expirySeconds", 3.0}}}};
+    Settings::SetOverride("sdk.max", keepsThreeSeconds);
+    Settings::SetOverride("sdk.levelplay", keepsThreeSeconds);
+    VORA_Manager& m = Started();  // its own numbers give way to the file's
+    ASSERT_EQ(AdDataManager::adData->BufferCheckInterval, 0.0f);
+    RunUntil(10.0, [] { return Status::Request_Load_Interstitial == RS::FINISHED; });
+    ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    const double finished = Now();
+    Settings::ClearOverride("sdk.max");
+    Settings::ClearOverride("sdk.levelplay");
+    const std::string warning = "need to load again interstitials";
+    // Frames of 1/8 s: each 0.1 s step of the check takes one.
+    Run(1700.0, 0.125);
+    EXPECT_FALSE(log().Contains(LogSeverity::Warning, warning));
+    EXPECT_TRUE(m.CO_checkLoadedInterstitial.IsRunning());
+    EXPECT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    RunUntil(
+        700.0, [&] { return log().Contains(LogSeverity::Warning, warning); }, 0.125);
+    ASSERT_TRUE(log().Contains(LogSeverity::Warning, warning));
+    // 18,000 steps of one frame each.
+    EXPECT_NEAR(Now() - finished, 18000 * 0.125, 1.0);
+    Run(5.0);
+    EXPECT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    EXPECT_TRUE(AdPriorityManager::IsInterstitialReady());
+}
+
+TEST_F(FailureModesTest, ABannerPositionItDoesNotKnowLogsItsErrorAndLoadsNoBanner) {
+    Manager().bannerPosition = "left";
+    VORA_Manager& m = Started();
+    Run(5.0);
+    EXPECT_EQ(
+        Errors(),
+        std::vector<std::string>{
+            "VORA_Loader-> Wrong position parameter [left] -> valid positions are: bottom,down,up,top"});
+    EXPECT_EQ(SdkCallCount("max.CreateBanner"), 0);
+    EXPECT_EQ(OnScreenAds::Banners().size(), 0u);
+    EXPECT_EQ(scene.Count("firstBanner"), 0);
+    // The full-screen ads are not held up by it.
+    EXPECT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+    m.ShowInterstitial("level_end");
+    Run(0.5);
+    EXPECT_NE(CardSdk(), "");
 }
 
 }  // namespace
