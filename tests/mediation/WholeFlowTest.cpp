@@ -312,5 +312,37 @@ TEST_F(WholeFlowTest, NoAdsForInterstitialsClearsTheRecordAndKeepsTheListUntilTh
                   "VORA_Manager-> can't Show interstitial: interstitialSDKs count is 0 or is NULL"});
 }
 
+TEST_F(WholeFlowTest, TheSameSeedAndScriptsLogTheSameEventsByteForByte) {
+    const auto session = [this] {
+        MaxSdk::simulation().ScriptNext("ShowRewardedAd", script::RewardLate(0.5));
+        LevelPlay::simulation().ScriptNext("InterstitialAd.LoadAd", script::NoFill());
+        VORA_Manager& m = Started();
+        Run(6.0);
+        m.ShowInterstitial("level_end");
+        Run(0.5);
+        TapMiddle();
+        Run(6.0);
+        m.ShowRewardedVideo("hammer");
+        Run(14.0);
+        m.ShowInterstitial("level_end");
+        Run(0.5);
+        TapCloseButton();
+        Run(3.0);
+        std::string lines;
+        for (const auto& e : EventLog::Events()) {
+            lines += e.ToJsonLine();
+            lines += '\n';
+        }
+        return lines;
+    };
+    const std::string first = session();
+    TearDown();
+    SetUp();
+    const std::string second = session();
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 40);
+    EXPECT_NE(first.find("OnAdClicked"), std::string::npos);
+    EXPECT_EQ(first, second);
+}
+
 }  // namespace
 }  // namespace vora
