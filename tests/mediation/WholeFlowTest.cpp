@@ -344,5 +344,60 @@ TEST_F(WholeFlowTest, TheSameSeedAndScriptsLogTheSameEventsByteForByte) {
     EXPECT_EQ(first, second);
 }
 
+TEST_F(WholeFlowTest, ARewardedCardClosedBeforeItsRewardPaysNothingAndIsSkipped) {
+    VORA_Manager& m = Started(test::StartRecord{"max", "max", "max", "max,levelplay"});
+    Run(5.0);
+    ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+    OnScreenAds::SetAutoClose(false);
+    m.ShowRewardedVideo("hammer");
+    Run(3.0);
+    ASSERT_EQ(CardSdk(), "max");
+    TapCloseButton();
+    Run(0.2);
+    EXPECT_EQ(CardSdk(), "");
+    EXPECT_EQ(gameTaps, 0);
+    EXPECT_EQ(scene.Count("closed REWARDED_VIDEO"), 1);
+    Run(15.0);
+    EXPECT_EQ(scene.Count("skipped hammer"), 1);
+    EXPECT_EQ(scene.Count("reward hammer"), 0);
+    EXPECT_FALSE(m.IsShowingAnAd);
+}
+
+TEST_F(WholeFlowTest, TwoShowCallsInOneFrameShowOneAdAndEndItOnce) {
+    for (const VORA_Type type : {VORA_Type::INTERSTITIAL, VORA_Type::REWARDED_VIDEO}) {
+        SCOPED_TRACE(ToString(type));
+        TearDown();
+        SetUp();
+        VORA_Manager& m = Started();
+        Run(5.0);
+        const bool inter = type == VORA_Type::INTERSTITIAL;
+        for (int i = 0; i < 2; ++i) {
+            inter ? m.ShowInterstitial("p") : m.ShowRewardedVideo("p");
+        }
+        Run(1.0);
+        EXPECT_NE(CardSdk(), "");
+        Run(16.0);
+        EXPECT_EQ(CardSdk(), "");
+        EXPECT_EQ(scene.Count(inter ? "closed INTERSTITIAL" : "closed REWARDED_VIDEO"), 1);
+        if (!inter) {
+            EXPECT_EQ(scene.Count("reward p"), 1);
+            EXPECT_EQ(scene.Count("skipped p"), 0);
+        }
+        EXPECT_EQ(scene.Count(inter ? "started INTERSTITIAL p showing" : "started REWARDED_VIDEO p showing"),
+                  1);
+        // The second caller is answered as any refused caller is.
+        if (inter) {
+            EXPECT_TRUE(log().Contains(platform::LogSeverity::Warning, "an ad is already showing"));
+        } else {
+            EXPECT_EQ(scene.Count("rewarded not available p"), 1);
+        }
+        EXPECT_FALSE(m.IsShowingAnAd);
+        // The one after it shows.
+        inter ? m.ShowInterstitial("p") : m.ShowRewardedVideo("p");
+        Run(1.0);
+        EXPECT_NE(CardSdk(), "");
+    }
+}
+
 }  // namespace
 }  // namespace vora
