@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -108,10 +109,18 @@ TEST_F(WholeFlowTest, ChainLoadsShowsTheBestPaidFirstRefillsTheClosingSdkAndRelo
                                     script::Fills({{"network", "Google AdMob"}, {"loadRevenue", 0.010}}));
     LevelPlay::simulation().ScriptNext("InterstitialAd.LoadAd",
                                        script::Fills({{"network", "ironSource"}, {"loadRevenue", 0.020}}));
+    std::atomic<bool> maxOnItsThread{false}, levelPlayOnItsThread{false};
+    platform::sdk::max::MaxSdkCallbacks::OnSdkInitializedEvent().Subscribe(
+        [&] { maxOnItsThread = MaxSdk::simulation().OnWorkerThread(); });
+    LevelPlay::OnInitSuccess().Subscribe(
+        [&] { levelPlayOnItsThread = LevelPlay::simulation().OnWorkerThread(); });
     VORA_Manager& m = Started();
     Run(4.0);
 
-    // MAX initialised before LevelPlay was asked; the initialisation ended once, through the listeners.
+    // MAX initialised, on its thread, before LevelPlay was asked; the initialisation ended once, through
+    // the listeners.
+    EXPECT_TRUE(maxOnItsThread);
+    EXPECT_TRUE(levelPlayOnItsThread);
     const auto calls = SdkCalls();
     EXPECT_LT(IndexOf(calls, "max.OnSdkInitializedEvent"), IndexOf(calls, "levelplay.Init"));
     EXPECT_LT(IndexOf(calls, "levelplay.OnInitSuccess"), calls.size());
