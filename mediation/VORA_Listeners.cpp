@@ -4,6 +4,7 @@
 
 #include "mediation/AdDataManager.h"
 #include "mediation/AdPriorityManager.h"
+#include "mediation/Logs.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_AdDestroyer.h"
@@ -275,7 +276,16 @@ void VORA_Listeners::BannerPaid(AdInfoPtr adInfo, VORA_Type type) {
 // ---- Shows ----
 
 void VORA_Listeners::InterstitialStarted(const std::string& placement, VORA_SDKs sdk) {
+    // Two shows asked for in one pass both pass the manager's showing check, which the first start's
+    // handler only sets. The second asks no SDK: the SDK would refuse it, and its failure would close
+    // the show that is on screen.
+    if (startQueued_) {
+        Hop([] { Logs::Warning("can't show interstitial: an ad is already showing", "VORA_Listeners"); });
+        return;
+    }
+    startQueued_ = true;
     Hop([placement, sdk] {
+        startQueued_ = false;
         openShow_Interstitial = sdk;
         if (VORA_Manager* manager = Manager()) {
             manager->IsShowingAnAd = true;
@@ -286,12 +296,24 @@ void VORA_Listeners::InterstitialStarted(const std::string& placement, VORA_SDKs
 }
 
 void VORA_Listeners::RewardedVideoStarted(const std::string& placement, VORA_SDKs sdk) {
+    // As for interstitials; refused before the placement is touched, so the video underway keeps its
+    // own. The requester is answered, as every rewarded refusal is.
+    if (startQueued_) {
+        Hop([placement] {
+            if (VORA_Manager* manager = Manager()) {
+                manager->UE_RewardedVideoNotAvailable.Invoke(placement);
+            }
+        });
+        return;
+    }
     // Set before anything is queued, so that a reward of this video reads this video's placement.
     if (VORA_Manager* manager = Manager()) {
         manager->Placement_RewardedVideo = placement;
         manager->completedWatch_RV = false;
     }
+    startQueued_ = true;
     Hop([placement, sdk] {
+        startQueued_ = false;
         openShow_RewardedVideo = sdk;
         if (VORA_Manager* manager = Manager()) {
             manager->IsShowingAnAd = true;
@@ -552,6 +574,7 @@ void VORA_Listeners::Reset() {
     firstLoad_banner = true;
     openShow_Interstitial.reset();
     openShow_RewardedVideo.reset();
+    startQueued_ = false;
 }
 
 }  // namespace vora

@@ -80,6 +80,9 @@ private:
     // whichever of the close, the display failure or the shower's failure comes first.
     static inline std::optional<VORA_SDKs> openShow_Interstitial;
     static inline std::optional<VORA_SDKs> openShow_RewardedVideo;
+    // A start heard whose handler has not run yet: the showing state is set one pass after the show
+    // was asked for, and a second start in between must not ask an SDK for a second ad. Main thread.
+    static inline bool startQueued_ = false;
 
     static inline const bool resetRegistered_ =
         platform::ResetRegistry::Add("vora::VORA_Listeners", [] { Reset(); });

@@ -46,7 +46,13 @@ void AnswerReady(VORA_Type type, VORA_SDKs sdk) {
 
 template <typename Ad>
 void LoadLevelPlay(VORA_Type type, std::shared_ptr<Ad>& field, const std::optional<std::string>& adUnit,
-                   void (*registerListeners)()) {
+                   void (*registerListeners)(), void (*unregisterListeners)()) {
+    if (field && field->destroyed()) {
+        // An object destroyed under a show that then failed can never load: its LoadAd throws, and the
+        // request would wait for an answer forever. Its handlers go with it, and a new object loads.
+        unregisterListeners();
+        field.reset();
+    }
     if (!field) {
         field = std::make_shared<Ad>(adUnit.value_or(std::string()));
     } else if (field->IsAdReady()) {
@@ -165,10 +171,12 @@ void VORA_Loader::LoadBody(VORA_Type type, VORA_SDKs sdk) {
         case VORA_SDKs::LEVELPLAY:
             if (interstitial) {
                 LoadLevelPlay(type, levelplay_interstitialAd, IDs::InterstitialAdUnit_LEVELPLAY,
-                              &LEVELPLAY_Ad_Listeners::Register_Listeners_Interstitial);
+                              &LEVELPLAY_Ad_Listeners::Register_Listeners_Interstitial,
+                              &LEVELPLAY_Ad_Listeners::Unregister_Listeners_Interstitial);
             } else {
                 LoadLevelPlay(type, levelplay_rewardedAd, IDs::RewardedVideoAdUnit_LEVELPLAY,
-                              &LEVELPLAY_Ad_Listeners::Register_Listeners_RewardedVideo);
+                              &LEVELPLAY_Ad_Listeners::Register_Listeners_RewardedVideo,
+                              &LEVELPLAY_Ad_Listeners::Unregister_Listeners_RewardedVideo);
             }
             return;
         case VORA_SDKs::MAX: {
