@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "content/AssetDatabase.h"
+#include "content/meta/StoreBuilder.h"
+#include "mediation/AdData.h"
+#include "mediation/AdDataManager.h"
+#include "mediation/Status.h"
+#include "mediation/VORA_Enums.h"
+#include "mediation/VORA_Manager.h"
+#include "platform/core/GameObject.h"
+#include "platform/sdk/ads/OnScreenAds.h"
+#include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/ui/Text.h"
+#include "services/AdsHandler.h"
+#include "tests/app/ServicesRun.h"
+#include "tests/support/ProgramFiles.h"
+
+// Coupon packs bought in a whole run of the program: the counter's badge opens the store, a pack's
+// button opens the store's sheet, "Buy" pays. The coupons are granted once, the ads go, the purchase is
+// reported once to attribution and once to analytics, and the grant is on disk at once.
+namespace {
+
+namespace fs = std::filesystem;
+
+using platform::GameObject;
+using platform::sdk::OnScreenAds;
+using platform::sdk::store::PurchaseSheets;
+using servicesrun::CountLogged;
+using servicesrun::LoggedEvents;
+using servicesrun::Press;
+using servicesrun::StepTo;
+using servicesrun::StepUntil;
+using vora::Status;
+using vora::VORA_SDKs;
+
+// Where the taps of a purchase land, screen pixels (origin bottom left).
+struct StoreTaps {
+    platform::Vector2 storeButton;
+    platform::Vector2 pack;
+    platform::Vector2 buy;
+};
+
+std::string CounterText() {
+    GameObject* count = GameObject::Find("CouponsCount");
+    const auto* text = count ? count->GetComponent<platform::Text>() : nullptr;
+    return text ? text->text() : "";
+}
+
+class PurchaseRun : public servicesrun::ServicesRunBase {
+protected:
+    // Taps the counter's badge, the pack's buy button and the sheet's "Buy", each once its target is up;
+    // false (with a failure) when one of them does not come.
+    static bool BuyByTaps(app::Session& session, const std::string& pack, StoreTaps* taps = nullptr) {
+        StoreTaps at;
+        const auto button = servicesrun::CentreOf(GameObject::Find(content::kStoreButtonName));
+        if (!button) {
+            ADD_FAILURE() << "no store button";
+            return false;
+        }
+        at.storeButton = *button;
+        Press(session, at.storeButton);
+        GameObject* screen = GameObject::Find(content::kStoreScreenName);
+        if (screen == nullptr) {
+            ADD_FAILURE() << "the tap on the badge opened no store";
+            return false;
+        }
+        const auto buy = servicesrun::CentreOf(servicesrun::Below(*screen, content::kStoreBuyPrefix + pack));
+        if (!buy) {
+            ADD_FAILURE() << "no buy button for " << pack;
+            return false;
+        }
+        at.pack = *buy;
+        Press(session, at.pack);
+        if (!StepUntil(
+                session, [] { return PurchaseSheets::Current() != nullptr; }, 1.0)) {
+            ADD_FAILURE() << "the pack's button brought no sheet";
+            return false;
+        }
+        at.buy = servicesrun::SheetButton(/*buy=*/true);
+        Press(session, at.buy);
+        if (taps != nullptr) {
+            *taps = at;
+        }
+        return true;
+    }
+
+    static int Coupons(app::Session& session) {
+        return static_cast<int>(session.assets().meta.dataManager.coupons);
+    }
+};
+
+TEST_F(PurchaseRun, BuyingAPackByTapsAddsItsCouponsRemovesTheAdsAndReportsItOnce) {
+    app::Session session(options_);
+    StepTo(session, 9.0);
+    ASSERT_TRUE(Status::Initialized());
+    ASSERT_EQ(OnScreenAds::Banners().size(), 1u) << "no strip to remove";
+    ASSERT_EQ(Coupons(session), 0);
+    ASSERT_TRUE(BuyByTaps(session, "cou_S"));
+    ASSERT_TRUE(StepUntil(
+        session, [&] { return Coupons(session) != 0; }, 5.0))
+        << "nothing granted";
+    EXPECT_EQ(Coupons(session), 25);
+    // Past the reports' retries and any second answer.
+    StepTo(session, session.elapsed() + 15.0);
+
+    EXPECT_EQ(Coupons(session), 25);
+    EXPECT_EQ(CounterText(), "25");
+    EXPECT_EQ(PurchaseSheets::Current(), nullptr);
+    // The banner and the interstitials go: the strip and its frame, the mediation's banner SDK, the ad
+    // data's lists, and the bridge's interstitial requests.
+    EXPECT_TRUE(OnScreenAds::Banners().empty());
+    EXPECT_EQ(GameObject::Find("BannerFrame"), nullptr);
+    EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
+    ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+    EXPECT_TRUE(vora::AdDataManager::adData->BannerSDK.empty());
+    EXPECT_TRUE(vora::AdDataManager::adData->InterstitialSDK.empty());
+    ASSERT_NE(vora::VORA_Manager::Instance.get(), nullptr);
+    const auto* bridge = vora::VORA_Manager::Instance->gameObject().GetComponent<cv::AdsHandler>();
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(bridge->REQUEST_ShowInterstitial, nullptr);
+    EXPECT_FALSE(bridge->_canShowInterstitial);
+
+    const auto events = LoggedEvents(options_.dataDir);
+    EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), 1u);
+    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase"), 1u);
+    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
+    EXPECT_EQ(CountLogged(events, "gameanalytics", "NewBusinessEvent"), 1u);
+    session.Quit();
+}
+
+// A stop right after the grant (the data folder as the frame after it left it) loses nothing and grants
+// nothing twice: the next run reads the coupons, shows them, and starts without ads.
+TEST_F(PurchaseRun, TheCouponsSurviveAStopRightAfterTheGrant) {
+    const std::string stopped = scratch_.Path("stopped");
+    {
+        app::Session session(options_);
+        StepTo(session, 9.0);
+        ASSERT_TRUE(BuyByTaps(session, "cou_S"));
+        ASSERT_TRUE(StepUntil(
+            session, [&] { return Coupons(session) != 0; }, 5.0));
+        session.Step(session.FrameDelta());
+        fs::copy(options_.dataDir, stopped, fs::copy_options::recursive);
+        session.Quit();
+    }
+    platform::ResetRegistry::ResetAll();
+    platform::Application::Reset();
+
+    options_.dataDir = stopped;
+    app::Session session(options_);
+    ASSERT_TRUE(WaitingForATouch(session));
+    EXPECT_EQ(Coupons(session), 25);
+    // Past the store's start-up, which hands over purchases it still owes, and the mediation's.
+    StepTo(session, 10.0);
+    EXPECT_EQ(Coupons(session), 25);
+    EXPECT_EQ(CounterText(), "25");
+    EXPECT_TRUE(OnScreenAds::Banners().empty());
+    EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
+    const auto events = LoggedEvents(stopped);
+    EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), 1u);
+    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
+    session.Quit();
+}
+
+#ifdef SLICEFIT_BINARY
+
+using platform::test::Quote;
+using platform::test::Slurp;
+
+// The program, headless, on a tap file that buys "cou_S": 25 coupons kept, one "cv_iap" logged.
+TEST_F(PurchaseRun, TheProgramBuysAPackFromATapFile) {
+    // Where the taps land, from an in-process run of the same scene.
+    StoreTaps taps;
+    {
+        app::Session probe(options_);
+        StepTo(probe, 9.0);
+        ASSERT_TRUE(BuyByTaps(probe, "cou_S", &taps));
+        probe.Quit();
+    }
+    platform::ResetRegistry::ResetAll();
+    platform::Application::Reset();
+
+    const std::string data = scratch_.Path("program");
+    platform::test::StoreTutorialsDone(data);
+    const std::string tapFile = scratch_.Path("buy.taps");
+    {
+        std::ofstream out(tapFile);
+        out << "9.0 " << taps.storeButton.x << " " << taps.storeButton.y << "\n";
+        out << "9.5 " << taps.pack.x << " " << taps.pack.y << "\n";
+        out << "10.0 " << taps.buy.x << " " << taps.buy.y << "\n";
+    }
+    const std::string outFile = scratch_.Path("out.txt");
+    const std::string errFile = scratch_.Path("err.txt");
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+        Quote(SLICEFIT_BINARY) + " --headless --seconds 20 --seed 7 --taps " + Quote(tapFile) +
+        " --data-dir " + Quote(data) + " >" + Quote(outFile) + " 2>" + Quote(errFile);
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(errFile);
+    const std::string out = Slurp(outFile);
+    EXPECT_NE(out.find("taps 3/3"), std::string::npos) << out;
+    const std::string err = platform::test::WithoutAdsStartupNotes(Slurp(errFile));
+    EXPECT_EQ(err.find("rror"), std::string::npos) << err;
+
+    const auto events = LoggedEvents(data);
+    EXPECT_EQ(CountLogged(events, "store", "SheetAnswered"), 1u);
+    EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), 1u);
+    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
+    EXPECT_EQ(CountLogged(events, "gameanalytics", "NewBusinessEvent"), 1u);
+
+    // What the program saved: the next run starts with the 25 coupons.
+    options_.dataDir = data;
+    app::Session next(options_);
+    ASSERT_TRUE(WaitingForATouch(next));
+    EXPECT_EQ(Coupons(next), 25);
+    EXPECT_EQ(CounterText(), "25");
+    next.Quit();
+}
+
+#endif
+
+}  // namespace
