@@ -60,6 +60,23 @@ TEST_F(AdsRun, TheFirstRunsRemoteValuesStartTheMediationWithRewardedVideosAndThe
     EXPECT_FALSE(vora::AdPriorityManager::IsInterstitialReady());
     EXPECT_EQ(OnScreenAds::FullScreen(), nullptr);
 
+    // Each SDK started once, and the first ads were asked for once.
+    const auto events = servicesrun::LoggedEvents(options_.dataDir);
+    struct Call {
+        const char* sdk;
+        const char* call;
+        size_t times;
+    };
+    const Call calls[] = {
+        {"max", "InitializeSdk", 1},    {"levelplay", "Init", 1},
+        {"max", "CreateBanner", 1},     {"max", "ShowBanner", 1},
+        {"max", "LoadRewardedAd", 1},   {"levelplay", "RewardedAd.LoadAd", 1},
+        {"max", "LoadInterstitial", 0}, {"levelplay", "InterstitialAd.LoadAd", 0},
+        {"firebase", "FetchAsync", 1},
+    };
+    for (const Call& c : calls) {
+        EXPECT_EQ(servicesrun::CountLogged(events, c.sdk, c.call), c.times) << c.sdk << " " << c.call;
+    }
     session.Quit();
 }
 

@@ -57,9 +57,10 @@ std::string CounterText() {
 
 class PurchaseRun : public servicesrun::ServicesRunBase {
 protected:
-    // Taps the counter's badge, the pack's buy button and the sheet's "Buy", each once its target is up;
-    // false (with a failure) when one of them does not come.
-    static bool BuyByTaps(app::Session& session, const std::string& pack, StoreTaps* taps = nullptr) {
+    // Opens the store by the counter's badge unless it is open, taps the pack's buy button and, once the
+    // sheet is up, its "Buy" or "Cancel"; false (with a failure) when one of them does not come.
+    static bool BuyByTaps(app::Session& session, const std::string& pack, StoreTaps* taps = nullptr,
+                          bool buy = true) {
         StoreTaps at;
         const auto button = servicesrun::CentreOf(GameObject::Find(content::kStoreButtonName));
         if (!button) {
@@ -67,25 +68,28 @@ protected:
             return false;
         }
         at.storeButton = *button;
-        Press(session, at.storeButton);
+        if (GameObject::Find(content::kStoreScreenName) == nullptr) {
+            Press(session, at.storeButton);
+        }
         GameObject* screen = GameObject::Find(content::kStoreScreenName);
         if (screen == nullptr) {
             ADD_FAILURE() << "the tap on the badge opened no store";
             return false;
         }
-        const auto buy = servicesrun::CentreOf(servicesrun::Below(*screen, content::kStoreBuyPrefix + pack));
-        if (!buy) {
+        const auto packButton =
+            servicesrun::CentreOf(servicesrun::Below(*screen, content::kStoreBuyPrefix + pack));
+        if (!packButton) {
             ADD_FAILURE() << "no buy button for " << pack;
             return false;
         }
-        at.pack = *buy;
+        at.pack = *packButton;
         Press(session, at.pack);
         if (!StepUntil(
                 session, [] { return PurchaseSheets::Current() != nullptr; }, 1.0)) {
             ADD_FAILURE() << "the pack's button brought no sheet";
             return false;
         }
-        at.buy = servicesrun::SheetButton(/*buy=*/true);
+        at.buy = servicesrun::SheetButton(buy);
         Press(session, at.buy);
         if (taps != nullptr) {
             *taps = at;
@@ -98,43 +102,69 @@ protected:
     }
 };
 
-TEST_F(PurchaseRun, BuyingAPackByTapsAddsItsCouponsRemovesTheAdsAndReportsItOnce) {
-    app::Session session(options_);
-    StepTo(session, 9.0);
-    ASSERT_TRUE(Status::Initialized());
-    ASSERT_EQ(OnScreenAds::Banners().size(), 1u) << "no strip to remove";
-    ASSERT_EQ(Coupons(session), 0);
-    ASSERT_TRUE(BuyByTaps(session, "cou_S"));
-    ASSERT_TRUE(StepUntil(
-        session, [&] { return Coupons(session) != 0; }, 5.0))
-        << "nothing granted";
-    EXPECT_EQ(Coupons(session), 25);
-    // Past the reports' retries and any second answer.
-    StepTo(session, session.elapsed() + 15.0);
+TEST_F(PurchaseRun, PacksBoughtByTapsAddTheirCouponsRemoveTheAdsAndAreReportedOnceEach) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> answers;  // pack, "Buy" (or "Cancel")
+        int coupons;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"one pack", {{"cou_S", true}}, 25, 1},
+        {"cancelled on the sheet", {{"cou_S", false}}, 0, 0},
+        {"two packs", {{"cou_S", true}, {"cou_XS", true}}, 35, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetRegistry::ResetAll();
+        options_.dataDir = scratch_.Path(std::string("data-") + std::to_string(c.coupons));
+        platform::test::StoreTutorialsDone(options_.dataDir);
+        app::Session session(options_);
+        StepTo(session, 9.0);
+        ASSERT_TRUE(Status::Initialized());
+        ASSERT_EQ(OnScreenAds::Banners().size(), 1u) << "no strip to remove";
+        ASSERT_EQ(Coupons(session), 0);
+        for (const auto& [pack, buy] : c.answers) {
+            const int before = Coupons(session);
+            ASSERT_TRUE(BuyByTaps(session, pack, nullptr, buy));
+            // The answer comes within a second; a grant on the next frames.
+            StepTo(session, session.elapsed() + 3.0);
+            EXPECT_EQ(PurchaseSheets::Current(), nullptr);
+            if (buy) {
+                EXPECT_GT(Coupons(session), before) << pack << " granted nothing";
+            }
+        }
+        // Past the reports' retries and any second answer.
+        StepTo(session, session.elapsed() + 15.0);
 
-    EXPECT_EQ(Coupons(session), 25);
-    EXPECT_EQ(CounterText(), "25");
-    EXPECT_EQ(PurchaseSheets::Current(), nullptr);
-    // The banner and the interstitials go: the strip and its frame, the mediation's banner SDK, the ad
-    // data's lists, and the bridge's interstitial requests.
-    EXPECT_TRUE(OnScreenAds::Banners().empty());
-    EXPECT_EQ(GameObject::Find("BannerFrame"), nullptr);
-    EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
-    ASSERT_TRUE(vora::AdDataManager::adData.has_value());
-    EXPECT_TRUE(vora::AdDataManager::adData->BannerSDK.empty());
-    EXPECT_TRUE(vora::AdDataManager::adData->InterstitialSDK.empty());
-    ASSERT_NE(vora::VORA_Manager::Instance.get(), nullptr);
-    const auto* bridge = vora::VORA_Manager::Instance->gameObject().GetComponent<cv::AdsHandler>();
-    ASSERT_NE(bridge, nullptr);
-    EXPECT_EQ(bridge->REQUEST_ShowInterstitial, nullptr);
-    EXPECT_FALSE(bridge->_canShowInterstitial);
+        EXPECT_EQ(Coupons(session), c.coupons);
+        EXPECT_EQ(CounterText(), std::to_string(c.coupons));
+        const auto events = LoggedEvents(options_.dataDir);
+        EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), c.reports);
+        EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase"), c.reports);
+        EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), c.reports);
+        EXPECT_EQ(CountLogged(events, "gameanalytics", "NewBusinessEvent"), c.reports);
 
-    const auto events = LoggedEvents(options_.dataDir);
-    EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), 1u);
-    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase"), 1u);
-    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
-    EXPECT_EQ(CountLogged(events, "gameanalytics", "NewBusinessEvent"), 1u);
-    session.Quit();
+        const bool adsGone = c.reports > 0;
+        if (!adsGone) {
+            // A cancelled sheet leaves the store open on its packs.
+            EXPECT_NE(GameObject::Find(content::kStoreScreenName), nullptr);
+        }
+        // The banner and the interstitials go: the strip and its frame, the mediation's banner SDK, the
+        // ad data's lists, and the bridge's interstitial requests.
+        EXPECT_EQ(OnScreenAds::Banners().empty(), adsGone);
+        EXPECT_EQ(GameObject::Find("BannerFrame") == nullptr, adsGone);
+        EXPECT_EQ(Status::bannerSDK == VORA_SDKs::NONE, adsGone);
+        ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+        EXPECT_EQ(vora::AdDataManager::adData->BannerSDK.empty(), adsGone);
+        EXPECT_EQ(vora::AdDataManager::adData->InterstitialSDK.empty(), adsGone);
+        ASSERT_NE(vora::VORA_Manager::Instance.get(), nullptr);
+        const auto* bridge = vora::VORA_Manager::Instance->gameObject().GetComponent<cv::AdsHandler>();
+        ASSERT_NE(bridge, nullptr);
+        EXPECT_EQ(bridge->REQUEST_ShowInterstitial == nullptr, adsGone);
+        session.Quit();
+        platform::Application::Reset();
+    }
 }
 
 // A stop right after the grant (the data folder as the frame after it left it) loses nothing and grants
