@@ -10,8 +10,10 @@
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_Enums.h"
+#include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/ads/OnScreenAds.h"
+#include "services/AdsHandler.h"
 #include "tests/app/ServicesRun.h"
 
 // The ads in a first run of the whole program: remote configuration starts the mediation, a perk's
@@ -238,7 +240,27 @@ TEST_F(AdsRun, AWinAtTheActivationLevelShowsAnInterstitial) {
     }
     ASSERT_TRUE(until([&] { return cards > 0; }, 10.0)) << "no interstitial at the activation level's win";
     ASSERT_TRUE(until([&] { return OnScreenAds::FullScreen() == nullptr; }, 30.0));
+    session.Step(session.FrameDelta());
     EXPECT_EQ(cards, 1);
+    // Its close starts the show cool-down again.
+    ASSERT_NE(vora::VORA_Manager::Instance.get(), nullptr);
+    const auto* bridge = vora::VORA_Manager::Instance->gameObject().GetComponent<cv::AdsHandler>();
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_FALSE(bridge->_canShowInterstitial);
+    // Its impression is reported to analytics and attribution, once each.
+    size_t analytics = 0;
+    size_t attribution = 0;
+    for (const auto& e : servicesrun::LoggedEvents(options_.dataDir)) {
+        const auto& args = e["args"];
+        if (e["call"] == "LogEvent" && args.value("name", "") == "ad_impression") {
+            analytics += args["parameters"].value("ad_format", "") == "interstitial" ? 1 : 0;
+        }
+        if (e["sdk"] == "singular" && e["call"] == "AdRevenue") {
+            attribution += args.value("adType", "") == "interstitial" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(analytics, 1u);
+    EXPECT_EQ(attribution, 1u);
     session.Quit();
 }
 
