@@ -167,6 +167,45 @@ TEST_F(PurchaseRun, PacksBoughtByTapsAddTheirCouponsRemoveTheAdsAndAreReportedOn
     }
 }
 
+// Bought before the remote values have come (the mediation not yet started): the ads stay off when it
+// starts on them.
+TEST_F(PurchaseRun, APackBoughtBeforeTheMediationStartsKeepsTheAdsOff) {
+    {
+        app::Session session(options_);
+        ASSERT_TRUE(WaitingForATouch(session));
+        StepTo(session, 1.2);
+        ASSERT_FALSE(Status::Initialized());
+        ASSERT_TRUE(BuyByTaps(session, "cou_S"));
+        ASSERT_TRUE(StepUntil(
+            session, [&] { return Coupons(session) != 0; }, 1.5));
+        ASSERT_LT(session.elapsed(), 3.0) << "bought after the remote values came";
+        StepTo(session, 12.0);
+        EXPECT_TRUE(Status::Initialized());
+        EXPECT_EQ(Coupons(session), 25);
+        EXPECT_TRUE(OnScreenAds::Banners().empty());
+        EXPECT_EQ(GameObject::Find("BannerFrame"), nullptr);
+        EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
+        ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+        EXPECT_TRUE(vora::AdDataManager::adData->BannerSDK.empty());
+        EXPECT_TRUE(vora::AdDataManager::adData->InterstitialSDK.empty());
+        const auto events = LoggedEvents(options_.dataDir);
+        EXPECT_EQ(CountLogged(events, "max", "CreateBanner"), 0u);
+        EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
+        session.Quit();
+    }
+    platform::ResetRegistry::ResetAll();
+    platform::Application::Reset();
+
+    // For good: the next run starts without them too.
+    app::Session next(options_);
+    StepTo(next, 10.0);
+    EXPECT_EQ(Coupons(next), 25);
+    EXPECT_TRUE(OnScreenAds::Banners().empty());
+    EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
+    EXPECT_TRUE(Status::interstitialSDKs.value_or(std::vector<VORA_SDKs>{}).empty());
+    next.Quit();
+}
+
 // A stop right after the grant (the data folder as the frame after it left it) loses nothing and grants
 // nothing twice: the next run reads the coupons, shows them, and starts without ads.
 TEST_F(PurchaseRun, TheCouponsSurviveAStopRightAfterTheGrant) {
