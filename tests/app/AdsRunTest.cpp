@@ -84,22 +84,29 @@ TEST_F(AdsRun, TheFirstRunsRemoteValuesStartTheMediationWithRewardedVideosAndThe
 
 // A perk's first use is free; with no coupons its second asks for a rewarded video, which pays for it
 // when the video fills and gives the input back without a use when none fills.
-TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideoAndNoFillDismissesIt) {
+TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideosRewardAndDismissedWithoutIt) {
     struct Case {
         const char* name;
+        const char* knob;  // of "sdk.max.rewarded" and "sdk.levelplay.rewarded", set to `value`
+        double value;
         bool fills;
+        bool paid;
     };
-    const Case cases[] = {{"a video fills", true}, {"no video fills", false}};
+    const Case cases[] = {
+        {"a video fills", nullptr, 0.0, true, true},
+        {"no video fills", "fillRate", 0.0, false, false},
+        {"the video ends without its reward", "missingRewardRate", 1.0, true, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::ResetRegistry::ResetAll();
-        options_.dataDir = scratch_.Path(c.fills ? "fills" : "nofill");
+        options_.dataDir = scratch_.Path(std::string("data-") + (c.knob ? c.knob : "none"));
         platform::test::StoreTutorialsDone(options_.dataDir);
         options_.settings.reset();
-        if (!c.fills) {
+        if (c.knob != nullptr) {
             nlohmann::json settings = nlohmann::json::object();
             for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
-                settings[sdk] = {{"rewarded", {{"fillRate", 0.0}}}};
+                settings[sdk] = {{"rewarded", {{c.knob, c.value}}}};
             }
             options_.settings = settings;
         }
@@ -170,9 +177,9 @@ TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideoAndNoFillDismissesIt) {
         StepTo(session, session.elapsed() + 5.0);
 
         EXPECT_EQ(cardSeen, c.fills);
-        EXPECT_EQ(trashes(), c.fills ? 2u : 1u);
-        EXPECT_EQ(trash.rvCount, c.fills ? videosLeft - 1 : videosLeft);
-        EXPECT_EQ(dismissed, c.fills ? std::vector<std::string>{} : std::vector<std::string>{"trash"});
+        EXPECT_EQ(trashes(), c.paid ? 2u : 1u);
+        EXPECT_EQ(trash.rvCount, c.paid ? videosLeft - 1 : videosLeft);
+        EXPECT_EQ(dismissed, c.paid ? std::vector<std::string>{} : std::vector<std::string>{"trash"});
         EXPECT_TRUE(inputOn.Value());
         EXPECT_EQ(StateOf(session), "WAIT_TOUCH");
         session.Quit();
