@@ -206,37 +206,61 @@ TEST_F(PurchaseRun, APackBoughtBeforeTheMediationStartsKeepsTheAdsOff) {
     next.Quit();
 }
 
-// A stop right after the grant (the data folder as the frame after it left it) loses nothing and grants
-// nothing twice: the next run reads the coupons, shows them, and starts without ads.
-TEST_F(PurchaseRun, TheCouponsSurviveAStopRightAfterTheGrant) {
-    const std::string stopped = scratch_.Path("stopped");
-    {
-        app::Session session(options_);
-        StepTo(session, 9.0);
-        ASSERT_TRUE(BuyByTaps(session, "cou_S"));
-        ASSERT_TRUE(StepUntil(
-            session, [&] { return Coupons(session) != 0; }, 5.0));
-        session.Step(session.FrameDelta());
-        fs::copy(options_.dataDir, stopped, fs::copy_options::recursive);
-        session.Quit();
-    }
-    platform::ResetRegistry::ResetAll();
-    platform::Application::Reset();
+// A stop (the data folder as a frame left it) loses nothing and grants nothing twice: right after the
+// grant, the next run reads the coupons; paid for but not yet delivered, the next run's store hands the
+// purchase over and it is granted then. Either way the next run shows the coupons and has no ads.
+TEST_F(PurchaseRun, TheCouponsSurviveAStopRightAfterTheGrantOrBeforeTheDelivery) {
+    struct Case {
+        const char* name;
+        bool granted;  // the stop comes after the grant; else between "Buy" and the delivery
+    };
+    const Case cases[] = {{"after the grant", true}, {"before the delivery", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetRegistry::ResetAll();
+        options_.dataDir = scratch_.Path(std::string("run-") + (c.granted ? "granted" : "paid"));
+        platform::test::StoreTutorialsDone(options_.dataDir);
+        const std::string stopped = options_.dataDir + "-stopped";
+        {
+            app::Session session(options_);
+            StepTo(session, 9.0);
+            ASSERT_TRUE(BuyByTaps(session, "cou_S"));
+            if (c.granted) {
+                ASSERT_TRUE(StepUntil(
+                    session, [&] { return Coupons(session) != 0; }, 5.0));
+                session.Step(session.FrameDelta());
+            } else {
+                ASSERT_EQ(Coupons(session), 0) << "delivered with the tap";
+                ASSERT_NE(
+                    platform::test::Slurp(fs::path(options_.dataDir) / "store_pending.json").find("cou_S"),
+                    std::string::npos)
+                    << "the payment is not kept";
+            }
+            fs::copy(options_.dataDir, stopped, fs::copy_options::recursive);
+            session.Quit();
+        }
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
 
-    options_.dataDir = stopped;
-    app::Session session(options_);
-    ASSERT_TRUE(WaitingForATouch(session));
-    EXPECT_EQ(Coupons(session), 25);
-    // Past the store's start-up, which hands over purchases it still owes, and the mediation's.
-    StepTo(session, 10.0);
-    EXPECT_EQ(Coupons(session), 25);
-    EXPECT_EQ(CounterText(), "25");
-    EXPECT_TRUE(OnScreenAds::Banners().empty());
-    EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
-    const auto events = LoggedEvents(stopped);
-    EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), 1u);
-    EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
-    session.Quit();
+        options_.dataDir = stopped;
+        {
+            app::Session session(options_);
+            ASSERT_TRUE(WaitingForATouch(session));
+            EXPECT_EQ(Coupons(session), c.granted ? 25 : 0);
+            // Past the store's start-up, which hands over purchases it still owes, and the mediation's.
+            StepTo(session, 10.0);
+            EXPECT_EQ(Coupons(session), 25);
+            EXPECT_EQ(CounterText(), "25");
+            EXPECT_TRUE(OnScreenAds::Banners().empty());
+            EXPECT_EQ(Status::bannerSDK, VORA_SDKs::NONE);
+            const auto events = LoggedEvents(stopped);
+            EXPECT_EQ(CountLogged(events, "store", "PurchaseCompleted"), 1u);
+            EXPECT_EQ(CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
+            EXPECT_EQ(CountLogged(events, "gameanalytics", "NewBusinessEvent"), 1u);
+            session.Quit();
+        }
+        platform::Application::Reset();
+    }
 }
 
 #ifdef SLICEFIT_BINARY
