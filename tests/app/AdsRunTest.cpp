@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "services/AdsHandler.h"
 #include "tests/app/ServicesRun.h"
+#include "tests/support/ProgramFiles.h"
 
 // The ads in a first run of the whole program: remote configuration starts the mediation, a perk's
 // paid use goes through a rewarded video, and a won level at the activation level brings up an
@@ -270,5 +274,41 @@ TEST_F(AdsRun, AWinAtTheActivationLevelShowsAnInterstitial) {
     EXPECT_EQ(attribution, 1u);
     session.Quit();
 }
+
+#ifdef SLICEFIT_BINARY
+
+// The program's first 20 s, headless: both SDKs start on the remote values, the rewarded videos load and
+// the banner shows, as the SDK event log tells.
+TEST_F(AdsRun, TheProgramsFirstTwentySecondsStartBothSdksWithRewardedVideosAndTheBanner) {
+    using platform::test::Quote;
+    using platform::test::Slurp;
+    const std::string err = scratch_.Path("err.txt");
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+        Quote(SLICEFIT_BINARY) + " --headless --seconds 20 --seed 7 --data-dir " + Quote(options_.dataDir) +
+        " >" + Quote(scratch_.Path("out.txt")) + " 2>" + Quote(err);
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(err);
+    EXPECT_EQ(platform::test::WithoutAdsStartupNotes(Slurp(err)).find("error"), std::string::npos)
+        << Slurp(err);
+
+    const auto events = servicesrun::LoggedEvents(options_.dataDir);
+    struct Call {
+        const char* sdk;
+        const char* call;
+    };
+    const Call once[] = {
+        {"max", "OnSdkInitializedEvent"},    {"levelplay", "OnInitSuccess"},
+        {"max", "Rewarded.OnAdLoadedEvent"}, {"levelplay", "RewardedAd.OnAdLoaded"},
+        {"max", "Banner.OnAdLoadedEvent"},   {"max", "ShowBanner"},
+    };
+    for (const Call& c : once) {
+        EXPECT_EQ(servicesrun::CountLogged(events, c.sdk, c.call), 1u) << c.sdk << " " << c.call;
+    }
+    EXPECT_EQ(servicesrun::CountLogged(events, "max", "HideBanner"), 0u);
+    EXPECT_EQ(servicesrun::CountLogged(events, "max", "DestroyBanner"), 0u);
+}
+
+#endif
 
 }  // namespace
