@@ -10,6 +10,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/meta/StoreBuilder.h"
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_Enums.h"
@@ -192,87 +193,120 @@ TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideosRewardAndDismissedWithoutIt
 }
 
 // Levels 1 and 2 are below the activation level: their wins ask for an interstitial and get none. The
-// third level's win, once the first interstitial has loaded and the show cool-down has run, shows one.
-TEST_F(AdsRun, AWinAtTheActivationLevelShowsAnInterstitial) {
+// third level's win, once the first interstitial has loaded and the show cool-down has run, shows one,
+// unless a pack bought just before (with that interstitial ready) took the interstitials away.
+TEST_F(AdsRun, AWinAtTheActivationLevelShowsAnInterstitialUnlessAPackWasBought) {
     constexpr platform::Vector2 kContinue{270.0f, 280.0f};
-    app::Session session(options_);
-    auto& game = session.assets().game;
-    auto& end = session.assets().meta.finishGameManager;
-    int cards = 0;
-    std::shared_ptr<const platform::sdk::OnScreenAd> last;
-    const auto watch = [&] {
-        const auto card = OnScreenAds::FullScreen();
-        if (card && card != last) {
-            ++cards;
-            EXPECT_EQ(card->kind(), OnScreenAdKind::Interstitial);
-        }
-        last = card;
+    struct Case {
+        const char* name;
+        bool bought;
     };
-    const auto until = [&](const std::function<bool()>& done, double seconds) {
-        return StepUntil(
-            session,
-            [&] {
-                watch();
-                return done();
-            },
-            seconds);
-    };
-    ASSERT_TRUE(WaitingForATouch(session));
-    for (int level = 1; level <= 3; ++level) {
-        SCOPED_TRACE(level);
-        ASSERT_EQ(game.CurrentLevel.Value(), level);
-        if (level == 3) {
-            // The first interstitial loads 30 s into the level, and may show 35 s into it.
-            const double start = session.elapsed();
-            ASSERT_TRUE(until([&] { return session.elapsed() > start + 40.0; }, 41.0));
-            ASSERT_TRUE(vora::AdPriorityManager::IsInterstitialReady());
-            EXPECT_EQ(cards, 0) << "an interstitial before any win at the activation level";
-        }
-        for (int move = 0; move < 200 && StateOf(session) != "FINISH"; ++move) {
-            ASSERT_EQ(StateOf(session), "WAIT_TOUCH");
-            ASSERT_TRUE(servicesrun::PlayOneMove(session)) << "no move fits at move " << move;
-            watch();
-        }
-        ASSERT_EQ(StateOf(session), "FINISH");
-        ASSERT_TRUE(game.won.Value()) << "level " << level << " lost";
-        if (level < 3) {
-            ASSERT_TRUE(until(
+    const Case cases[] = {{"ads on", false}, {"a pack bought at the third level", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetRegistry::ResetAll();
+        options_.dataDir = scratch_.Path(c.bought ? "bought" : "ads");
+        platform::test::StoreTutorialsDone(options_.dataDir);
+        app::Session session(options_);
+        auto& game = session.assets().game;
+        auto& end = session.assets().meta.finishGameManager;
+        int cards = 0;
+        std::shared_ptr<const platform::sdk::OnScreenAd> last;
+        const auto watch = [&] {
+            const auto card = OnScreenAds::FullScreen();
+            if (card && card != last) {
+                ++cards;
+                EXPECT_EQ(card->kind(), OnScreenAdKind::Interstitial);
+            }
+            last = card;
+        };
+        const auto until = [&](const std::function<bool()>& done, double seconds) {
+            return StepUntil(
+                session,
                 [&] {
-                    return end.buttonWinContinue.get() != nullptr &&
-                           end.buttonWinContinue->activeInHierarchy();
+                    watch();
+                    return done();
                 },
-                8.0));
-            const double shown = session.elapsed();
-            ASSERT_TRUE(until([&] { return session.elapsed() > shown + 0.5; }, 1.0));
-            EXPECT_EQ(cards, 0) << "an interstitial below the activation level";
-            Press(session, kContinue);
-            ASSERT_TRUE(until([&] { return StateOf(session) == "WAIT_TOUCH"; }, 5.0));
+                seconds);
+        };
+        ASSERT_TRUE(WaitingForATouch(session));
+        for (int level = 1; level <= 3; ++level) {
+            SCOPED_TRACE(level);
+            ASSERT_EQ(game.CurrentLevel.Value(), level);
+            if (level == 3) {
+                // The first interstitial loads 30 s into the level, and may show 35 s into it.
+                const double start = session.elapsed();
+                ASSERT_TRUE(until([&] { return session.elapsed() > start + 40.0; }, 41.0));
+                ASSERT_TRUE(vora::AdPriorityManager::IsInterstitialReady());
+                EXPECT_EQ(cards, 0) << "an interstitial before any win at the activation level";
+                if (c.bought) {
+                    ASSERT_TRUE(servicesrun::BuyByTaps(session, "cou_XS"));
+                    ASSERT_TRUE(
+                        until([&] { return session.assets().meta.dataManager.coupons.get() == 10; }, 5.0));
+                    const auto close = servicesrun::CentreOf(servicesrun::Below(
+                        *platform::GameObject::Find(content::kStoreScreenName), content::kStoreCloseName));
+                    ASSERT_TRUE(close.has_value());
+                    Press(session, *close);
+                    ASSERT_EQ(platform::GameObject::Find(content::kStoreScreenName), nullptr);
+                }
+            }
+            for (int move = 0; move < 200 && StateOf(session) != "FINISH"; ++move) {
+                ASSERT_EQ(StateOf(session), "WAIT_TOUCH");
+                ASSERT_TRUE(servicesrun::PlayOneMove(session)) << "no move fits at move " << move;
+                watch();
+            }
+            ASSERT_EQ(StateOf(session), "FINISH");
+            ASSERT_TRUE(game.won.Value()) << "level " << level << " lost";
+            if (level < 3) {
+                ASSERT_TRUE(until(
+                    [&] {
+                        return end.buttonWinContinue.get() != nullptr &&
+                               end.buttonWinContinue->activeInHierarchy();
+                    },
+                    8.0));
+                const double shown = session.elapsed();
+                ASSERT_TRUE(until([&] { return session.elapsed() > shown + 0.5; }, 1.0));
+                EXPECT_EQ(cards, 0) << "an interstitial below the activation level";
+                Press(session, kContinue);
+                ASSERT_TRUE(until([&] { return StateOf(session) == "WAIT_TOUCH"; }, 5.0));
+            }
         }
+        if (c.bought) {
+            // Past the time the card came up at in the other case.
+            const double won = session.elapsed();
+            ASSERT_TRUE(until([&] { return session.elapsed() > won + 10.0; }, 11.0));
+            EXPECT_EQ(cards, 0) << "an interstitial after the ads were bought off";
+            session.Quit();
+            platform::Application::Reset();
+            continue;
+        }
+        ASSERT_TRUE(until([&] { return cards > 0; }, 10.0))
+            << "no interstitial at the activation level's win";
+        ASSERT_TRUE(until([&] { return OnScreenAds::FullScreen() == nullptr; }, 30.0));
+        session.Step(session.FrameDelta());
+        EXPECT_EQ(cards, 1);
+        // Its close starts the show cool-down again.
+        ASSERT_NE(vora::VORA_Manager::Instance.get(), nullptr);
+        const auto* bridge = vora::VORA_Manager::Instance->gameObject().GetComponent<cv::AdsHandler>();
+        ASSERT_NE(bridge, nullptr);
+        EXPECT_FALSE(bridge->_canShowInterstitial);
+        // Its impression is reported to analytics and attribution, once each.
+        size_t analytics = 0;
+        size_t attribution = 0;
+        for (const auto& e : servicesrun::LoggedEvents(options_.dataDir)) {
+            const auto& args = e["args"];
+            if (e["call"] == "LogEvent" && args.value("name", "") == "ad_impression") {
+                analytics += args["parameters"].value("ad_format", "") == "interstitial" ? 1 : 0;
+            }
+            if (e["sdk"] == "singular" && e["call"] == "AdRevenue") {
+                attribution += args.value("adType", "") == "interstitial" ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(analytics, 1u);
+        EXPECT_EQ(attribution, 1u);
+        session.Quit();
+        platform::Application::Reset();
     }
-    ASSERT_TRUE(until([&] { return cards > 0; }, 10.0)) << "no interstitial at the activation level's win";
-    ASSERT_TRUE(until([&] { return OnScreenAds::FullScreen() == nullptr; }, 30.0));
-    session.Step(session.FrameDelta());
-    EXPECT_EQ(cards, 1);
-    // Its close starts the show cool-down again.
-    ASSERT_NE(vora::VORA_Manager::Instance.get(), nullptr);
-    const auto* bridge = vora::VORA_Manager::Instance->gameObject().GetComponent<cv::AdsHandler>();
-    ASSERT_NE(bridge, nullptr);
-    EXPECT_FALSE(bridge->_canShowInterstitial);
-    // Its impression is reported to analytics and attribution, once each.
-    size_t analytics = 0;
-    size_t attribution = 0;
-    for (const auto& e : servicesrun::LoggedEvents(options_.dataDir)) {
-        const auto& args = e["args"];
-        if (e["call"] == "LogEvent" && args.value("name", "") == "ad_impression") {
-            analytics += args["parameters"].value("ad_format", "") == "interstitial" ? 1 : 0;
-        }
-        if (e["sdk"] == "singular" && e["call"] == "AdRevenue") {
-            attribution += args.value("adType", "") == "interstitial" ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(analytics, 1u);
-    EXPECT_EQ(attribution, 1u);
-    session.Quit();
 }
 
 #ifdef SLICEFIT_BINARY

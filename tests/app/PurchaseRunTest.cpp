@@ -34,20 +34,15 @@ namespace fs = std::filesystem;
 using platform::GameObject;
 using platform::sdk::OnScreenAds;
 using platform::sdk::store::PurchaseSheets;
+using servicesrun::BuyByTaps;
 using servicesrun::CountLogged;
 using servicesrun::LoggedEvents;
 using servicesrun::Press;
 using servicesrun::StepTo;
 using servicesrun::StepUntil;
+using servicesrun::StoreTaps;
 using vora::Status;
 using vora::VORA_SDKs;
-
-// Where the taps of a purchase land, screen pixels (origin bottom left).
-struct StoreTaps {
-    platform::Vector2 storeButton;
-    platform::Vector2 pack;
-    platform::Vector2 buy;
-};
 
 std::string CounterText() {
     GameObject* count = GameObject::Find("CouponsCount");
@@ -57,46 +52,6 @@ std::string CounterText() {
 
 class PurchaseRun : public servicesrun::ServicesRunBase {
 protected:
-    // Opens the store by the counter's badge unless it is open, taps the pack's buy button and, once the
-    // sheet is up, its "Buy" or "Cancel"; false (with a failure) when one of them does not come.
-    static bool BuyByTaps(app::Session& session, const std::string& pack, StoreTaps* taps = nullptr,
-                          bool buy = true) {
-        StoreTaps at;
-        const auto button = servicesrun::CentreOf(GameObject::Find(content::kStoreButtonName));
-        if (!button) {
-            ADD_FAILURE() << "no store button";
-            return false;
-        }
-        at.storeButton = *button;
-        if (GameObject::Find(content::kStoreScreenName) == nullptr) {
-            Press(session, at.storeButton);
-        }
-        GameObject* screen = GameObject::Find(content::kStoreScreenName);
-        if (screen == nullptr) {
-            ADD_FAILURE() << "the tap on the badge opened no store";
-            return false;
-        }
-        const auto packButton =
-            servicesrun::CentreOf(servicesrun::Below(*screen, content::kStoreBuyPrefix + pack));
-        if (!packButton) {
-            ADD_FAILURE() << "no buy button for " << pack;
-            return false;
-        }
-        at.pack = *packButton;
-        Press(session, at.pack);
-        if (!StepUntil(
-                session, [] { return PurchaseSheets::Current() != nullptr; }, 1.0)) {
-            ADD_FAILURE() << "the pack's button brought no sheet";
-            return false;
-        }
-        at.buy = servicesrun::SheetButton(buy);
-        Press(session, at.buy);
-        if (taps != nullptr) {
-            *taps = at;
-        }
-        return true;
-    }
-
     static int Coupons(app::Session& session) {
         return static_cast<int>(session.assets().meta.dataManager.coupons);
     }

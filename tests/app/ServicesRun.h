@@ -14,6 +14,7 @@
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
 #include "content/game/BoardLayout.h"
+#include "content/meta/StoreBuilder.h"
 #include "game/board/ContainerSlices.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ResetRegistry.h"
@@ -22,6 +23,7 @@
 #include "platform/render/Screen.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/ads/SdkScreens.h"
+#include "platform/sdk/store/PurchaseSheet.h"
 #include "platform/storage/Application.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/ScratchFolder.h"
@@ -119,6 +121,52 @@ inline bool PlayOneMove(app::Session& session) {
         }
     }
     return false;
+}
+
+// Where the taps of a purchase land, screen pixels (origin bottom left).
+struct StoreTaps {
+    platform::Vector2 storeButton;
+    platform::Vector2 pack;
+    platform::Vector2 buy;
+};
+
+// Opens the store by the counter's badge unless it is open, taps the pack's buy button and, once the
+// sheet is up, its "Buy" or "Cancel"; false (with a failure) when one of them does not come.
+inline bool BuyByTaps(app::Session& session, const std::string& pack, StoreTaps* taps = nullptr,
+                      bool buy = true) {
+    StoreTaps at;
+    const auto button = CentreOf(platform::GameObject::Find(content::kStoreButtonName));
+    if (!button) {
+        ADD_FAILURE() << "no store button";
+        return false;
+    }
+    at.storeButton = *button;
+    if (platform::GameObject::Find(content::kStoreScreenName) == nullptr) {
+        Press(session, at.storeButton);
+    }
+    platform::GameObject* screen = platform::GameObject::Find(content::kStoreScreenName);
+    if (screen == nullptr) {
+        ADD_FAILURE() << "the tap on the badge opened no store";
+        return false;
+    }
+    const auto packButton = CentreOf(Below(*screen, content::kStoreBuyPrefix + pack));
+    if (!packButton) {
+        ADD_FAILURE() << "no buy button for " << pack;
+        return false;
+    }
+    at.pack = *packButton;
+    Press(session, at.pack);
+    if (!StepUntil(
+            session, [] { return platform::sdk::store::PurchaseSheets::Current() != nullptr; }, 1.0)) {
+        ADD_FAILURE() << "the pack's button brought no sheet";
+        return false;
+    }
+    at.buy = SheetButton(buy);
+    Press(session, at.buy);
+    if (taps != nullptr) {
+        *taps = at;
+    }
+    return true;
 }
 
 // The lines of the data folder's SDK event log, parsed; lines that do not parse are left out.
