@@ -7,6 +7,7 @@
 #include "content/meta/ScreenPlacement.h"
 #include "game/meta/AdsRemoval.h"
 #include "game/meta/SO_DataManager.h"
+#include "mediation/AdDataManager.h"
 #include "mediation/IDs.h"
 #include "mediation/Status.h"
 #include "mediation/TestingScript.h"
@@ -49,10 +50,19 @@ public:
     }
 };
 
+bool Listed(const std::string& sdks) {
+    return sdks.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// Until the mediation has read its lists (on a first run that is after the remote values, a few
+// seconds in) the status says no ads while the ad data still lists the SDKs it will start on: a pack
+// bought then must empty those too, or the ads it removes come back at the start and in every later run.
 bool AdsStillOn() {
     const bool banner = vora::Status::bannerSDK != vora::VORA_SDKs::NONE;
     const bool interstitials = vora::Status::interstitialSDKs && !vora::Status::interstitialSDKs->empty();
-    return banner || interstitials;
+    const auto& data = vora::AdDataManager::adData;
+    const bool listed = data && (Listed(data->BannerSDK) || Listed(data->InterstitialSDK));
+    return banner || interstitials || listed;
 }
 
 GameObject& AddPanelButton(GameObject& parent, const char* name, const char* caption, int row) {
