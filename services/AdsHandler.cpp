@@ -331,7 +331,11 @@ void AdsHandler::AnswerNotAvailable(const std::string& placement) {
     vora::MainThreadDispatcher::Enqueue([placement] {
         if (VORA_Manager* manager = VORA_Manager::Instance.get()) {
             manager->UE_RewardedVideoNotAvailable.Invoke(placement);
+            return;
         }
+        // The answer travels through the manager's event: without one the requester hears nothing.
+        platform::Log::Error("AdsHandler: no mediation manager to answer the rewarded video request of " +
+                             placement);
     });
 }
 

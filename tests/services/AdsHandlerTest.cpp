@@ -204,6 +204,25 @@ TEST_F(AdsHandlerTest, ARewardedRequestIsAlwaysAnswered) {
     EXPECT_EQ(heard, (std::vector<std::string>{"not available hammer"}));
 }
 
+TEST_F(AdsHandlerTest, ANotAvailableAnswerWithoutAManagerIsAnError) {
+    platform::GameObject& object = platform::GameObject::Create("Bridge");
+    object.AddComponent<AdsHandler>().RequestShowRewardedVideo("undo");
+    StepFrames(1);
+    EXPECT_TRUE(log().Contains(
+        LogSeverity::Error, "AdsHandler: no mediation manager to answer the rewarded video request of undo"));
+}
+
+TEST_F(AdsHandlerTest, TheSceneWatchEndsWithTheBridge) {
+    Build();
+    platform::GameObject::Destroy(bridge->gameObject());
+    StepFrames(1);
+    // A watch left behind would call into the freed bridge here (the sanitizer's build reports it).
+    Status::Request_Init_VORA = VORA_RequestStatus::FINISHED;
+    platform::SceneManager::LoadScene("03_Main");
+    StepFrames(3);
+    EXPECT_TRUE(heard.empty()) << "a destroyed bridge still heard the scene change";
+}
+
 TEST_F(AdsHandlerTest, NoAdsSwitchesInterstitialsOffForGoodAndKeepsRewardedVideos) {
     Build();
     Initialised();
