@@ -8,6 +8,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/singular/Singular.h"
+#include "platform/sdk/store/Store.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/TextForms.h"
 #include "platform/timing/DelayedCall.h"
@@ -144,9 +145,10 @@ std::function<void(ProductPtr)> CV_PurchaseHandler::PurchaseCompletedHandler() c
             if (CV_PurchaseHandler* handler = shared->self.get()) {
                 handler->Reward(product);
             } else {
-                // The store counts the purchase as done: say so loudly rather than lose it quietly.
+                // Unconfirmed, the store keeps it for the next start; still a wiring fault worth hearing.
                 platform::Log::Error(std::string(kDebugPrefix) + " purchase of " + product->definition.id +
-                                     " completed with no purchase handler: nothing granted");
+                                     " completed with no purchase handler: nothing granted now, the store "
+                                     "keeps it for the next start");
             }
         });
     };
@@ -174,14 +176,17 @@ void CV_PurchaseHandler::Reward(const ProductPtr& product) {
     if (pack == rewards.end()) {
         platform::Log::Warning(
             "CV_PurchaseHandler: Product ID not found in coupon rewards dictionary -> product == " + id);
+        // Nothing to grant, now or at any later start: kept pending it would come back every time.
+        platform::sdk::store::Store::ConfirmPendingPurchase(id);
         return;
     }
     shared_->Debug("BOUGHT!!!! -> product == " + id);
     if (AddCoupons != nullptr) {
         AddCoupons->Raise(pack->second);
     }
-    // Paid for: on disk now, not at the next pause or quit.
+    // Paid for: on disk now, not at the next pause or quit; only then may the store let it go.
     platform::SecurePrefs::Save();
+    platform::sdk::store::Store::ConfirmPendingPurchase(id);
 
     const platform::Scene scene = platform::SceneManager::ActiveScene();
     auto pending = std::make_shared<PendingReport>(PendingReport{product});

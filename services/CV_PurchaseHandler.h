@@ -17,7 +17,9 @@ namespace cv {
 // Grants the coupon pack of a bought product and reports the purchase to attribution and analytics.
 //
 // The grant comes first and once: the pack's amount is raised on AddCoupons and the tamper-resistant
-// preferences are saved at once, so a stop right after a purchase keeps its coupons. The report goes
+// preferences are saved at once, so a stop right after a purchase keeps its coupons; only then is the
+// purchase confirmed to the store, which until then keeps it and delivers it again at the next start
+// (a stop between the store's answer and the queued grant loses nothing). The report goes
 // out at once in the game scene, 10 s later elsewhere, and a failing report is tried again after 3 s,
 // three attempts in all. The report has two sends, the attribution event ("cv_iap") and the analytics
 // business event; a retry sends only the one that has not gone out, so attribution never counts a

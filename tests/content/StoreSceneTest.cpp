@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/store/Store.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Settings.h"
@@ -175,6 +176,25 @@ TEST_F(StoreScene, BuyingAPackAddsItsCouponsOnTheCounterAndReportsItOnce) {
     int replayed = 0;
     auto late = db->meta.OnCouponAdded.Register(std::function<void(const int&)>([&](int) { ++replayed; }));
     EXPECT_EQ(replayed, 0);
+}
+
+// The earlier run was paid but stopped before its grant: the store kept it, and the wired handler grants
+// it at this start and lets the store forget it.
+TEST_F(StoreScene, APurchaseKeptFromAnEarlierRunIsGrantedOnceAtStart) {
+    const std::string path = platform::Files::Join(dataDir(), Store::kFileName);
+    ASSERT_TRUE(platform::Files::WriteAtomic(path, R"({"pending":["cou_M"]})"));
+    Start();
+    EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), 50);
+    EXPECT_EQ(CounterText(), "50");
+    EXPECT_EQ(Count("store", "PurchaseCompleted"), 1u);
+    EXPECT_EQ(platform::Files::Read(path), R"({"pending":[]})");
+
+    // Bought in the scene: nothing stays pending either.
+    OpenStore();
+    Tap(Part("Buy_cou_XS"));
+    Advance(4.0);
+    EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), 60);
+    EXPECT_EQ(platform::Files::Read(path), R"({"pending":[]})");
 }
 
 TEST_F(StoreScene, ACancelledPurchaseIsAWarningAndTheStoreStaysOpen) {

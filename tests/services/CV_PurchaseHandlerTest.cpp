@@ -19,6 +19,7 @@
 #include "platform/sdk/singular/Singular.h"
 #include "platform/sdk/store/PurchaseSheet.h"
 #include "platform/sdk/store/Store.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Settings.h"
 #include "tests/support/EngineFixture.h"
@@ -304,6 +305,90 @@ TEST_F(CV_PurchaseHandlerTest, StorePurchasesReachTheHandlerOnTheMainThreadAndFa
         EXPECT_TRUE(grants.empty());
         EXPECT_TRUE(log().Contains(LogSeverity::Warning, c.warning)) << c.warning;
     }
+}
+
+// Each start of the program: a fresh store with a new handler listening, as the game wires them. The
+// first start keeps the fixture's handler.
+class PurchaseAcrossStarts : public CV_PurchaseHandlerTest {
+protected:
+    void SetUp() override {
+        CV_PurchaseHandlerTest::SetUp();
+        Scene(kGameScene);
+        Listen();
+    }
+    void Listen() {
+        Store::OnPurchaseCompleted().Subscribe(handler->PurchaseCompletedHandler());
+        Store::Initialize();
+        Advance(1.0);
+        ASSERT_TRUE(Store::IsInitialized());
+    }
+    // What survives a stop is the data folder: the store and the handler start again from it.
+    void NextStart() {
+        Store::Reset();
+        platform::SecurePrefs::Reload();
+        platform::GameObject& object = platform::GameObject::Create("PurchaseHandler");
+        platform::GameObject::DontDestroyOnLoad(object);
+        handler = &object.AddComponent<CV_PurchaseHandler>();
+        handler->AddCoupons = &addCoupons;
+        Listen();
+        Advance(1.0);  // a kept purchase comes right after the fetch
+    }
+    std::string PendingFile() const {
+        return platform::Files::Read(platform::Files::Join(dataDir(), Store::kFileName)).value_or("(none)");
+    }
+};
+
+TEST_F(PurchaseAcrossStarts, AStopBetweenTheStoresAnswerAndTheGrantGrantsItOnceAtTheNextStart) {
+    Store::InitiatePurchase("cou_M");
+    // The program goes down with the grant still queued: the handler is gone before the main thread
+    // runs it.
+    platform::GameObject::Destroy(handler->gameObject());
+    handler = nullptr;
+    Advance(4.0);
+    ASSERT_EQ(Count("store", "PurchaseCompleted"), 1u);
+    EXPECT_TRUE(grants.empty());
+    EXPECT_TRUE(log().Contains(LogSeverity::Error, "purchase of cou_M completed with no purchase handler"));
+
+    NextStart();
+    EXPECT_EQ(grants, std::vector<int>{50});
+    platform::SecurePrefs::Reload();
+    EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), 50);
+    EXPECT_EQ(PendingFile(), R"({"pending":[]})");
+
+    NextStart();
+    EXPECT_EQ(grants, std::vector<int>{50});
+}
+
+TEST_F(PurchaseAcrossStarts, AGrantedPurchaseIsConfirmedAndNoLaterStartGrantsItAgain) {
+    Store::InitiatePurchase("cou_S");
+    Advance(4.0);
+    EXPECT_EQ(grants, std::vector<int>{25});
+    EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 1u);
+    EXPECT_EQ(PendingFile(), R"({"pending":[]})");
+
+    NextStart();
+    NextStart();
+    EXPECT_EQ(grants, std::vector<int>{25});
+    EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), 25);
+}
+
+// A catalogue product with no pack has nothing to grant at any start: it is confirmed, not kept.
+TEST_F(PurchaseAcrossStarts, AProductWithoutAPackIsConfirmedSoItDoesNotComeBackEachStart) {
+    platform::Settings::SetOverride(
+        "sdk.store", {{"catalogue", nlohmann::json::array({{{"id", "noads"},
+                                                            {"storeSpecificId", "com.slicefit.puzzle.noads"},
+                                                            {"price", "2.99"},
+                                                            {"currency", "USD"},
+                                                            {"priceText", "$2.99"}}})}});
+    NextStart();
+    Store::InitiatePurchase("noads");
+    Advance(4.0);
+    EXPECT_TRUE(log().Contains(LogSeverity::Warning, "coupon rewards dictionary -> product == noads"));
+    log().Clear();
+    NextStart();
+    EXPECT_FALSE(log().Contains(LogSeverity::Warning, "coupon rewards dictionary"));
+    EXPECT_TRUE(grants.empty());
+    platform::Settings::ClearOverride("sdk.store");
 }
 
 // The store answers on its own thread in free mode, as on a device: each purchase is granted once, on

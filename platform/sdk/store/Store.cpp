@@ -80,6 +80,7 @@ public:
 
     void Initialize();
     void InitiatePurchase(std::string_view productId);
+    void ConfirmPendingPurchase(std::string_view productId);
     void Reset();
 
     bool initialized() {
@@ -121,7 +122,7 @@ private:
     bool initializing_ = false;
     bool initialized_ = false;
     std::vector<ProductPtr> products_;
-    std::vector<std::string> pending_;  // bought, completion not yet delivered
+    std::vector<std::string> pending_;  // bought, not yet confirmed by the game
     std::uint64_t nextSheet_ = 1;
     std::optional<std::uint64_t> openSheet_;  // the purchase on its way, by sheet id
     std::string openProduct_;
@@ -376,14 +377,23 @@ void StoreSdk::OnSheetAnswered(std::uint64_t sheetId, PurchaseSheet::Choice choi
     });
 }
 
+// Stays pending: the handlers may only have queued the grant.
 void StoreSdk::Deliver(ProductPtr product) {
     Record("PurchaseCompleted", {{"id", product->definition.id}});
     completed.Raise(product);
-    std::lock_guard lock(mutex_);
-    if (auto it = std::find(pending_.begin(), pending_.end(), product->definition.id); it != pending_.end()) {
-        pending_.erase(it);
-        SavePendingLocked();
+}
+
+void StoreSdk::ConfirmPendingPurchase(std::string_view productId) {
+    bool wasPending = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = std::find(pending_.begin(), pending_.end(), productId); it != pending_.end()) {
+            pending_.erase(it);
+            SavePendingLocked();
+            wasPending = true;
+        }
     }
+    Record("ConfirmPendingPurchase", {{"id", std::string(productId)}, {"pending", wasPending}});
 }
 
 void StoreSdk::Reset() {
@@ -418,6 +428,10 @@ ProductPtr Store::GetProduct(std::string_view id) {
 
 void Store::InitiatePurchase(std::string_view productId) {
     Sdk().InitiatePurchase(productId);
+}
+
+void Store::ConfirmPendingPurchase(std::string_view productId) {
+    Sdk().ConfirmPendingPurchase(productId);
 }
 
 ThreadSafeHandlerList<ProductPtr>& Store::OnProductFetched() {

@@ -33,11 +33,12 @@ struct PurchaseFailure {
 //    OnPurchaseFailed (cancelled, payment declined by the "failures.InitiatePurchase" chance or a
 //    script). A store not initialised, an id the catalogue lacks (matched exactly) and a second purchase
 //    while one is on its way fail at once (still on the store's thread), without a sheet.
-//  - A completed purchase is done for the store once the completed handlers have returned (consumables:
-//    nothing to restore). A bought purchase whose completion had not been delivered when the program
-//    stopped is kept in the data folder (kFileName) and delivered again, as completed, after the next
-//    Initialize has fetched the catalogue. That file, when cut short or otherwise unusable, gets one
-//    warning naming it, is set aside as "<name>.damaged" and counts as empty.
+//  - A bought purchase stays pending until the game confirms it (ConfirmPendingPurchase), which it does
+//    once the purchase is granted and on disk: the completed handlers only hear of it, and a grant they
+//    hand on to another thread can still be lost to a stop. Pending purchases are kept in the data
+//    folder (kFileName) and delivered again, as completed, after the next Initialize has fetched the
+//    catalogue (consumables: nothing else to restore). That file, when cut short or otherwise unusable,
+//    gets one warning naming it, is set aside as "<name>.damaged" and counts as empty.
 // Every call, sheet and answer is recorded under "store". Callable from any thread.
 class Store {
 public:
@@ -46,6 +47,9 @@ public:
     // The fetched product of that id; none before the fetch or for an unknown id.
     static ProductPtr GetProduct(std::string_view id);
     static void InitiatePurchase(std::string_view productId);
+    // The game has granted one purchase of that product: one pending purchase of it is done for the
+    // store. Nothing pending of that id: recorded, nothing else.
+    static void ConfirmPendingPurchase(std::string_view productId);
 
     // Main thread.
     static ThreadSafeHandlerList<ProductPtr>& OnProductFetched();

@@ -350,13 +350,54 @@ TEST_F(StoreTest, APurchaseBoughtButNotDeliveredBeforeAStopIsDeliveredAfterTheNe
     Advance(1.0);
     EXPECT_EQ(completed_, std::vector<std::string>{"cou_XL"});
 
-    // Done for the store: the run after that has nothing to deliver.
+    // Confirmed by the game, it is done for the store: the run after that has nothing to deliver.
+    Store::ConfirmPendingPurchase("cou_XL");
     Store::Reset();
     completed_.clear();
     Listen();
     InitializeStore();
     Advance(1.0);
     EXPECT_TRUE(completed_.empty());
+}
+
+// Completed handlers that only queue the grant can lose it to a stop, so hearing of a purchase is not
+// enough: it stays pending, one per purchase, until the game confirms it.
+TEST_F(StoreTest, ADeliveredPurchaseIsDeliveredAgainAtEachStartUntilConfirmed) {
+    const auto restart = [this] {
+        Store::Reset();
+        completed_.clear();
+        Listen();
+        InitializeStore();
+        Advance(1.0);
+    };
+    InitializeStore();
+    for (int i = 0; i < 2; ++i) {
+        Store::InitiatePurchase("cou_S");
+        Advance(5.0);
+    }
+    ASSERT_EQ(completed_, (std::vector<std::string>{"cou_S", "cou_S"}));
+
+    // Confirms for nothing pending change nothing, also one differing only in case.
+    EventLog::Clear();
+    Store::ConfirmPendingPurchase("cou_M");
+    Store::ConfirmPendingPurchase("COU_S");
+    const auto events = EventLog::Events(Store::kSdkName);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].call, "ConfirmPendingPurchase");
+    EXPECT_EQ(events[0].args["pending"], false);
+
+    restart();
+    EXPECT_EQ(completed_, (std::vector<std::string>{"cou_S", "cou_S"}));
+
+    Store::ConfirmPendingPurchase("cou_S");
+    restart();
+    EXPECT_EQ(completed_, std::vector<std::string>{"cou_S"});
+
+    Store::ConfirmPendingPurchase("cou_S");
+    Store::ConfirmPendingPurchase("cou_S");  // nothing left: ignored
+    restart();
+    EXPECT_TRUE(completed_.empty());
+    EXPECT_EQ(Files::Read(Files::Join(dataDir(), Store::kFileName)), R"({"pending":[]})");
 }
 
 TEST_F(StoreTest, ADamagedStoreFileIsSetAsideWithOneWarningAndTheStoreStarts) {
