@@ -4,6 +4,7 @@
 
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
+#include "content/meta/ScreenPlacement.h"
 #include "game/ui/GalleryCreator.h"
 #include "game/ui/SkinItem.h"
 #include "platform/core/GameObject.h"
@@ -39,15 +40,6 @@ const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kTextColor{0.36f, 0.42f, 0.52f, 1.0f};
 const Color kVideoColor{0.27f, 0.55f, 0.93f, 1.0f};
 const Color kCouponColor{0.95f, 0.6f, 0.15f, 1.0f};
-
-platform::RectTransform& AddRect(GameObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                                 Vector2 position) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
 
 platform::Image& AddPicture(GameObject& parent, const char* name, const char* sprite, Vector2 size,
                             Vector2 position) {

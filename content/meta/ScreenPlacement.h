@@ -1,8 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace content {
 
@@ -25,6 +28,30 @@ inline platform::RectTransform& PlaceIn(platform::GameObject& object, platform::
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(offset);
     return rect;
+}
+
+// A rectangle between two anchors of its parent, with its size and its offset from them.
+inline platform::RectTransform& AddRect(platform::GameObject& object, platform::Vector2 anchorMin,
+                                        platform::Vector2 anchorMax, platform::Vector2 size,
+                                        platform::Vector2 position) {
+    auto& rect = object.AddComponent<platform::RectTransform>();
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.SetSizeDelta(size);
+    rect.SetAnchoredPosition(position);
+    return rect;
+}
+
+// A text that only shows (taps go through it), centred at its offset from its parent's centre.
+inline platform::Text& AddLabel(platform::GameObject& parent, const char* name, const std::string& text,
+                                platform::Vector2 size, platform::Vector2 position, float fontSize,
+                                platform::Color color) {
+    platform::GameObject& label = platform::GameObject::Create(name, &parent.transform());
+    AddRect(label, platform::Vector2{0.5f, 0.5f}, platform::Vector2{0.5f, 0.5f}, size, position);
+    auto& t = label.AddComponent<platform::Text>(text);
+    t.SetFontSize(fontSize);
+    t.SetColor(color);
+    t.SetRaycastTarget(false);
+    return t;
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
+#include "content/meta/ScreenPlacement.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/assets/Tag.h"
 #include "platform/audio/FeedbackPlayer.h"
@@ -30,26 +31,6 @@ const Vector2 kMiddle{0.5f, 0.5f};
 const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kButtonColor{0.27f, 0.55f, 0.93f, 1.0f};
 const Color kIconColor{0.36f, 0.42f, 0.52f, 1.0f};
-
-platform::RectTransform& AddRect(GameObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                                 Vector2 position) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
-
-platform::Text& AddLabel(GameObject& parent, const char* name, const std::string& text, Vector2 size,
-                         Vector2 position, float fontSize, Color color) {
-    GameObject& label = GameObject::Create(name, &parent.transform());
-    AddRect(label, kMiddle, kMiddle, size, position);
-    auto& t = label.AddComponent<platform::Text>(text);
-    t.SetFontSize(fontSize);
-    t.SetColor(color);
-    t.SetRaycastTarget(false);
-    return t;
-}
 
 // A button with a text on it.
 GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& text, Vector2 position) {

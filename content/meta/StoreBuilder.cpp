@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/meta/MetaAssets.h"
+#include "content/meta/ScreenPlacement.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
@@ -36,26 +37,6 @@ const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kInkColor{0.25f, 0.29f, 0.37f, 1.0f};
 const Color kBuyColor{0.18f, 0.68f, 0.38f, 1.0f};
 const Color kCloseColor{0.36f, 0.42f, 0.52f, 1.0f};
-
-platform::RectTransform& AddRect(GameObject& object, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                                 Vector2 position) {
-    auto& rect = object.AddComponent<platform::RectTransform>();
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
-}
-
-platform::Text& AddLabel(GameObject& parent, const char* name, const std::string& text, Vector2 size,
-                         Vector2 position, float fontSize, Color color) {
-    GameObject& label = GameObject::Create(name, &parent.transform());
-    AddRect(label, kMiddle, kMiddle, size, position);
-    auto& t = label.AddComponent<platform::Text>(text);
-    t.SetFontSize(fontSize);
-    t.SetColor(color);
-    t.SetRaycastTarget(false);
-    return t;
-}
 
 // A button with a caption filling it.
 GameObject& AddTextButton(GameObject& parent, const std::string& name, const std::string& caption,
