@@ -218,6 +218,26 @@ TEST_F(PurchaseRun, TheCouponsSurviveAStopRightAfterTheGrantOrBeforeTheDelivery)
     }
 }
 
+// The window's way: the sheet waits for its button and the ad cards for theirs (nothing answers by
+// itself); the same three taps buy the pack.
+TEST_F(PurchaseRun, TheSameTapsBuyAPackWhenNothingAnswersByItself) {
+    platform::sdk::OnScreenAds::SetAutoClose(false);
+    platform::sdk::store::PurchaseSheets::SetAutoAnswer(false);
+    StoreTaps taps;
+    app::Session session(options_);
+    StepTo(session, 9.0);
+    ASSERT_TRUE(BuyByTaps(session, "cou_S", &taps));
+    // Long past the headless sheet's own answer time: only the tap on "Buy" answered it.
+    StepTo(session, 14.0);
+    EXPECT_EQ(Coupons(session), 25);
+    EXPECT_EQ(CounterText(), "25");
+    const auto events = servicesrun::LoggedEvents(options_.dataDir);
+    EXPECT_EQ(servicesrun::CountLogged(events, "store", "SheetAnswered"), 1u);
+    EXPECT_EQ(servicesrun::CountLogged(events, "singular", "InAppPurchase", "cv_iap"), 1u);
+    EXPECT_TRUE(platform::sdk::OnScreenAds::Banners().empty());
+    session.Quit();
+}
+
 #ifdef SLICEFIT_BINARY
 
 using platform::test::Quote;
