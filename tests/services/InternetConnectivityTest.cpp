@@ -8,6 +8,7 @@
 #include "platform/assets/ChannelListener.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/EventLog.h"
@@ -362,6 +363,20 @@ TEST_F(InternetCheckerScreenTest, ShowOrHideAndTheConditions) {
             StepFrames(1);
         }
     }
+}
+
+// The process reset the fixture runs between tests puts the checker and the screen back to their start.
+TEST_F(InternetCheckerScreenTest, TheProcessResetClearsTheirProcessWideState) {
+    auto s = Build();
+    StepFrames(1);
+    CV_InternetConnectionChecker::isChecking = true;
+    CV_InternetConnectionChecker::timeout = 7.0f;
+    InternetCheckerScreen::IsInternetAvailable = false;
+    platform::ResetRegistry::ResetAll();
+    EXPECT_FALSE(CV_InternetConnectionChecker::isChecking);
+    EXPECT_EQ(CV_InternetConnectionChecker::timeout, 2.0f);
+    EXPECT_TRUE(InternetCheckerScreen::IsInternetAvailable);
+    EXPECT_EQ(InternetCheckerScreen::Instance.get(), nullptr);
 }
 
 }  // namespace
