@@ -4,6 +4,7 @@
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
+#include "platform/sdk/net/Network.h"
 #include "platform/sdk/singular/Singular.h"
 #include "platform/sdk/store/Store.h"
 
@@ -16,6 +17,7 @@ void CreateSdks() {
     (void)levelplay::LevelPlay::simulation();
     (void)singular::SingularSDK::simulation();
     (void)store::Store::simulation();
+    (void)net::Network::simulation();
 }
 
 }  // namespace platform::sdk

@@ -8,6 +8,7 @@
 #include "platform/core/ResetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/firebase/FirebaseSimulation.h"
+#include "platform/sdk/net/Network.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
@@ -211,6 +212,9 @@ Task<void> FirebaseRemoteConfig::SetDefaultsAsync(const std::map<std::string, De
 Task<void> FirebaseRemoteConfig::FetchAsync(double cacheExpirationSeconds) {
     auto& sdk = detail::FirebaseSimulation::Get();
     auto [outcome, error] = Decide(Call::Fetch);
+    if (error.empty() && net::Reachability() == net::NetworkReachability::NotReachable) {
+        error = "network not reachable";
+    }
     sdk.RecordCall("FetchAsync", {{"cacheExpirationSeconds", cacheExpirationSeconds}});
     // The server's answer is what the setting says when the request is made.
     const nlohmann::json server = sdk.behaviour().GetStructure("remoteConfig.serverValues");

@@ -50,7 +50,8 @@ using DefaultValue = std::variant<std::int64_t, double, bool, std::string>;
 //
 // The tasks complete on the SDK's thread after the latency ("latency.min"/"latency.max"); their state
 // changes happen at completion. A call switched to fail, scripted to fail (by call name) or failing by
-// its "failures.<call>" chance faults its task and changes nothing. Every call and every completion is
+// its "failures.<call>" chance faults its task and changes nothing; so does a fetch made while the
+// network is NotReachable (net::Reachability). Every call and every completion is
 // recorded under "firebase". Callable from any thread.
 //
 // The file of active values is read at the first use after start (or Reset). A file that cannot be
