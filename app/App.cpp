@@ -20,6 +20,7 @@
 #include "platform/frontend/Window.h"
 #include "platform/render/Screen.h"
 #include "platform/sdk/ads/OnScreenAds.h"
+#include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/store/PurchaseSheet.h"
 #endif
 
@@ -104,6 +105,7 @@ int RunWindow(const Options& options) {
     // answering themselves after their time.
     platform::sdk::OnScreenAds::SetAutoClose(false);
     platform::sdk::store::PurchaseSheets::SetAutoAnswer(false);
+    platform::sdk::SdkPrompts::SetAutoAnswer(false);
     Session session(options);
     const RunLength stop = RunLength::For(options);
     bool focused = true;

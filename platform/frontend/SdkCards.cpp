@@ -18,12 +18,15 @@ constexpr DrawColor kLineText{230, 234, 242, 255};
 constexpr DrawColor kDarkText{24, 24, 28, 255};
 constexpr DrawColor kBuyFill{250, 204, 48, 255};
 constexpr DrawColor kCancelFill{214, 216, 222, 255};
+constexpr DrawColor kLinkFill{255, 255, 255, 40};
+constexpr DrawColor kLinkText{200, 226, 255, 255};
 
 // Design pixels of the texts and of the cross in the close button.
 constexpr float kTitleSize = 44.0f;
 constexpr float kLineSize = 28.0f;
 constexpr float kButtonTextSize = 30.0f;
 constexpr float kStripTextSize = 22.0f;
+constexpr float kLinkTextSize = 22.0f;
 constexpr float kTitleTop = 56.0f;
 constexpr float kLinesTop = 160.0f;
 constexpr float kLineStep = 52.0f;
@@ -82,6 +85,15 @@ DrawColor SdkCards::SdkColor(std::string_view sdk) {
     if (sdk == "store") {
         return {24, 112, 78, 255};
     }
+    if (sdk == "ump") {
+        return {38, 98, 120, 255};
+    }
+    if (sdk == "android") {
+        return {52, 96, 60, 255};
+    }
+    if (sdk == "review") {
+        return {150, 92, 28, 255};
+    }
     return {72, 72, 84, 255};
 }
 
@@ -126,6 +138,22 @@ SdkCard SdkCards::SheetCard(const sdk::store::PurchaseSheet& sheet) {
     return card;
 }
 
+SdkCard SdkCards::PromptCard(const sdk::SdkPrompt& prompt) {
+    SdkCard card;
+    card.panel = SdkColor(prompt.sdk());
+    card.title = prompt.title();
+    card.lines = prompt.lines();
+    const auto& buttons = prompt.buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const bool main = i + 1 == buttons.size();
+        card.buttons.push_back({buttons[i], main ? kBuyFill : kCancelFill, kDarkText});
+    }
+    for (const auto& link : prompt.links()) {
+        card.links.push_back({link.label, kLinkFill, kLinkText});
+    }
+    return card;
+}
+
 std::string SdkCards::StripLabel(const sdk::OnScreenAd& strip) {
     return std::string("Test banner") + kDot + SdkTitle(strip.sdk());
 }
@@ -146,6 +174,10 @@ void SdkCards::DrawCard(DrawSurface& surface, const SdkScreenLayout& layout, con
     const auto buttons = layout.buttons(static_cast<int>(card.buttons.size()));
     for (size_t i = 0; i < card.buttons.size(); ++i) {
         batch.AddRect(buttons[i].x, buttons[i].y, buttons[i].width, buttons[i].height, card.buttons[i].fill);
+    }
+    const auto links = layout.buttons(static_cast<int>(card.links.size()), 1);
+    for (size_t i = 0; i < card.links.size(); ++i) {
+        batch.AddRect(links[i].x, links[i].y, links[i].width, links[i].height, card.links[i].fill);
     }
     if (card.closeButton) {
         const ScreenBox close = layout.closeButton();
@@ -171,6 +203,9 @@ void SdkCards::DrawCard(DrawSurface& surface, const SdkScreenLayout& layout, con
     for (size_t i = 0; i < card.buttons.size(); ++i) {
         BoxText(surface, card.buttons[i].label, buttons[i], TextSize(kButtonTextSize, layout),
                 card.buttons[i].text);
+    }
+    for (size_t i = 0; i < card.links.size(); ++i) {
+        BoxText(surface, card.links[i].label, links[i], TextSize(kLinkTextSize, layout), card.links[i].text);
     }
 }
 
@@ -199,6 +234,11 @@ void SdkCards::Draw(DrawSurface& surface, int surfaceWidth, int surfaceHeight) {
     }
     if (now.sheet) {
         DrawCard(surface, layout, SheetCard(*now.sheet));
+    }
+    for (const auto& prompt : sdk::SdkPrompts::All()) {
+        if (prompt) {
+            DrawCard(surface, layout, PromptCard(*prompt));
+        }
     }
 }
 

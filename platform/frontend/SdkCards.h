@@ -21,19 +21,20 @@ struct SdkCardButton {
 };
 
 // One full-screen SDK screen: the game dimmed behind a panel in the SDK's colour, a title, lines of text
-// below it, and optionally a close button in the top right corner and a row of buttons. The ad card and
-// the purchase sheet are cards; so are the SDK screens still to come (consent, terms, review).
+// below it, and optionally a close button in the top right corner, a row of buttons and, above it, a row
+// of links. The ad card, the purchase sheet and the SDKs' prompts (consent, terms, review) are cards.
 struct SdkCard {
     DrawColor panel;
     std::string title;
     std::vector<std::string> lines;
     bool closeButton = false;
     std::vector<SdkCardButton> buttons;
+    std::vector<SdkCardButton> links;
 };
 
 // Draws what the SDKs have on screen, over the game: the banner strips (in the order they appeared),
-// then the full-screen ad card, then the purchase sheet. Places come from SdkScreenLayout, which the
-// taps use too.
+// then the full-screen ad card, then the purchase sheet, then the prompts (the last shown on top). Places
+// come from SdkScreenLayout, which the taps use too.
 class SdkCards {
 public:
     static constexpr DrawColor kBackdrop{0, 0, 0, 170};
@@ -50,6 +51,8 @@ public:
     static SdkCard AdCard(const sdk::OnScreenAd& ad);
     // "Test purchase"; the product and its price; "Cancel" and "Buy".
     static SdkCard SheetCard(const sdk::store::PurchaseSheet& sheet);
+    // The prompt's title and lines, its links above its buttons; the last button is the main one.
+    static SdkCard PromptCard(const sdk::SdkPrompt& prompt);
     // "Test banner · MAX".
     static std::string StripLabel(const sdk::OnScreenAd& strip);
     // The SDK's background colour when it set one, else the SDK's own colour.

@@ -1,8 +1,11 @@
 #include "platform/sdk/ads/SdkScreens.h"
 
 #include <algorithm>
+#include <mutex>
 
+#include "platform/core/ResetRegistry.h"
 #include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/storage/Application.h"
 
 namespace platform::sdk {
 
@@ -28,7 +31,7 @@ ScreenBox SdkScreenLayout::strip(BannerEdge edge) const {
     return {0.0f, edge == BannerEdge::Top ? 0.0f : height_ - h, width_, h};
 }
 
-std::vector<ScreenBox> SdkScreenLayout::buttons(int count) const {
+std::vector<ScreenBox> SdkScreenLayout::buttons(int count, int row) const {
     std::vector<ScreenBox> out;
     if (count <= 0) {
         return out;
@@ -39,20 +42,130 @@ std::vector<ScreenBox> SdkScreenLayout::buttons(int count) const {
     const float h = kButtonHeight * scale_;
     const float w =
         (p.width - 2.0f * margin - gap * static_cast<float>(count - 1)) / static_cast<float>(count);
-    const float y = p.y + p.height - margin - h;
+    const float y = p.y + p.height - margin - h - static_cast<float>(std::max(0, row)) * (h + gap);
     for (int i = 0; i < count; ++i) {
         out.push_back({p.x + margin + static_cast<float>(i) * (w + gap), y, w, h});
     }
     return out;
 }
 
+namespace {
+
+struct PromptState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<const SdkPrompt>> shown;
+    bool autoAnswer = true;
+};
+
+PromptState& Prompts() {
+    static auto* state = new PromptState();  // never destroyed: SDK threads may outlive statics
+    return *state;
+}
+
+}  // namespace
+
+SdkPrompt::SdkPrompt(std::string sdk, std::string title, std::vector<std::string> lines,
+                     std::vector<Link> links, std::vector<std::string> buttons, Answer answer)
+    : sdk_(std::move(sdk)),
+      title_(std::move(title)),
+      lines_(std::move(lines)),
+      links_(std::move(links)),
+      buttons_(std::move(buttons)),
+      answer_(std::move(answer)) {}
+
+bool SdkPrompt::Tap(std::string_view button) const {
+    if (std::find(buttons_.begin(), buttons_.end(), button) == buttons_.end()) {
+        return false;
+    }
+    if (answered_.exchange(true)) {
+        return false;
+    }
+    SdkPrompts::Remove(this);
+    if (answer_) {
+        answer_(std::string(button));
+    }
+    return true;
+}
+
+std::shared_ptr<const SdkPrompt> SdkPrompts::Current() {
+    std::lock_guard lock(Prompts().mutex);
+    return Prompts().shown.empty() ? nullptr : Prompts().shown.back();
+}
+
+std::vector<std::shared_ptr<const SdkPrompt>> SdkPrompts::All() {
+    std::lock_guard lock(Prompts().mutex);
+    return Prompts().shown;
+}
+
+void SdkPrompts::SetAutoAnswer(bool autoAnswer) {
+    std::lock_guard lock(Prompts().mutex);
+    Prompts().autoAnswer = autoAnswer;
+}
+
+bool SdkPrompts::autoAnswer() {
+    std::lock_guard lock(Prompts().mutex);
+    return Prompts().autoAnswer;
+}
+
+void SdkPrompts::Show(std::shared_ptr<const SdkPrompt> prompt) {
+    if (!prompt || prompt->answered()) {
+        return;
+    }
+    std::lock_guard lock(Prompts().mutex);
+    Prompts().shown.push_back(std::move(prompt));
+}
+
+void SdkPrompts::Remove(const SdkPrompt* prompt) {
+    std::shared_ptr<const SdkPrompt> gone;  // released outside the lock
+    std::lock_guard lock(Prompts().mutex);
+    auto& shown = Prompts().shown;
+    auto it = std::find_if(shown.begin(), shown.end(), [prompt](const auto& p) { return p.get() == prompt; });
+    if (it != shown.end()) {
+        gone = std::move(*it);
+        shown.erase(it);
+    }
+}
+
+void SdkPrompts::Reset() {
+    std::vector<std::shared_ptr<const SdkPrompt>> gone;
+    std::lock_guard lock(Prompts().mutex);
+    gone.swap(Prompts().shown);
+    Prompts().autoAnswer = true;
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Add("SdkPrompts", [] { SdkPrompts::Reset(); });
+}  // namespace
+
 SdkScreensNow SdkScreensNow::Take() {
-    return {OnScreenAds::FullScreen(), OnScreenAds::Banners(), store::PurchaseSheets::Current()};
+    return {OnScreenAds::FullScreen(), OnScreenAds::Banners(), store::PurchaseSheets::Current(),
+            SdkPrompts::Current()};
 }
 
 SdkTapHit HitTestSdkScreens(const SdkScreensNow& now, const SdkScreenLayout& layout, float x, float y) {
     using Target = SdkTapHit::Target;
     SdkTapHit hit;
+    if (now.prompt) {
+        hit.prompt = now.prompt;
+        hit.target = Target::Prompt;
+        const auto buttons = layout.buttons(static_cast<int>(now.prompt->buttons().size()));
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (buttons[i].Contains(x, y)) {
+                hit.target = Target::PromptButton;
+                hit.index = i;
+                return hit;
+            }
+        }
+        const auto links = layout.buttons(static_cast<int>(now.prompt->links().size()), 1);
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            if (links[i].Contains(x, y)) {
+                hit.target = Target::PromptLink;
+                hit.index = i;
+                return hit;
+            }
+        }
+        return hit;
+    }
     if (now.sheet) {
         hit.sheet = now.sheet;
         hit.target = layout.buyButton().Contains(x, y)      ? Target::SheetBuy
@@ -85,6 +198,14 @@ bool OfferTapToSdkScreens(float x, float y, int surfaceWidth, int surfaceHeight)
     switch (hit.target) {
         case Target::None:
             return false;
+        case Target::PromptButton:
+            hit.prompt->Tap(hit.prompt->buttons()[hit.index]);
+            break;
+        case Target::PromptLink:
+            Application::OpenURL(hit.prompt->links()[hit.index].url);
+            break;
+        case Target::Prompt:
+            break;  // a prompt covers the screen: the tap goes nowhere
         case Target::SheetBuy:
             hit.sheet->Tap(store::PurchaseSheet::Choice::Buy);
             break;
