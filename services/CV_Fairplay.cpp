@@ -61,6 +61,10 @@ platform::Routine CV_Fairplay::StartCheck() {
 }
 
 void CV_Fairplay::OnEnable() {
+    // A second copy lives on until the end of its frame; it must not hear the misses as well.
+    if (instance.get() != this) {
+        return;
+    }
     if (CV_AdNotReady != nullptr) {
         adNotReady_ =
             CV_AdNotReady->Register([this](const std::string& adType) { AdWasNotAvailable(adType); });

@@ -268,6 +268,8 @@ TEST_F(FairplayTest, SwitchedOffGatesAndASecondCopy) {
     SetUp();
     CV_Fairplay& first = MakeGate();
     const platform::Ref<GameObject> second(MakeGate().gameObject());
+    Miss();
+    EXPECT_EQ(Missed(), 1);
     StepFrames(1);
     EXPECT_EQ(second.get(), nullptr);
     EXPECT_EQ(CV_Fairplay::instance.get(), &first);
