@@ -14,7 +14,7 @@ namespace cv {
 class CanvasADS_Handler : public platform::Component {
 public:
     // The resource path of the fair-play gate's template.
-    static constexpr std::string_view kFairPlayResource = "FairPlay/CV_Fairplay";
+    static constexpr std::string_view kFairPlayResource = "Fairplay/CV_Fairplay";
 
     // The fair-play gate is allowed.
     platform::SharedVariable<bool>* fairplayON = nullptr;
