@@ -11,7 +11,7 @@
 #include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/store/PurchaseSheet.h"
 #include "tests/platform/frontend/PngReader.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/platform/frontend/SdkLayerFixture.h"
 
 namespace platform {
 namespace {
@@ -23,8 +23,6 @@ using sdk::OnScreenAdSpec;
 using sdk::OnScreenColor;
 using sdk::store::PurchaseSheet;
 using sdk::store::PurchaseSheets;
-
-constexpr DrawColor kGame{10, 120, 30, 255};  // stands for the game under the SDK layer
 
 std::shared_ptr<const sdk::OnScreenAd> Show(OnScreenAdKind kind, std::string sdkName,
                                             std::optional<std::string> network = std::nullopt,
@@ -54,30 +52,8 @@ DrawColor Dimmed(DrawColor under) {
     return {c(under.r), c(under.g), c(under.b), 255};
 }
 
-class SdkCardsTest : public test::EngineFixture {
+class SdkCardsTest : public test::SdkLayerFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        WindowOptions options;
-        options.offscreen = true;
-        std::string error;
-        window_ = Window::Open(options, &error);
-        ASSERT_NE(window_, nullptr) << error;
-    }
-    void TearDown() override {
-        window_.reset();
-        EngineFixture::TearDown();
-    }
-
-    RgbaImage Draw() {
-        window_->Clear(kGame);
-        SdkCards::Draw(*window_, 540, 960);
-        return window_->ReadCanvas();
-    }
-    static bool Is(const RgbaImage& image, float x, float y, DrawColor c, int tolerance = 3) {
-        return pngtest::Near(pngtest::At(image, static_cast<int>(x), static_cast<int>(y)), c.r, c.g, c.b,
-                             tolerance);
-    }
     // Pixels in a box that differ from a colour: a label's text.
     static int Differing(const RgbaImage& image, const sdk::ScreenBox& box, DrawColor c) {
         int n = 0;
@@ -88,9 +64,6 @@ protected:
         }
         return n;
     }
-
-    const sdk::SdkScreenLayout layout_{540, 960};
-    std::unique_ptr<Window> window_;
 };
 
 TEST_F(SdkCardsTest, StripsLieAlongTheirEdgesInTheSdksBackgroundColourWithTheirLabel) {

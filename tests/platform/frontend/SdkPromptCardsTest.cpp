@@ -10,36 +10,13 @@
 #include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/store/PurchaseSheet.h"
 #include "tests/platform/frontend/PngReader.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/platform/frontend/SdkLayerFixture.h"
 
 namespace platform {
 namespace {
 
-constexpr DrawColor kGame{10, 120, 30, 255};
-
-class SdkPromptCardsTest : public test::EngineFixture {
+class SdkPromptCardsTest : public test::SdkLayerFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        WindowOptions options;
-        options.offscreen = true;
-        std::string error;
-        window_ = Window::Open(options, &error);
-        ASSERT_NE(window_, nullptr) << error;
-    }
-    void TearDown() override {
-        window_.reset();
-        EngineFixture::TearDown();
-    }
-    RgbaImage Draw() {
-        window_->Clear(kGame);
-        SdkCards::Draw(*window_, 540, 960);
-        return window_->ReadCanvas();
-    }
-    static bool Is(const RgbaImage& image, float x, float y, DrawColor c, int tolerance = 3) {
-        return pngtest::Near(pngtest::At(image, static_cast<int>(x), static_cast<int>(y)), c.r, c.g, c.b,
-                             tolerance);
-    }
     // Pixels in a box unlike the box's own top-left pixel: its label.
     static int Lettered(const RgbaImage& image, const sdk::ScreenBox& box) {
         const auto corner = pngtest::At(image, static_cast<int>(box.x) + 2, static_cast<int>(box.y) + 2);
@@ -52,8 +29,6 @@ protected:
         }
         return n;
     }
-    const sdk::SdkScreenLayout layout_{540, 960};
-    std::unique_ptr<Window> window_;
 };
 
 TEST_F(SdkPromptCardsTest, ATermsPromptCoversTheSheetWithItsLinksAboveItsLetteredButton) {
