@@ -150,7 +150,7 @@ void MetaAssets::ConfigureSettings(GameAssets& game) {
     settings.TAG_settings_privacy = &TAG_settings_privacy;
     settings.TAG_settings_terms = &TAG_settings_terms;
     settings.TAG_settings_vibration = &TAG_settings_vibration;
-    settings.privacyOptions = &privacyPolicyLink;
+    settings.privacyOptions = &privacyOptions;
 }
 
 void MetaAssets::ConfigureLevelEnd(GameAssets& game) {

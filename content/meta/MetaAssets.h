@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "content/meta/ConsentPrivacyOptions.h"
 #include "content/meta/PerksAssets.h"
 #include "game/meta/CV_Sprite.h"
 #include "game/meta/CV_Texture.h"
 #include "game/meta/SO_DataManager.h"
 #include "game/meta/SO_FeedbackManager.h"
 #include "game/meta/SO_SkinManager.h"
-#include "game/ui/PrivacyOptions.h"
 #include "game/ui/SO_FinishGameManager.h"
 #include "game/ui/SO_SettingsManager.h"
 #include "game/ui/SO_SkeletalAnimationHandler.h"
@@ -115,8 +115,8 @@ public:
         Link(kLinkMoreGamesIos, "https://example.com/slicefit/more-games/ios")};
     platform::TextConstant LINK_MOREGAMES_AOS{
         Link(kLinkMoreGamesAndroid, "https://example.com/slicefit/more-games/android")};
-    // Until the consent flow runs, the privacy button opens the privacy-policy address.
-    game::PrivacyPolicyLink privacyPolicyLink{LINK_PRIVACY.Value()};
+    // The privacy button asks the consent flow, which also takes both addresses from here.
+    ConsentPrivacyOptions privacyOptions{LINK_PRIVACY, LINK_TERMS};
 
     // --- the level end: one-shot requests, so a late listener never replays an old one (a
     // replayed interstitial request would show a second ad); the parts' tags on "GameUI"

@@ -1,13 +1,11 @@
 #include "game/ui/PrivacyOptions.h"
 
+#include <string>
+
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 
 namespace game {
-
-void PrivacyPolicyLink::ButtonPrivacyPressed() {
-    OpenAddress(address_, "privacy policy");
-}
 
 void OpenAddress(std::string_view address, std::string_view what) {
     if (address.empty()) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace game {
@@ -11,17 +10,6 @@ class PrivacyOptions {
 public:
     virtual ~PrivacyOptions() = default;
     virtual void ButtonPrivacyPressed() = 0;
-};
-
-// Until a consent flow runs, the privacy button only opens the privacy-policy address.
-class PrivacyPolicyLink : public PrivacyOptions {
-public:
-    explicit PrivacyPolicyLink(std::string address) : address_(std::move(address)) {}
-    void ButtonPrivacyPressed() override;
-    const std::string& address() const { return address_; }
-
-private:
-    std::string address_;
 };
 
 // Opens an address; an empty one (a setting left blank) opens nothing and says which it was.

@@ -55,6 +55,11 @@ std::string CheckChoice(const nlohmann::json& value) {
     return "\"Consent\" or \"Do not consent\"";
 }
 
+// A scripted {"repeat": true} makes the call's callback run twice, as a faulty SDK build might.
+bool AnswersTwice(const Outcome& outcome) {
+    return outcome.answer.is_object() && outcome.answer.value("repeat", false);
+}
+
 class UmpSdk final : public SimulatedSdk {
 public:
     UmpSdk()
@@ -184,7 +189,8 @@ void UmpSdk::Update(ConsentCallback done) {
                                .value_or(Geography::Other);
     Record("Update", {{"geography", kGeographyText.ToText(geography)}});
     const double latency = outcome.latency.value_or(DrawLatency());
-    Later(latency, [this, geography, error, done = std::move(done)] {
+    const bool repeat = AnswersTwice(outcome);
+    Later(latency, [this, geography, error, repeat, done = std::move(done)] {
         if (!error) {
             const bool obtained = geography == Geography::Eea && LoadObtained();
             std::lock_guard lock(mutex_);
@@ -210,6 +216,9 @@ void UmpSdk::Update(ConsentCallback done) {
                error ? std::string_view(error->Message) : std::string_view{});
         if (done) {
             done(error);
+            if (repeat) {
+                done(error);
+            }
         }
     });
 }
@@ -279,11 +288,15 @@ void UmpSdk::LoadAndShow(ConsentCallback done) {
         });
         return;
     }
-    Later(latency, [this, error, done = std::move(done)] {
+    const bool repeat = AnswersTwice(outcome);
+    Later(latency, [this, error, repeat, done = std::move(done)] {
         Record("FormDismissed", {{"form", "ConsentForm"}, {"shown", false}},
                error ? std::string_view(error->Message) : std::string_view{});
         if (done) {
             done(error);
+            if (repeat) {
+                done(error);
+            }
         }
     });
 }

@@ -17,6 +17,8 @@ class SimulatedSdk;
 //                          privacy options Required;
 //                "unknown" no form; privacy options Unknown.
 // Other knobs: latency.min/max, failures.<call>, form.autoAnswerSeconds, form.autoChoice.
+// A scripted outcome of "Update" or of "LoadAndShowConsentFormIfRequired" (when no form shows) with the
+// answer {"repeat": true} calls the callback twice.
 // Obtained consent is kept in the data-folder file kFileName, so the form shows once per player. Every
 // answer comes on the SDK's own thread.
 namespace platform::sdk::ump {

@@ -15,6 +15,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Image.h"
+#include "services/CV_GoogleConsent.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace game::test {
@@ -231,7 +232,8 @@ TEST_F(SettingsAddresses, AreSettingsThatASettingsFileOverrides) {
     content::AssetDatabase db;
     EXPECT_EQ(db.meta.LINK_TERMS.Value(), "https://example.org/our-terms");
     EXPECT_EQ(db.meta.LINK_PRIVACY.Value(), "https://example.com/slicefit/privacy");
-    EXPECT_EQ(db.meta.privacyPolicyLink.address(), db.meta.LINK_PRIVACY.Value());
+    EXPECT_EQ(cv::CV_GoogleConsent::privacyUrl, db.meta.LINK_PRIVACY.Value());
+    EXPECT_EQ(cv::CV_GoogleConsent::termsUrl, db.meta.LINK_TERMS.Value());
     EXPECT_TRUE(platform::Settings::Has("links.moreGamesIos"));
     EXPECT_TRUE(platform::Settings::Has("links.moreGamesAndroid"));
 }
