@@ -271,7 +271,8 @@ TEST_F(ConsentFlow, ErrorsAreDebugLinesWithTheSdksText) {
         Launch();
         Advance(20.0);
         EXPECT_TRUE(log().Contains(LogSeverity::Message, c.line));
-        EXPECT_EQ(log().Texts(LogSeverity::Error), std::vector<std::string>{}) << "an SDK error is no error of the program";
+        EXPECT_EQ(log().Texts(LogSeverity::Error), std::vector<std::string>{})
+            << "an SDK error is no error of the program";
         EXPECT_EQ(loads, 1);
     }
 }
@@ -286,6 +287,32 @@ TEST_F(ConsentFlow, DebugLinesStayOffOutsideTheEditorUnlessSwitchedOn) {
         Advance(20.0);
         EXPECT_EQ(log().Contains(LogSeverity::Message, "CV_GoogleConsent: INITIALIZE CONSENT!!!"), editor);
         EXPECT_EQ(loads, 1);
+    }
+}
+
+TEST_F(ConsentFlow, TheConsentFlagsAreWrittenOnTheMainThreadAfterTheFormsAnswer) {
+    for (const char* geo : {"eea", "unknown"}) {
+        SCOPED_TRACE(geo);
+        Relaunch();
+        PlayerPrefs::SetInt(kMarker, 1);  // no wait
+        Settings::SetOverride("sdk.ump", {{"geography", geo}});
+        Launch();
+        for (int frames = 0; CountEvents("ump", "LoadAndShowConsentFormIfRequired") == 0 && frames < 100;
+             ++frames) {
+            StepFrames(1);
+        }
+        ASSERT_EQ(CountEvents("ump", "LoadAndShowConsentFormIfRequired"), 1);
+        // The form's answer runs on the SDK's thread; the flags wait for the dispatcher's pass. The SDK
+        // clock moves in small steps, as frames would move it, but no frame runs.
+        for (int steps = 0; CountEvents("ump", "FormDismissed") == 0 && steps < 200; ++steps) {
+            platform::sdk::SdkHarness::AdvanceTo(platform::sdk::SdkClock::Now() + 0.05);
+        }
+        ASSERT_EQ(CountEvents("ump", "FormDismissed"), 1);
+        EXPECT_FALSE(CV_GoogleConsent::TCFuser);
+        EXPECT_FALSE(vora::Status::TCF);
+        StepFrames(1);
+        EXPECT_TRUE(CV_GoogleConsent::TCFuser);
+        EXPECT_TRUE(vora::Status::TCF);
     }
 }
 
