@@ -32,7 +32,7 @@ public:
     // Shows the popup unless the start-up finished before or this is the editor, from a queued
     // action. Main thread.
     void OnRequest_TermsAndConditionPopup();
-    // The popup's answer (its text is not read). Any thread.
+    // The popup's answer (its text is not read). Any thread, while the component lives.
     void OnDialogClosed(const std::string& result);
 
 private:
