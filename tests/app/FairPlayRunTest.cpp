@@ -141,4 +141,28 @@ TEST_F(FairPlayRun, TheThirdMissOnlineShowsTheScreenAndRetryLiftsItOnceTheBuffer
     session.Quit();
 }
 
+// A player marked unfair on an earlier run, with two misses stored, meets the screen 5 s after the gate
+// starts in the next run, before any miss of this one.
+TEST_F(FairPlayRun, APlayerMarkedUnfairWithTwoStoredMissesMeetsTheScreenAtTheNextStart) {
+    {
+        app::Session first(options_);
+        StepTo(first, 9.0);
+        ASSERT_NE(cv::CV_Fairplay::instance.get(), nullptr);
+        platform::SecurePrefs::SetBool("unfairUser", true);
+        platform::SecurePrefs::SetInt("adsMissedCounter", 2);
+        first.Quit();
+    }
+    platform::ResetRegistry::ResetAll();
+    platform::Application::Reset();
+
+    app::Session session(options_);
+    ASSERT_TRUE(StepUntil(
+        session, [] { return cv::CV_Fairplay::instance.get() != nullptr; }, 15.0));
+    const double made = session.elapsed();
+    ASSERT_TRUE(StepUntil(session, ScreenShown, 5.5));
+    EXPECT_NEAR(session.elapsed() - made, 5.0, 0.1);
+    EXPECT_EQ(Missed(), 2);
+    session.Quit();
+}
+
 }  // namespace
