@@ -12,6 +12,7 @@
 #include "mediation/VORA_Enums.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
+#include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Settings.h"
 #include "services/CV_Fairplay.h"
@@ -138,6 +139,19 @@ TEST_F(FairPlayRun, TheThirdMissOnlineShowsTheScreenAndRetryLiftsItOnceTheBuffer
     Press(session, *retryAt);
     EXPECT_FALSE(ScreenShown());
     EXPECT_EQ(Missed(), 0);
+
+    // An interstitial that starts on screen clears the count as well.
+    platform::SecurePrefs::SetInt("adsMissedCounter", 2);
+    ASSERT_TRUE(StepUntil(
+        session, [] { return Status::Request_Load_Interstitial == VORA_RequestStatus::FINISHED; }, 10.0));
+    manager->ShowInterstitial("level_end");
+    ASSERT_TRUE(StepUntil(
+        session, [] { return platform::sdk::OnScreenAds::FullScreen() != nullptr; }, 5.0));
+    ASSERT_TRUE(StepUntil(
+        session, [] { return Missed() == 0; }, 5.0));
+    EXPECT_FALSE(ScreenShown());
+    ASSERT_TRUE(StepUntil(
+        session, [] { return platform::sdk::OnScreenAds::FullScreen() == nullptr; }, 30.0));
     session.Quit();
 }
 
