@@ -7,6 +7,8 @@
 #include "content/AssetDatabase.h"
 #include "content/mediation/MediationBuilder.h"
 #include "content/services/AdsBridge.h"
+#include "content/services/Connectivity.h"
+#include "content/services/FairPlay.h"
 #include "content/services/Purchases.h"
 #include "content/services/RemoteConfig.h"
 #include "mediation/MainThreadDispatcher.h"
@@ -67,6 +69,9 @@ void MakeServices(AssetDatabase& db) {
         vora::VORA_Manager& manager = BuildMediationManager(o, db.meta.dataManager);
         AddAdsBridge(db, o, manager);
     });
+    // The no-internet popup and the fair-play gate's template, both over every scene's screens.
+    MakeConnectivity(db);
+    RegisterFairPlay(db);
 
     // Purchases: the handler, then the store's catalogue fetch.
     MakePurchases(db);

@@ -6,6 +6,7 @@
 #include "content/meta/ScreenPlacement.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_Manager.h"
+#include "platform/assets/ChannelListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "services/AdsHandler.h"
@@ -44,6 +45,14 @@ void AddAdsBridge(AssetDatabase& db, GameObject& object, vora::VORA_Manager& man
     // The remote values are in (or could not come): the lists are parsed and the mediation starts.
     db.services.bridgeStart = db.services.remote.OnRemoteConfigCompleted.Register(
         std::function<void()>([b] { b->InitializeSDK(); }));
+    // The fair-play gate reads the SDK lists the start has just parsed.
+    const platform::Ref<cv::CanvasADS_Handler> canvasRef(canvas);
+    db.services.fairPlayStart =
+        db.services.remote.OnRemoteConfigCompleted.Register(std::function<void()>([canvasRef] {
+            if (cv::CanvasADS_Handler* handler = canvasRef.get()) {
+                handler->FairPlayInit();
+            }
+        }));
     // Never "03_Main" here: the first ads would rise over a loading screen.
     manager.UE_OnInitialized.AddListener(ref, [b] { b->LoadAdsForFirstTime(""); });
     manager.UE_FirstLoad_Banner.AddListener(ref, [b] { b->ShowBannerOnLoad(); });
@@ -72,6 +81,19 @@ void AddAdsBridge(AssetDatabase& db, GameObject& object, vora::VORA_Manager& man
         ref, [&db](const std::string& placement) { db.meta.perks.OnRewardedVideoDismiss.Raise(placement); });
     manager.UE_RewardedVideoNotAvailable.AddListener(
         ref, [&db](const std::string& placement) { db.meta.perks.OnRewardedVideoDismiss.Raise(placement); });
+
+    // The fair-play gate hears the interstitials that were wanted and missing, and those shown; its
+    // screen's retry asks for an interstitial load.
+    manager.UE_InterstitialNotAvailable.AddListener(
+        ref, [&db] { db.services.CV_AdNotReady.Raise("interstitial"); });
+    manager.UE_AdStarted.AddListener(ref, [&db](VORA_Type type, const std::string&) {
+        if (type == VORA_Type::INTERSTITIAL) {
+            db.services.CV_AD_Showed.Raise();
+        }
+    });
+    auto& reload = object.AddComponent<platform::ChannelListener<std::string>>();
+    reload.channel = &db.services.CV_ReloadAD;
+    reload.response.AddListener(ref, [m](const std::string&) { m->Load_Interstital(); });
 }
 
 void BuildBannerFrame(GameObject& hud) {
