@@ -10,6 +10,7 @@
 #include "content/meta/GalleryBuilder.h"
 #include "content/meta/LevelEndBuilder.h"
 #include "content/meta/PerksBuilder.h"
+#include "content/meta/RateBuilder.h"
 #include "content/meta/SettingsBuilder.h"
 #include "content/meta/StoreBuilder.h"
 #include "content/services/AdsBridge.h"
@@ -17,12 +18,15 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
 #include "game/pieces/InputHandler.h"
+#include "game/ui/RateManager.h"
 #include "mediation/VORA_Manager.h"
+#include "platform/assets/ChannelListener.h"
 #include "platform/assets/SceneEvent.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "services/CanvasADS_Handler.h"
 
 namespace content {
 namespace {
@@ -65,6 +69,24 @@ void BuildInput(AssetDatabase& db, GameObject& store) {
     input.pieceManager = &assets.pieceManager;
     input.CanRecive.AddListener([&assets] { assets.SUBFSM_dispatch.Raise("valid_touch"); });
     input.CannotRecive.AddListener([&assets] { assets.SUBFSM_dispatch.Raise("invalid_touch"); });
+}
+
+// The tutorial check's rate request decides between the rating prompt and the normal interface,
+// which is the ads bridge's layout switch on the mediation manager's object when there is one.
+void BindRatePrompt(AssetDatabase& db, game::RateManager& rate) {
+    GameObject& object = rate.gameObject();
+    auto& request = object.AddComponent<platform::ChannelListener<>>();
+    request.channel = &db.meta.perks.OnRequestRate;
+    request.response.AddListener(Ref<game::RateManager>(rate), &game::RateManager::CheckIfToShowRatePanel);
+    vora::VORA_Manager* manager = vora::VORA_Manager::Instance.get();
+    cv::CanvasADS_Handler* canvas =
+        manager ? manager->gameObject().GetComponent<cv::CanvasADS_Handler>() : nullptr;
+    if (canvas == nullptr) {
+        return;
+    }
+    auto& userUI = object.AddComponent<platform::ChannelListener<>>();
+    userUI.channel = &db.meta.rate.SetUserUI;
+    userUI.response.AddListener(Ref<cv::CanvasADS_Handler>(*canvas), &cv::CanvasADS_Handler::SetUserUI);
 }
 
 // What every level starts with, on the first level's "GENERATE_LEVEL" and on each later
@@ -201,6 +223,7 @@ void BuildMainScene(AssetDatabase& db) {
     BuildPerkRow(db.meta);
     BuildHammer(db.meta, camera, hud);
     BuildTutorial(db.meta, db.game);
+    BindRatePrompt(db, BuildRatePrompt(db.meta, db.game));
     BuildBoard(db.game);
     BuildPieceSlots(db.game);
     BuildPieceEffects(db.game);

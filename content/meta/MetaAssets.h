@@ -7,6 +7,7 @@
 
 #include "content/meta/ConsentPrivacyOptions.h"
 #include "content/meta/PerksAssets.h"
+#include "content/meta/RateAssets.h"
 #include "game/meta/CV_Sprite.h"
 #include "game/meta/CV_Texture.h"
 #include "game/meta/SO_DataManager.h"
@@ -140,6 +141,9 @@ public:
 
     // --- the coupon store: its packs' product ids, in the order the store screen lists them
     std::vector<std::string> storeProducts{"cou_XS", "cou_S", "cou_M", "cou_L", "cou_XL"};
+
+    // --- the rating prompt
+    RateAssets rate;
 
     // --- managers
     game::SO_DataManager dataManager;

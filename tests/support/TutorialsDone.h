@@ -6,14 +6,16 @@
 
 namespace platform::test {
 
-// Makes a data folder that belongs to a player who has seen the first-level and perk tutorials,
-// so that a scripted run's taps go straight to play.
+// Makes a data folder that belongs to a player who has seen the first-level and perk tutorials
+// and has answered the rating prompt for good, so that a scripted run's taps go straight to play
+// at every level.
 inline void StoreTutorialsDone(const std::string& dataDir) {
     std::filesystem::create_directories(dataDir);
     std::ofstream(std::filesystem::path(dataDir) / "playerprefs.json")
         << R"({"tutorialShowed": {"type": "int", "value": "1"},)"
         << R"( "tutorialTrash": {"type": "int", "value": "1"},)"
-        << R"( "tutorialHammer": {"type": "int", "value": "1"}})" << '\n';
+        << R"( "tutorialHammer": {"type": "int", "value": "1"},)"
+        << R"( "showedRate": {"type": "int", "value": "1"}})" << '\n';
 }
 
 }  // namespace platform::test

@@ -50,6 +50,9 @@ void LevelFixture::SetUp() {
             platform::PlayerPrefs::SetInt(key, 1);
         }
     }
+    if (RatePromptAnswered()) {
+        platform::PlayerPrefs::SetInt("showedRate", 1);
+    }
     Configure(db_->game);
     recorders_.push_back(db_->game.gameplayMachine.StateChanged().Register(
         std::function<void(const std::string&)>([this](const std::string& s) {

@@ -27,6 +27,9 @@ protected:
     // A player who has seen the first-level and perk tutorials, so taps go straight to play;
     // the tutorial's own tests start as a new player.
     virtual bool TutorialsDone() const { return true; }
+    // A player who has answered the rating prompt for good, so it never covers the board; the
+    // prompt's own tests start without an answer.
+    virtual bool RatePromptAnswered() const { return true; }
     // The level the scene starts at: the player's saved progress, which the load phase reads
     // into the Current level. For Configure.
     static void StoreLevel(int level);
