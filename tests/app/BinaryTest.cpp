@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "game/score/SO_ScoreManager.h"
 #include "platform/core/ResetRegistry.h"
@@ -188,6 +189,7 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     {
         app::Options probe;
         probe.headless = true;
+        probe.startScene = content::kGameSceneBuildIndex;
         probe.dataDir = Path("probe-data");
         platform::test::StoreTutorialsDone(probe.dataDir);
         platform::Log::SetStderrEnabled(false);
@@ -217,15 +219,14 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     const std::pair<double, platform::Vector2> plan[] = {
         {1.0, slot[0]}, {1.4, container[4]}, {2.4, slot[1]}, {2.8, container[5]}};
     for (const auto& [time, p] : plan) {
-        taps << time << " " << p.x << " " << p.y << "\n";
+        taps << time + platform::test::kStartupSeconds << " " << p.x << " " << p.y << "\n";
     }
     std::ofstream(Path("play.taps")) << taps.str();
     platform::test::StoreTutorialsDone(DataDir());
     platform::test::StoreTutorialsDone(Path("inprocess-data"));
     const std::vector<std::string> args = {
-        "--headless",      "--seconds",       "4",          "--seed",  "11",
-        "--taps",          Path("play.taps"), "--data-dir", DataDir(), "--screenshot",
-        Path("binary.png")};
+        "--headless", "--seconds", "12",           "--seed",          "11", "--taps", Path("play.taps"),
+        "--data-dir", DataDir(),   "--screenshot", Path("binary.png")};
     const auto run = Run(args);
     ASSERT_EQ(run.status, 0) << run.err;
 
