@@ -127,7 +127,7 @@ TEST_F(Binary, HeadlessScreenshotIsAPngOfTheScene) {
     ASSERT_TRUE(image.has_value()) << why;
     EXPECT_EQ(image->width, 540);
     EXPECT_EQ(image->height, 960);
-    // Not blank: the background and the board's colours.
+    // Not blank: a second in, the start-up screen's background and its texts.
     std::vector<uint32_t> colours;
     for (size_t i = 0; i + 3 < image->pixels.size() && colours.size() < 8; i += 4 * 97) {
         const uint32_t c =
