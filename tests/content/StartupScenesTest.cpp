@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -119,6 +120,17 @@ protected:
         bar->LoadNextScene.AddListener([this] { ++nextSceneCalls; });
     }
 
+    // Frames until `done` holds, at most `maxSeconds` of them.
+    bool AdvanceUntil(const std::function<bool()>& done, double maxSeconds) {
+        for (double t = 0.0; !done(); t += kFrameDelta) {
+            if (t > maxSeconds) {
+                return false;
+            }
+            StepFrames(1);
+        }
+        return true;
+    }
+
     // Real time since the loading scene came in (its bar starts in the first frame after).
     void RunTo(double seconds) {
         Advance(seconds - elapsed_);
@@ -209,8 +221,10 @@ TEST_F(StartupScenes, TheConsentSceneLoadedAgainMakesNoSecondServices) {
 TEST_F(StartupScenes, ConsentThenLoadingReachTheGameWithTheRemoteSkinsOrder) {
     ServeRemote(0.1);
     StartGame(*db, kConsentSceneBuildIndex);
-    Advance(kDelayToShowConsentPopup + 0.5);
-    ASSERT_EQ(SceneManager::ActiveScene().name, kLoadingSceneName);
+    // A first run waits before it asks for consent; then the flow takes what its answers take.
+    Advance(kDelayToShowConsentPopup - 0.1);
+    EXPECT_EQ(SceneManager::ActiveScene().name, kConsentSceneName);
+    ASSERT_TRUE(AdvanceUntil([] { return SceneManager::ActiveScene().name == kLoadingSceneName; }, 10.0));
     GameObject* remote = GameObject::Find("CV_FirebaseInit");
     ASSERT_NE(remote, nullptr);
     EXPECT_TRUE(remote->persistent());
