@@ -63,8 +63,9 @@ void MakeLoadingServices(AssetDatabase& db, SkinsOrderLifetime skinsOrder) {
              [] { return cv::CV_IDGenerator::FirstSession; }, [] { return cv::Main::ISINCENT; }});
     }
 
-    // Registered on the completion channel when it wakes (after the ads bridge, before the bar), so it
-    // wakes once its fields are set, also outside a scene's build.
+    // It registers on the completion channel as it wakes: after the ads bridge, which registered when
+    // it was made, and before the bar, made after it. The scope lets it wake with its fields set, also
+    // when it is made outside a scene's build.
     platform::BuildScope scope;
     GameObject& object = GameObject::Create(kSkinsOrderName);
     if (skinsOrder == SkinsOrderLifetime::Persistent) {
