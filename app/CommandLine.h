@@ -34,6 +34,10 @@ struct Options {
     // Where the UTC wall clock starts (seconds since 1970-01-01T00:00:00Z); none: the real time.
     std::optional<double> utcStart;
     platform::LogSeverity logLevel = platform::LogSeverity::Message;
+    // The build index the session starts at: 0, the consent scene, as the program always starts.
+    // Not a command-line option: in-process tests that play the game start at the game scene (2),
+    // with the start-up scenes' services made and their screens left out.
+    int startScene = 0;
 };
 
 struct ParseResult {

@@ -6,7 +6,6 @@
 
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
-#include "content/Services.h"
 #include "content/meta/EnglishStrings.h"
 #include "game/score/SO_ScoreManager.h"
 #include "mediation/MainThreadDispatcher.h"
@@ -64,7 +63,7 @@ Session::Session(const Options& options)
     platform::sdk::SdkHarness::Start(
         steppedWallClock_ ? platform::sdk::SdkMode::Stepped : platform::sdk::SdkMode::Free, seed);
     platform::sdk::SdkHarness::InstallFrameHook(*engine_);
-    StartGame(seed);
+    StartGame(seed, options.startScene);
 }
 
 Session::~Session() {
@@ -104,14 +103,13 @@ void Session::Step(double delta) {
     }
 }
 
-void Session::StartGame(uint64_t seed) {
+void Session::StartGame(uint64_t seed, int startScene) {
     assets_ = std::make_unique<content::AssetDatabase>();
     // Seeded after the assets: building them (the deck's data-build step) reseeds the random
     // source with a fixed seed of its own.
     platform::Random::Seed(seed);
     content::RegisterScenes(*assets_);
-    content::MakeServices(*assets_);
-    content::LoadGameScene();
+    content::StartGame(*assets_, startScene);
 }
 
 void Session::Press(float x, float y, bool touch) {

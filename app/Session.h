@@ -56,7 +56,7 @@ public:
     bool quitRequested() const;
 
 private:
-    void StartGame(uint64_t seed);
+    void StartGame(uint64_t seed, int startScene);
 
     std::unique_ptr<platform::Engine> engine_;
     // The game's shared assets; they outlive the engine's objects, which point into them.

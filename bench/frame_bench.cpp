@@ -107,6 +107,7 @@ public:
         }
         app::Options options;
         options.headless = true;
+        options.startScene = content::kGameSceneBuildIndex;
         options.seed = 12345;
         options.dataDir = dir_;
         options.logLevel = platform::LogSeverity::Error;

@@ -1,20 +1,40 @@
 #include "content/Game.h"
 
+#include <string>
 #include <vector>
 
 #include "content/AssetDatabase.h"
 #include "content/MainScene.h"
+#include "content/Services.h"
+#include "content/startup/ConsentScene.h"
+#include "content/startup/LoadingScene.h"
+#include "content/startup/StartupAssets.h"
 #include "platform/core/SceneManager.h"
+#include "platform/log/Log.h"
 
 namespace content {
 
 void RegisterScenes(AssetDatabase& db) {
     std::vector<platform::SceneDefinition> scenes;
-    // They create no objects; they hold the game scene's index where the services expect it.
-    scenes.push_back({"01_Consent", [] {}});
-    scenes.push_back({"02_Loading", [] {}});
-    scenes.push_back({kGameSceneName, [&db] { BuildMainScene(db); }});
+    scenes.push_back({kConsentSceneName, [&db] { BuildConsentScene(db); }});
+    scenes.push_back({kLoadingSceneName, [&db] { BuildLoadingScene(db); }});
+    scenes.push_back({kGameSceneName, [&db] { BuildMainScene(db); }, kGameSceneLoadSeconds});
     platform::SceneManager::SetBuildList(std::move(scenes));
+}
+
+void StartGame(AssetDatabase& db, int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= platform::SceneManager::sceneCountInBuildSettings()) {
+        platform::Log::Error("StartGame: no scene at build index " + std::to_string(buildIndex) +
+                             "; starting at " + kConsentSceneName);
+        buildIndex = kConsentSceneBuildIndex;
+    }
+    if (buildIndex > kConsentSceneBuildIndex) {
+        MakeServices(db);
+    }
+    if (buildIndex > kLoadingSceneBuildIndex) {
+        MakeLoadingServices(db, SkinsOrderLifetime::Persistent);
+    }
+    platform::SceneManager::LoadScene(buildIndex);
 }
 
 void LoadGameScene() {

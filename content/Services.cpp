@@ -10,7 +10,6 @@
 #include "content/services/Connectivity.h"
 #include "content/services/FairPlay.h"
 #include "content/services/Purchases.h"
-#include "content/services/RemoteConfig.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
@@ -40,6 +39,10 @@ GameObject& MakePersistent(std::string name, const std::function<void(GameObject
 }  // namespace
 
 void MakeServices(AssetDatabase& db) {
+    if (db.startup.servicesMade) {
+        return;
+    }
+    db.startup.servicesMade = true;
     // The session made the dispatcher before any SDK started; this makes one only when none lives.
     vora::MainThreadDispatcher::Create();
 
@@ -75,10 +78,6 @@ void MakeServices(AssetDatabase& db) {
 
     // Purchases: the handler, then the store's catalogue fetch.
     MakePurchases(db);
-    // Remote configuration last: it reads the install ID and the first-run flag.
-    MakeRemoteConfig(db, db.services.remote,
-                     {[] { return std::string(cv::CV_IDGenerator::CV_ID.get()); },
-                      [] { return cv::CV_IDGenerator::FirstSession; }, [] { return cv::Main::ISINCENT; }});
 }
 
 }  // namespace content

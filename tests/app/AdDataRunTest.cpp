@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "content/mediation/MediationAssets.h"
 #include "mediation/AdDataManager.h"
@@ -53,6 +54,7 @@ protected:
         platform::Log::AddSink(sink_);
         platform::ResetRegistry::ResetAll();
         options_.headless = true;
+        options_.startScene = content::kGameSceneBuildIndex;
         options_.seed = 5;
         options_.dataDir = scratch_.path().string();
     }
@@ -136,6 +138,7 @@ protected:
         platform::test::ScratchFolder probeData{"slicefit_addata_probe_"};
         app::Options probe;
         probe.headless = true;
+        probe.startScene = content::kGameSceneBuildIndex;
         probe.dataDir = probeData.path().string();
         platform::Log::SetStderrEnabled(false);
         {
@@ -147,8 +150,10 @@ protected:
             const auto slot = screen(session.assets().game.PositionsPieces[0]);
             const auto container = screen(content::BoardLayout()[4].position);
             std::ostringstream taps;
-            taps << "1.0 " << slot.x << " " << slot.y << "\n1.4 " << container.x << " " << container.y
-                 << "\n";
+            // Past the program's start-up scenes.
+            const double at = platform::test::kStartupSeconds + 1.0;
+            taps << at << " " << slot.x << " " << slot.y << "\n"
+                 << at + 0.4 << " " << container.x << " " << container.y << "\n";
             taps_ = taps.str();
             session.Quit();
         }
@@ -166,12 +171,16 @@ protected:
         if (adData) {
             std::ofstream(data / "adData.dat", std::ios::binary) << *adData;
         }
+        // The remote values, which start the mediation and save the record, come after the run: the
+        // run sees the record as the start-up read it.
+        std::ofstream(dir / "settings.json") << R"({"sdk.firebase": {"latency": {"min": 60, "max": 60}}})";
         const std::string command =
             "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
             Quote(SLICEFIT_BINARY) +
-            " --headless --seconds 2.5 --seed 11 --utc-start 2026-01-02T03:04:05Z --taps " +
-            Quote((dir / "play.taps").string()) + " --data-dir " + Quote(data.string()) + " --screenshot " +
-            Quote((dir / "shot.png").string()) + " >/dev/null 2>" + Quote((dir / "err.txt").string());
+            " --headless --seconds 10.5 --seed 11 --utc-start 2026-01-02T03:04:05Z --settings " +
+            Quote((dir / "settings.json").string()) + " --taps " + Quote((dir / "play.taps").string()) +
+            " --data-dir " + Quote(data.string()) + " --screenshot " + Quote((dir / "shot.png").string()) +
+            " >/dev/null 2>" + Quote((dir / "err.txt").string());
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -12,6 +12,7 @@
 #include "app/App.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "game/pieces/SO_PieceManager.h"
 #include "platform/core/ResetRegistry.h"
 #include "platform/frontend/SdkCards.h"
@@ -53,6 +54,7 @@ protected:
         platform::Log::SetStderrEnabled(false);
         platform::ResetRegistry::ResetAll();
         options_.headless = true;
+        options_.startScene = content::kGameSceneBuildIndex;
         options_.seed = 5;
         options_.dataDir = scratch_.path().string();
         options_.logLevel = platform::LogSeverity::Error;

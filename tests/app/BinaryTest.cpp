@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "game/score/SO_ScoreManager.h"
 #include "platform/core/ResetRegistry.h"
@@ -126,7 +127,7 @@ TEST_F(Binary, HeadlessScreenshotIsAPngOfTheScene) {
     ASSERT_TRUE(image.has_value()) << why;
     EXPECT_EQ(image->width, 540);
     EXPECT_EQ(image->height, 960);
-    // Not blank: the background and the board's colours.
+    // Not blank: a second in, the start-up screen's background and its texts.
     std::vector<uint32_t> colours;
     for (size_t i = 0; i + 3 < image->pixels.size() && colours.size() < 8; i += 4 * 97) {
         const uint32_t c =
@@ -188,6 +189,7 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     {
         app::Options probe;
         probe.headless = true;
+        probe.startScene = content::kGameSceneBuildIndex;
         probe.dataDir = Path("probe-data");
         platform::test::StoreTutorialsDone(probe.dataDir);
         platform::Log::SetStderrEnabled(false);
@@ -217,15 +219,14 @@ TEST_F(Binary, ScriptedLevelMatchesTheSameLevelInProcess) {
     const std::pair<double, platform::Vector2> plan[] = {
         {1.0, slot[0]}, {1.4, container[4]}, {2.4, slot[1]}, {2.8, container[5]}};
     for (const auto& [time, p] : plan) {
-        taps << time << " " << p.x << " " << p.y << "\n";
+        taps << time + platform::test::kStartupSeconds << " " << p.x << " " << p.y << "\n";
     }
     std::ofstream(Path("play.taps")) << taps.str();
     platform::test::StoreTutorialsDone(DataDir());
     platform::test::StoreTutorialsDone(Path("inprocess-data"));
     const std::vector<std::string> args = {
-        "--headless",      "--seconds",       "4",          "--seed",  "11",
-        "--taps",          Path("play.taps"), "--data-dir", DataDir(), "--screenshot",
-        Path("binary.png")};
+        "--headless", "--seconds", "12",           "--seed",          "11", "--taps", Path("play.taps"),
+        "--data-dir", DataDir(),   "--screenshot", Path("binary.png")};
     const auto run = Run(args);
     ASSERT_EQ(run.status, 0) << run.err;
 

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "game/board/ContainerSlices.h"
 #include "game/score/SO_ScoreManager.h"
@@ -81,6 +82,7 @@ protected:
         platform::test::ScratchFolder probeData("slicefit_perks_probe_");
         app::Options probe;
         probe.headless = true;
+        probe.startScene = content::kGameSceneBuildIndex;
         probe.dataDir = probeData.path().string();
         platform::test::StoreTutorialsDone(probe.dataDir);
         platform::Log::SetStderrEnabled(false);
@@ -117,20 +119,23 @@ protected:
 
     // A tap file: slot 0 into the empty container 4 (always fits), and, when asked, the undo
     // button once the move has played out.
-    std::string WriteTaps(const std::string& name, bool undo) const {
+    // `later`: seconds the taps come later (the program's start-up scenes come first).
+    std::string WriteTaps(const std::string& name, bool undo, double later = 0.0) const {
         std::ofstream out(Path(name));
-        out << "1.0 " << slots_[0].x << " " << slots_[0].y << "\n";
-        out << "1.4 " << containers_[0].x << " " << containers_[0].y << "\n";
+        out << 1.0 + later << " " << slots_[0].x << " " << slots_[0].y << "\n";
+        out << 1.4 + later << " " << containers_[0].x << " " << containers_[0].y << "\n";
         if (undo) {
-            out << "2.6 " << kUndo.x << " " << kUndo.y << "\n";
+            out << 2.6 + later << " " << kUndo.x << " " << kUndo.y << "\n";
         }
         return Path(name);
     }
 
     std::vector<std::string> Args(const std::string& taps, const std::string& dataDir,
-                                  const std::string& shot) const {
-        return {"--headless", "--seconds",  "4",     "--seed",       "11", "--taps",
-                taps,         "--data-dir", dataDir, "--screenshot", shot};
+                                  const std::string& shot, double later = 0.0) const {
+        return {"--headless",   "--seconds",  std::to_string(4.0 + later),
+                "--seed",       "11",         "--taps",
+                taps,           "--data-dir", dataDir,
+                "--screenshot", shot};
     }
 
     static inline std::vector<platform::Vector2> slots_, containers_;
@@ -147,7 +152,8 @@ TEST_F(PerksRun, AnUndoByTapRestoresBoardPiecesBarAndScore) {
     const auto parsed =
         app::ParseCommandLine(Args(WriteTaps("undo.taps", true), dataDir, Path("unused.png")));
     ASSERT_TRUE(parsed.ok()) << parsed.error;
-    const app::Options options = parsed.options;
+    app::Options options = parsed.options;
+    options.startScene = content::kGameSceneBuildIndex;
 
     app::Session session(options);
     ASSERT_TRUE(WaitingForATouch(session));
@@ -222,20 +228,21 @@ std::optional<int> SummaryScore(const std::string& out, std::string* state) {
 // The program, headless: the move alone ends with its score; the move and the undo end with the
 // score of before the move, and the perk row is on the screenshot.
 TEST_F(PerksRun, TheProgramUndoesAMoveByTapAndShowsThePerkRow) {
+    constexpr double kLater = platform::test::kStartupSeconds;
     ASSERT_EQ(slots_.size(), 2u);
     platform::test::StoreTutorialsDone(Path("move-data"));
     platform::test::StoreTutorialsDone(Path("undo-data"));
 
-    const RunResult move =
-        RunBinary(Args(WriteTaps("move.taps", false), Path("move-data"), Path("move.png")), dir_);
+    const RunResult move = RunBinary(
+        Args(WriteTaps("move.taps", false, kLater), Path("move-data"), Path("move.png"), kLater), dir_);
     ASSERT_EQ(move.status, 0) << move.err;
     std::string state;
     const auto moved = SummaryScore(move.out, &state);
     ASSERT_TRUE(moved.has_value()) << move.out;
     ASSERT_GT(*moved, 0) << "the taps placed no piece";
 
-    const RunResult undo =
-        RunBinary(Args(WriteTaps("undo.taps", true), Path("undo-data"), Path("undo.png")), dir_);
+    const RunResult undo = RunBinary(
+        Args(WriteTaps("undo.taps", true, kLater), Path("undo-data"), Path("undo.png"), kLater), dir_);
     ASSERT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(undo.err.find("error"), std::string::npos) << undo.err;
     const auto undone = SummaryScore(undo.out, &state);
@@ -279,6 +286,7 @@ TEST_F(PerksRun, MousePressesAtTheButtonCentresReachEachPerk) {
     ASSERT_EQ(slots_.size(), 2u);
     app::Options options;
     options.headless = true;
+    options.startScene = content::kGameSceneBuildIndex;
     options.seed = 11;
     options.dataDir = Path("data");
     platform::test::StoreTutorialsDone(options.dataDir);

@@ -13,6 +13,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override {
         platform::Log::SetStderrEnabled(false);
         options_.headless = true;
+        options_.startScene = content::kGameSceneBuildIndex;
         options_.seed = 9;
         options_.dataDir = scratch_.Path("data");
         fs::create_directories(options_.dataDir);
@@ -164,6 +166,7 @@ protected:
         platform::test::ScratchFolder probeData("slicefit_probe_");
         app::Options probe;
         probe.headless = true;
+        probe.startScene = content::kGameSceneBuildIndex;
         probe.dataDir = probeData.path().string();
         platform::Log::SetStderrEnabled(false);
         {
@@ -189,8 +192,10 @@ protected:
 
     void SetUp() override {
         dir_ = scratch_.path();
-        std::ofstream(dir_ / "play.taps") << "1.0 " << slot_.x << " " << slot_.y << "\n"
-                                          << "1.4 " << container_.x << " " << container_.y << "\n";
+        // A first run: past the consent screen, the terms and the loading bar.
+        const double at = platform::test::kFirstRunStartupSeconds + 1.0;
+        std::ofstream(dir_ / "play.taps") << at << " " << slot_.x << " " << slot_.y << "\n"
+                                          << at + 0.4 << " " << container_.x << " " << container_.y << "\n";
     }
 
     std::string DataDir() const { return (dir_ / "data").string(); }
@@ -199,7 +204,8 @@ protected:
         std::string command =
             "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
             Quote(SLICEFIT_BINARY);
-        for (const std::string& a : {std::string("--headless"), std::string("--seconds"), std::string("3"),
+        for (const std::string& a : {std::string("--headless"), std::string("--seconds"),
+                                     std::to_string(platform::test::kFirstRunStartupSeconds + 3.0),
                                      std::string("--seed"), std::string("11"), std::string("--taps"),
                                      (dir_ / "play.taps").string(), std::string("--data-dir"), DataDir(),
                                      std::string("--screenshot"), (dir_ / "shot.png").string()}) {

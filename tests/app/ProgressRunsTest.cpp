@@ -16,6 +16,7 @@
 #include "content/game/BoardLayout.h"
 #include "game/board/ContainerSlices.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/frontend/MeshShapes.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -35,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kSeed = 21;
+// Seconds within which a run's first level waits for a touch, past the start-up scenes.
+constexpr double kReady = platform::test::kStartupSeconds + 5.0;
 constexpr platform::Vector2 kContinue{270.0f, 280.0f};
 constexpr platform::Vector2 kClaim{270.0f, 380.0f};
 
@@ -55,7 +58,8 @@ bool Active(const platform::Ref<platform::GameObject>& object) {
     return object.get() != nullptr && object->activeInHierarchy();
 }
 
-// A new process's view of a data folder: the preference files read afresh.
+// A new process's view of a data folder: the preference files read afresh. It starts as the program
+// does, so that the taps recorded in-process replay in the program at the same times.
 app::Options OptionsFor(const std::string& dataDir) {
     app::Options options;
     options.headless = true;
@@ -109,11 +113,14 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
         Reload();
         ASSERT_TRUE(StepUntil(
             session, [&] { return session.assets().game.gameplayMachine.CurrentState() == "WAIT_TOUCH"; },
-            5.0));
+            kReady));
         session.assets().meta.OnCouponAdded.Raise(10);
         session.Step(session.FrameDelta());
         session.Quit();
     }
+    // The next session starts from what a new process has (remote configuration applies its values
+    // once per process).
+    platform::ResetRegistry::ResetAll();
     platform::Application::Reset();
     fs::copy(data, Path("copy"), fs::copy_options::recursive);
 
@@ -128,7 +135,7 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
         auto& meta = session.assets().meta;
         const auto state = [&]() -> const std::string& { return game.gameplayMachine.CurrentState(); };
         ASSERT_TRUE(StepUntil(
-            session, [&] { return state() == "WAIT_TOUCH"; }, 5.0));
+            session, [&] { return state() == "WAIT_TOUCH"; }, kReady));
         ASSERT_EQ(game.CurrentLevel.Value(), 1);
         ASSERT_EQ(static_cast<int>(meta.dataManager.coupons), 10);
         const platform::Camera* camera = platform::Camera::main();
@@ -201,6 +208,7 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
         endAt = session.elapsed() + 1.0;
         session.Quit();
     }
+    platform::ResetRegistry::ResetAll();
     platform::Application::Reset();
     std::ofstream(Path("play.taps")) << taps.str();
 
@@ -219,11 +227,12 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
     // Run 2 on the same folder: its first tap reports the start of level 4.
     fs::remove(fs::path(data) / "sdk_events.jsonl");
     fs::remove(fs::path(data) / "sdk_events.1.jsonl");
-    std::ofstream(Path("first.taps")) << "1.0 " << slot0.x << " " << slot0.y << "\n";
-    ASSERT_EQ(RunBinary({"--headless", "--seed", std::to_string(kSeed), "--taps", Path("first.taps"),
-                         "--seconds", "2", "--data-dir", data, "--screenshot", Path("run2.png")},
-                        &out, &err),
-              0)
+    std::ofstream(Path("first.taps")) << kReady - 4.0 << " " << slot0.x << " " << slot0.y << "\n";
+    ASSERT_EQ(
+        RunBinary({"--headless", "--seed", std::to_string(kSeed), "--taps", Path("first.taps"), "--seconds",
+                   std::to_string(kReady - 3.0), "--data-dir", data, "--screenshot", Path("run2.png")},
+                  &out, &err),
+        0)
         << err;
     EXPECT_EQ(out.rfind("level 4 ", 0), 0u) << out;
     // Its pieces are drawn in the claimed skin's palette, not in the default one.
@@ -264,10 +273,12 @@ TEST_F(ProgressRuns, WhatOneRunWonIsWhereTheNextStarts) {
     EXPECT_TRUE(started) << "no start of level 4 in the event log";
 
     // What the folder holds, as a third run reads it.
+    platform::ResetRegistry::ResetAll();
     app::Session session(OptionsFor(data));
     Reload();
     ASSERT_TRUE(StepUntil(
-        session, [&] { return session.assets().game.gameplayMachine.CurrentState() == "WAIT_TOUCH"; }, 5.0));
+        session, [&] { return session.assets().game.gameplayMachine.CurrentState() == "WAIT_TOUCH"; },
+        kReady));
     EXPECT_EQ(session.assets().game.CurrentLevel.Value(), 4);
     EXPECT_EQ(static_cast<int>(session.assets().meta.dataManager.coupons), 9);
     EXPECT_TRUE(session.assets().meta.currentCollectionSkins.Contains(0));

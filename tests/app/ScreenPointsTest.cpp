@@ -9,6 +9,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -42,6 +43,7 @@ PointTable LivePoints() {
     const platform::test::ScratchFolder scratch("slicefit_points_");
     app::Options options;
     options.headless = true;
+    options.startScene = content::kGameSceneBuildIndex;
     options.seed = 1;
     options.dataDir = scratch.Path("data");
     platform::Log::SetStderrEnabled(false);

@@ -10,6 +10,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "game/board/ContainerSlices.h"
 #include "game/board/Slice.h"
 #include "platform/core/GameObject.h"
@@ -42,6 +43,7 @@ protected:
         dir_ = pattern;
         app::Options options;
         options.headless = true;
+        options.startScene = content::kGameSceneBuildIndex;
         options.seed = 5;
         options.dataDir = dir_;
         platform::test::StoreTutorialsDone(dir_);

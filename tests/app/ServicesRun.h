@@ -13,6 +13,7 @@
 
 #include "app/Session.h"
 #include "content/AssetDatabase.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "content/meta/StoreBuilder.h"
 #include "game/board/ContainerSlices.h"
@@ -204,6 +205,7 @@ protected:
         platform::Log::SetStderrEnabled(false);
         platform::ResetRegistry::ResetAll();
         options_.headless = true;
+        options_.startScene = content::kGameSceneBuildIndex;
         options_.seed = 7;
         options_.dataDir = scratch_.Path("data");
         options_.logLevel = platform::LogSeverity::Error;

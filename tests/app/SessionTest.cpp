@@ -7,6 +7,7 @@
 
 #include "app/Session.h"
 #include "app/TapScript.h"
+#include "content/Game.h"
 #include "content/game/BoardLayout.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -41,6 +42,7 @@ protected:
         platform::Log::SetStderrEnabled(false);
         dir_ = scratch_.path();
         options_.headless = true;
+        options_.startScene = content::kGameSceneBuildIndex;
         options_.seed = 7;
         options_.dataDir = dir_.string();
     }

@@ -7,6 +7,15 @@
 
 namespace platform::test {
 
+// Seconds of run time a headless run of the program spends, at most, before its first level waits for
+// a touch, on a data folder past the consent and terms (StoreTutorialsDone): the consent screen, the
+// loading bar's 5.5 s and the level's start. Taps written for a session that starts at the game scene
+// come this much later in a tap file for the program.
+inline constexpr double kStartupSeconds = 8.0;
+// The same on a fresh data folder, whose first run also waits before it asks for consent and shows the
+// terms card until it answers itself.
+inline constexpr double kFirstRunStartupSeconds = 12.0;
+
 // The whole content of a file (empty when it cannot be read), for tests that look at what the
 // program wrote.
 inline std::string Slurp(const std::filesystem::path& path) {
