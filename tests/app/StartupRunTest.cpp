@@ -20,14 +20,6 @@
 #include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 
-// The consent components answer the terms card and write the marker; until they are in, the start-up
-// screen only waits for its time and these runs check the scenes alone.
-#if __has_include("services/CV_TermsAndConditionPopupManager.h")
-#define SLICEFIT_HAS_TERMS_FLOW 1
-#else
-#define SLICEFIT_HAS_TERMS_FLOW 0
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,21 +100,17 @@ TEST_F(StartupRun, AFirstRunReachesTheGameThroughTheCardsAndASecondOneDoesNotWai
               5.5 + 0.5);
     const auto afterFirst = LoggedEvents(dataDir_);
     EXPECT_EQ(CountLogged(afterFirst, "firebase", "FetchAsync"), 1u);
-#if SLICEFIT_HAS_TERMS_FLOW
     EXPECT_EQ(CountLogged(afterFirst, "android", "showPopup"), 1u);
     EXPECT_EQ(CountLogged(afterFirst, "android", "OnDialogClosed"), 1u);
     EXPECT_NE(platform::test::Slurp(fs::path(dataDir_) / "playerprefs.json").find(kMarker),
               std::string::npos);
-#endif
 
     const auto second = RunOnce();
     ASSERT_EQ(second.size(), 3u);
     EXPECT_EQ(second[2].first, content::kGameSceneName);
-#if SLICEFIT_HAS_TERMS_FLOW
     EXPECT_LT(EnteredAt(second, content::kLoadingSceneName), content::kDelayToShowConsentPopup)
         << "the second run waited";
     EXPECT_EQ(CountLogged(LoggedEvents(dataDir_), "android", "showPopup"), 1u) << "the terms came again";
-#endif
 }
 
 #ifdef SLICEFIT_BINARY
@@ -148,11 +136,9 @@ TEST_F(StartupRun, TheProgramOnAFreshFolderEndsInTheGameScene) {
     EXPECT_EQ(summary.rfind("level 1 score 0/100 state ", 0), 0u) << summary;
     const auto events = LoggedEvents(dataDir_);
     EXPECT_EQ(CountLogged(events, "firebase", "ActivateAsync"), 1u);
-#if SLICEFIT_HAS_TERMS_FLOW
     EXPECT_EQ(CountLogged(events, "android", "OnDialogClosed"), 1u);
     EXPECT_NE(platform::test::Slurp(fs::path(dataDir_) / "playerprefs.json").find(kMarker),
               std::string::npos);
-#endif
 }
 
 #endif

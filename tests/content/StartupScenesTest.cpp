@@ -28,6 +28,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/CV_Fairplay.h"
 #include "services/CV_FirebaseInit.h"
 #include "services/CV_IDGenerator.h"
 #include "services/CV_Logs.h"
@@ -362,6 +363,10 @@ TEST_F(StartupScenes, RemoteCompletionStartsTheAdsThenOrdersTheSkinsThenStopsThe
     EXPECT_NE(probe->seen[1].text.find("STOP PROGRESS BAR"), std::string::npos);
     EXPECT_TRUE(probe->seen[1].skinsOrdered) << "the bar stopped before the skins order";
     EXPECT_EQ(SceneManager::ActiveScene().name, kGameSceneName);
+    // The fair-play gate's start, asked between the ads' start and the skins order, comes through the
+    // dispatcher: the gate stands over the game scene.
+    EXPECT_TRUE(log().Contains("FairPlay: INITIALIZE"));
+    EXPECT_TRUE(cv::CV_Fairplay::instance.get() != nullptr);
 }
 
 // The game scene takes its load time: activation asked at 40 % waits, saying so with a whole number,
