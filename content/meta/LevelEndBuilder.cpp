@@ -141,7 +141,8 @@ void AddTitle(GameObject& body, platform::Canvas& canvas, const char* text) {
     // second.
     placer.delayAnim = 0.01f;
     placer.durationAnimationAppear = 0.4f;
-    placer.UpdateText();
+    // No UpdateText here: the letters lie under the canvas, outside the hidden screen, and would
+    // show over the board from the start. The placer lays them out each time the screen shows.
 }
 
 void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas, GameObject& hud) {

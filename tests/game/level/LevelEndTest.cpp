@@ -13,6 +13,8 @@
 #include "platform/storage/SecurePrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 #include "tests/game/level/LevelFixture.h"
 
 namespace game::test {
@@ -63,6 +65,20 @@ protected:
         ASSERT_EQ(static_cast<int>(meta().dataManager.coupons), amount);
     }
     std::string Percent() { return end().percComplation ? end().percComplation->text() : "<none>"; }
+    // The end screens' title letters that are drawn, in drawing order.
+    static std::string DrawnLetters() {
+        std::string drawn;
+        for (const platform::UiElement& element : platform::UI::DrawList()) {
+            if (element.gameObject->name() == "Letter") {
+                drawn += element.gameObject->transform()
+                             .GetChild(0)
+                             .gameObject()
+                             .GetComponent<platform::Text>()
+                             ->text();
+            }
+        }
+        return drawn;
+    }
     double shownAt = 0.0;
 };
 
@@ -75,6 +91,9 @@ TEST_F(LevelEnd, TheFirstLevelStartsWithBothScreensHiddenAndTheFlagDown) {
     EXPECT_NE(end().skin_step3.get(), nullptr);
     ASSERT_FALSE(end().newSkinUIObjects.empty());
     EXPECT_FALSE(Active(end().newSkinUIObjects.front()));
+    // The titles' letters lie under the screens' canvas, beside the hidden screens: none is drawn
+    // before a level ends.
+    EXPECT_EQ(DrawnLetters(), "");
 }
 
 class LevelEndThird : public LevelEnd {
@@ -172,6 +191,7 @@ TEST_F(LevelEndFourth, AWinRunsThePercentageAndContinueStartsTheNextLevel) {
     EXPECT_FALSE(Active(end().buttonWinContinue));
     Advance(2.05);
     EXPECT_EQ(Percent(), "33%");
+    EXPECT_EQ(DrawnLetters(), "LEVEL COMPLETE!");
     EXPECT_NEAR(end().progressPreviewImage->fillAmount(), 0.33f, 0.001f);
     EXPECT_TRUE(Active(end().buttonWinContinue));
     EXPECT_FALSE(Active(end().buttonClaim));
