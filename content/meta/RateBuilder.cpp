@@ -36,6 +36,7 @@ const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kInkColor{0.25f, 0.29f, 0.37f, 1.0f};
 const Color kRateColor{0.18f, 0.68f, 0.38f, 1.0f};
 const Color kSkipColor{0.60f, 0.64f, 0.70f, 1.0f};
+constexpr float kButtonFontSize = 28.0f;
 constexpr int kStars = 5;
 constexpr float kStarSize = 64.0f;
 constexpr float kStarSpacing = 80.0f;
@@ -56,21 +57,6 @@ public:
 private:
     platform::Subscription subscription_;
 };
-
-GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& caption, Vector2 size,
-                          Vector2 position, Color color) {
-    GameObject& button = GameObject::Create(name, &parent.transform());
-    AddRect(button, kMiddle, kMiddle, size, position);
-    button.AddComponent<platform::Image>().SetColor(color);
-    button.AddComponent<platform::Button>();
-    GameObject& label = GameObject::Create("Label", &button.transform());
-    AddRect(label, Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f}, Vector2{}, Vector2{});
-    auto& t = label.AddComponent<platform::Text>(caption);
-    t.SetFontSize(28.0f);
-    t.SetColor(Color::white());
-    t.SetRaycastTarget(false);
-    return button;
-}
 
 // Shows on activation: the backdrop fades in and the body pops in, on real time.
 void AddAppearance(GameObject& root, GameObject& body) {
@@ -134,12 +120,12 @@ game::RateManager& BuildRatePrompt(MetaAssets& meta, GameAssets& game) {
         AddLabel(star, "Glyph", "\u2605", Vector2{kStarSize, kStarSize}, Vector2{}, 40.0f, Color::white());
         manager.starsImage.emplace_back(image);
     }
-    GameObject& rateButton =
-        AddTextButton(panel, "ButtonRate", "Rate", Vector2{300.0f, 64.0f}, Vector2{0.0f, -70.0f}, kRateColor);
+    GameObject& rateButton = AddTextButton(panel, "ButtonRate", "Rate", Vector2{300.0f, 64.0f},
+                                           Vector2{0.0f, -70.0f}, kRateColor, kButtonFontSize);
     manager.rateBT = platform::Ref<platform::Button>(*rateButton.GetComponent<platform::Button>());
     rateButton.GetComponent<platform::Button>()->onClick.AddListener(rate, &game::RateManager::Rate);
     GameObject& skipButton = AddTextButton(panel, "ButtonNotNow", "Not now", Vector2{300.0f, 56.0f},
-                                           Vector2{0.0f, -150.0f}, kSkipColor);
+                                           Vector2{0.0f, -150.0f}, kSkipColor, kButtonFontSize);
     skipButton.GetComponent<platform::Button>()->onClick.AddListener(rate, &game::RateManager::SkipPressed);
 
     auto& stars = canvas.AddComponent<IntVariableListener>();

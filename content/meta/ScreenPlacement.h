@@ -4,6 +4,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -52,6 +54,25 @@ inline platform::Text& AddLabel(platform::GameObject& parent, const char* name, 
     t.SetColor(color);
     t.SetRaycastTarget(false);
     return t;
+}
+
+// A coloured button centred at its offset from its parent's centre, its white caption filling it.
+inline platform::GameObject& AddTextButton(platform::GameObject& parent, const std::string& name,
+                                           const std::string& caption, platform::Vector2 size,
+                                           platform::Vector2 position, platform::Color color,
+                                           float fontSize) {
+    platform::GameObject& button = platform::GameObject::Create(name, &parent.transform());
+    AddRect(button, platform::Vector2{0.5f, 0.5f}, platform::Vector2{0.5f, 0.5f}, size, position);
+    button.AddComponent<platform::Image>().SetColor(color);
+    button.AddComponent<platform::Button>();
+    platform::GameObject& label = platform::GameObject::Create("Label", &button.transform());
+    AddRect(label, platform::Vector2{0.0f, 0.0f}, platform::Vector2{1.0f, 1.0f}, platform::Vector2{},
+            platform::Vector2{});
+    auto& t = label.AddComponent<platform::Text>(caption);
+    t.SetFontSize(fontSize);
+    t.SetColor(platform::Color::white());
+    t.SetRaycastTarget(false);
+    return button;
 }
 
 }  // namespace content

@@ -34,17 +34,7 @@ const Color kIconColor{0.36f, 0.42f, 0.52f, 1.0f};
 
 // A button with a text on it.
 GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& text, Vector2 position) {
-    GameObject& button = GameObject::Create(name, &parent.transform());
-    AddRect(button, kMiddle, kMiddle, Vector2{300.0f, 56.0f}, position);
-    button.AddComponent<platform::Image>().SetColor(kButtonColor);
-    button.AddComponent<platform::Button>();
-    GameObject& label = GameObject::Create("Label", &button.transform());
-    AddRect(label, Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f}, Vector2{}, Vector2{});
-    auto& t = label.AddComponent<platform::Text>(text);
-    t.SetFontSize(26.0f);
-    t.SetColor(Color::white());
-    t.SetRaycastTarget(false);
-    return button;
+    return content::AddTextButton(parent, name, text, Vector2{300.0f, 56.0f}, position, kButtonColor, 26.0f);
 }
 
 // A switch: a round icon button (its sprite shows on or off) with its name under it.

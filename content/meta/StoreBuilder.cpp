@@ -37,22 +37,7 @@ const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kInkColor{0.25f, 0.29f, 0.37f, 1.0f};
 const Color kBuyColor{0.18f, 0.68f, 0.38f, 1.0f};
 const Color kCloseColor{0.36f, 0.42f, 0.52f, 1.0f};
-
-// A button with a caption filling it.
-GameObject& AddTextButton(GameObject& parent, const std::string& name, const std::string& caption,
-                          Vector2 size, Vector2 position, Color color) {
-    GameObject& button = GameObject::Create(name, &parent.transform());
-    AddRect(button, kMiddle, kMiddle, size, position);
-    button.AddComponent<platform::Image>().SetColor(color);
-    button.AddComponent<platform::Button>();
-    GameObject& label = GameObject::Create("Label", &button.transform());
-    AddRect(label, Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f}, Vector2{}, Vector2{});
-    auto& t = label.AddComponent<platform::Text>(caption);
-    t.SetFontSize(26.0f);
-    t.SetColor(Color::white());
-    t.SetRaycastTarget(false);
-    return button;
-}
+constexpr float kButtonFontSize = 26.0f;
 
 // Keeps one price caption in step with the store: the fetched price when the caption shows, and
 // each fetch while it is on screen.
@@ -136,8 +121,9 @@ GameObject& BuildStore(MetaAssets& meta, GameObject& hud) {
         AddLabel(row, "Amount", amount + " coupons", Vector2{220.0f, 40.0f}, Vector2{-100.0f, 0.0f}, 28.0f,
                  kInkColor)
             .SetAlignment(platform::TextAlignment::Left);
-        GameObject& button = AddTextButton(row, kStoreBuyPrefix + id, kPriceNotFetched,
-                                           Vector2{170.0f, 56.0f}, Vector2{120.0f, 0.0f}, kBuyColor);
+        GameObject& button =
+            AddTextButton(row, kStoreBuyPrefix + id, kPriceNotFetched, Vector2{170.0f, 56.0f},
+                          Vector2{120.0f, 0.0f}, kBuyColor, kButtonFontSize);
         platform::Text& caption = *button.GetComponentInChildren<platform::Text>();
         button.GetComponent<platform::Button>()->onClick.AddListener([id] { Store::InitiatePurchase(id); });
         auto& price = caption.gameObject().AddComponent<cv::IAP_PriceText>();
@@ -148,7 +134,7 @@ GameObject& BuildStore(MetaAssets& meta, GameObject& hud) {
     }
 
     GameObject& close = AddTextButton(panel, kStoreCloseName, "Close", Vector2{220.0f, 56.0f},
-                                      Vector2{0.0f, -270.0f}, kCloseColor);
+                                      Vector2{0.0f, -270.0f}, kCloseColor, kButtonFontSize);
     close.GetComponent<platform::Button>()->onClick.AddListener([screen = root.ref()] {
         if (screen) {
             screen->SetActive(false);

@@ -29,18 +29,6 @@ constexpr platform::Vector2 kTrash{270.0f, 224.0f};
 
 class ConnectivityRun : public servicesrun::ServicesRunBase {};
 
-// The centre of the first piece slot that holds a piece, screen pixels (origin bottom left).
-platform::Vector2 APiece(app::Session& session) {
-    auto& game = session.assets().game;
-    for (size_t s = 0; s < 3; ++s) {
-        if (game.consecutivePieces.list().size() > s && !game.consecutivePieces.list()[s].empty()) {
-            return servicesrun::ScreenOf(game.PositionsPieces[s]);
-        }
-    }
-    ADD_FAILURE() << "no piece in the slots";
-    return {};
-}
-
 platform::GameObject* Popup() {
     cv::InternetCheckerScreen* screen = cv::InternetCheckerScreen::Instance.get();
     return screen != nullptr ? screen->popup.get() : nullptr;
@@ -69,7 +57,7 @@ TEST_F(ConnectivityRun, ThePopupComesWithinFiveSecondsOfALostNetworkBlocksTheBoa
 
     // Taps on a piece, on a container and on a perk stop at the popup.
     const std::vector<std::string> pieces = game.consecutivePieces.list();
-    Press(session, APiece(session));
+    Press(session, servicesrun::APiece(session));
     EXPECT_EQ(game::SO_PieceManager::IndexPiecePlaced, -1) << "a piece was selected under the popup";
     Press(session, ScreenOf(content::BoardLayout()[0].position));
     Press(session, kTrash);

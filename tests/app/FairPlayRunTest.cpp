@@ -31,18 +31,6 @@ using vora::VORA_RequestStatus;
 
 class FairPlayRun : public servicesrun::ServicesRunBase {};
 
-// The centre of the first piece slot that holds a piece, screen pixels (origin bottom left).
-platform::Vector2 APiece(app::Session& session) {
-    auto& game = session.assets().game;
-    for (size_t s = 0; s < 3; ++s) {
-        if (game.consecutivePieces.list().size() > s && !game.consecutivePieces.list()[s].empty()) {
-            return servicesrun::ScreenOf(game.PositionsPieces[s]);
-        }
-    }
-    ADD_FAILURE() << "no piece in the slots";
-    return {};
-}
-
 platform::GameObject* Screen() {
     cv::CV_Fairplay* gate = cv::CV_Fairplay::instance.get();
     return gate != nullptr ? gate->fairplayUI.get() : nullptr;
@@ -118,7 +106,7 @@ TEST_F(FairPlayRun, TheThirdMissOnlineShowsTheScreenAndRetryLiftsItOnceTheBuffer
     ASSERT_LT(session.elapsed(), loaded + 15.0) << "the buffer check came before the misses";
 
     // The board under the screen hears nothing.
-    Press(session, APiece(session));
+    Press(session, servicesrun::APiece(session));
     EXPECT_EQ(game::SO_PieceManager::IndexPiecePlaced, -1);
 
     // A retry while nothing fills: after its 5 s the screen says so and stays.

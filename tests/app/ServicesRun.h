@@ -27,6 +27,7 @@
 #include "platform/sdk/store/PurchaseSheet.h"
 #include "platform/storage/Application.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/Hierarchy.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -34,6 +35,8 @@
 // player past the tutorials, stepped by hand, with the game played and the screens tapped through the
 // input layer as a player would.
 namespace servicesrun {
+
+using platform::test::Below;
 
 inline bool StepUntil(app::Session& session, const std::function<bool()>& done, double maxSeconds) {
     for (double t = 0.0; !done(); t += session.FrameDelta()) {
@@ -64,6 +67,18 @@ inline platform::Vector2 ScreenOf(platform::Vector3 world) {
     return {p.x, p.y};
 }
 
+// The centre of the first piece slot that holds a piece, screen pixels (origin bottom left).
+inline platform::Vector2 APiece(app::Session& session) {
+    auto& game = session.assets().game;
+    for (size_t s = 0; s < 3; ++s) {
+        if (game.consecutivePieces.list().size() > s && !game.consecutivePieces.list()[s].empty()) {
+            return ScreenOf(game.PositionsPieces[s]);
+        }
+    }
+    ADD_FAILURE() << "no piece in the slots";
+    return {};
+}
+
 // A UI element's centre in screen pixels (origin bottom left), as a tap names it.
 inline std::optional<platform::Vector2> CentreOf(const platform::GameObject* object) {
     const auto* rect = object ? object->GetComponent<platform::RectTransform>() : nullptr;
@@ -78,18 +93,6 @@ inline platform::Vector2 SheetButton(bool buy) {
     const platform::sdk::SdkScreenLayout layout(platform::Screen::width(), platform::Screen::height());
     const auto box = buy ? layout.buyButton() : layout.cancelButton();
     return {box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY()};
-}
-
-inline platform::GameObject* Below(platform::GameObject& object, const std::string& name) {
-    if (object.name() == name) {
-        return &object;
-    }
-    for (int i = 0; i < object.transform().childCount(); ++i) {
-        if (auto* found = Below(object.transform().GetChild(i).gameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 // A press delivered in the frame that runs next.

@@ -24,9 +24,12 @@
 #include "services/CV_Fairplay.h"
 #include "services/CanvasADS_Handler.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Hierarchy.h"
 
 namespace content {
 namespace {
+
+using platform::test::Below;
 
 using platform::GameObject;
 using platform::SecurePrefs;
@@ -71,17 +74,6 @@ protected:
     static GameObject* Still() {
         GameObject* screen = Screen();
         return screen != nullptr ? Below(*screen, kFairPlayStillName) : nullptr;
-    }
-    static GameObject* Below(GameObject& object, const std::string& name) {
-        if (object.name() == name) {
-            return &object;
-        }
-        for (int i = 0; i < object.transform().childCount(); ++i) {
-            if (GameObject* found = Below(object.transform().GetChild(i).gameObject(), name)) {
-                return found;
-            }
-        }
-        return nullptr;
     }
     static std::vector<std::string> Texts(GameObject& object) {
         std::vector<std::string> texts;

@@ -33,24 +33,15 @@
 #include "services/CV_IDGenerator.h"
 #include "services/CV_Logs.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Hierarchy.h"
 
 namespace content {
 namespace {
 
+using platform::test::Below;
+
 using platform::GameObject;
 using platform::SceneManager;
-
-GameObject* Below(GameObject& object, const std::string& name) {
-    if (object.name() == name) {
-        return &object;
-    }
-    for (int i = 0; i < object.transform().childCount(); ++i) {
-        if (GameObject* found = Below(object.transform().GetChild(i).gameObject(), name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A label's text and its centre's offset from the screen's centre, in layout pixels.
 struct Label {

@@ -23,9 +23,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Hierarchy.h"
 
 namespace content {
 namespace {
+
+using platform::test::Below;
 
 using platform::GameObject;
 using platform::LogSeverity;
@@ -82,17 +85,6 @@ protected:
             throw std::logic_error("no " + name + " in the store screen");
         }
         return *found;
-    }
-    static GameObject* Below(GameObject& object, const std::string& name) {
-        if (object.name() == name) {
-            return &object;
-        }
-        for (int i = 0; i < object.transform().childCount(); ++i) {
-            if (GameObject* found = Below(object.transform().GetChild(i).gameObject(), name)) {
-                return found;
-            }
-        }
-        return nullptr;
     }
     std::string Price(const std::string& id) {
         return Part(kStoreBuyPrefix + id).GetComponentInChildren<platform::Text>()->text();
