@@ -12,9 +12,9 @@
 namespace app {
 
 // Run length of a headless run when neither --frames nor --seconds is given: without taps, this many
-// seconds; with taps, until this long after the last one, so the last move's bursts, score count and
-// machine changes have played out.
-inline constexpr double kDefaultHeadlessSeconds = 10.0;
+// seconds (a first start reaches the game within them); with taps, until this long after the last one, so the
+// last move's bursts, score count and machine changes have played out.
+inline constexpr double kDefaultHeadlessSeconds = 20.0;
 inline constexpr double kSecondsAfterLastTap = 5.0;
 
 struct Options {

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/ResetRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/frontend/MeshShapes.h"
@@ -40,6 +41,8 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Log::SetStderrEnabled(false);
+        // Nothing of an earlier session in this process (statics, SDK state) reaches this one.
+        platform::ResetRegistry::ResetAll();
         dir_ = scratch_.path();
         options_.headless = true;
         options_.startScene = content::kGameSceneBuildIndex;
@@ -47,6 +50,7 @@ protected:
         options_.dataDir = dir_.string();
     }
     void TearDown() override {
+        platform::ResetRegistry::ResetAll();
         platform::Application::Reset();
         platform::Log::SetStderrEnabled(true);
     }
@@ -82,6 +86,9 @@ TEST_F(SessionTest, ScriptedTapsReachTheInputLayerInTheFrameTheyFallIn) {
     EXPECT_EQ(session.pendingTaps(), 0u);
 }
 
+// Frames a run-length case steps at most: past the longest run length the cases expect.
+constexpr int64_t kCap = 1000;
+
 TEST_F(SessionTest, RunLengthCountsFramesOrSecondsAtTheFrameRate) {
     struct Case {
         std::optional<int64_t> frames;
@@ -101,10 +108,10 @@ TEST_F(SessionTest, RunLengthCountsFramesOrSecondsAtTheFrameRate) {
         o.headless = c.headless;
         app::Session session(o);
         const auto length = app::RunLength::For(o);
-        while (!length.Reached(session) && session.frames() < 400) {
+        while (!length.Reached(session) && session.frames() < kCap) {
             session.Step(session.FrameDelta());
         }
-        EXPECT_EQ(session.frames(), c.expectedFrames < 0 ? 400 : c.expectedFrames)
+        EXPECT_EQ(session.frames(), c.expectedFrames < 0 ? kCap : c.expectedFrames)
             << (c.frames ? "frames " : "seconds ") << (c.frames ? *c.frames : c.seconds.value_or(-1));
     }
 }
@@ -135,10 +142,10 @@ TEST_F(SessionTest, WithTapsAHeadlessRunEndsFiveSecondsAfterTheLastTap) {
         o.headless = c.headless;
         app::Session session(o);
         const auto length = app::RunLength::For(o);
-        while (!length.Reached(session) && session.frames() < 400) {
+        while (!length.Reached(session) && session.frames() < kCap) {
             session.Step(session.FrameDelta());
         }
-        EXPECT_EQ(session.frames(), c.expectedFrames < 0 ? 400 : c.expectedFrames)
+        EXPECT_EQ(session.frames(), c.expectedFrames < 0 ? kCap : c.expectedFrames)
             << (c.headless ? "headless" : "window") << " frames " << c.frames.value_or(-1) << " seconds "
             << c.seconds.value_or(-1);
         const size_t due = session.elapsed() >= 2.5 - 1e-9 ? 2u : session.elapsed() >= 1.0 - 1e-9 ? 1u : 0u;
