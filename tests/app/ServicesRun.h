@@ -95,6 +95,30 @@ inline platform::Vector2 SheetButton(bool buy) {
     return {box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY()};
 }
 
+// A button of an SDK prompt (the terms, consent and review cards) by its label, in screen pixels
+// (origin bottom left); none when the prompt has no such button.
+inline std::optional<platform::Vector2> PromptButton(const platform::sdk::SdkPrompt& prompt,
+                                                     std::string_view label) {
+    const auto& labels = prompt.buttons();
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i] == label) {
+            const platform::sdk::SdkScreenLayout layout(platform::Screen::width(),
+                                                        platform::Screen::height());
+            const auto box = layout.buttons(static_cast<int>(labels.size()))[i];
+            return platform::Vector2{box.centreX(),
+                                     static_cast<float>(platform::Screen::height()) - box.centreY()};
+        }
+    }
+    return std::nullopt;
+}
+
+// The full-screen ad card's close button, in screen pixels (origin bottom left).
+inline platform::Vector2 CardCloseButton() {
+    const platform::sdk::SdkScreenLayout layout(platform::Screen::width(), platform::Screen::height());
+    const auto box = layout.closeButton();
+    return {box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY()};
+}
+
 // A press delivered in the frame that runs next.
 inline void Press(app::Session& session, platform::Vector2 at) {
     session.Press(at.x, at.y, /*touch=*/false);
