@@ -205,7 +205,6 @@ protected:
                                                  {"VORA_interstitial_sdks", "max,levelplay"},
                                                  {"VORA_banner_sdk", "max"},
                                                  {"LevelAdsActivation", 1},
-
                                                  {"VORA_interstitial_cooldown", 5},
                                                  {"skinsOrder", ReversedSkinsOrder()}}}}}}}};
     }
