@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,14 +75,30 @@ bool AdsRunning() {
     return !platform::sdk::OnScreenAds::Banners().empty();
 }
 
-// The trash and hammer introductions wait for a tap on a perk button, which the scripted player
-// does not give; a player who has seen them plays on. The first level's guided steps stay: the
-// player's taps go through them.
-bool StorePerkTutorialsSeen(const fs::path& dataDir) {
+// The trash and hammer introductions wait for a tap on a perk button, and the rating prompt at the
+// second level for a tap on its own buttons, none of which the scripted player gives; a player who
+// has seen them plays on. The first level's guided steps stay: the player's taps go through them.
+bool StorePromptsSeen(const fs::path& dataDir) {
     std::ofstream out(dataDir / "playerprefs.json");
     out << R"({"tutorialTrash": {"type": "int", "value": "1"},)"
-        << R"( "tutorialHammer": {"type": "int", "value": "1"}})" << '\n';
+        << R"( "tutorialHammer": {"type": "int", "value": "1"},)"
+        << R"( "showedRate": {"type": "int", "value": "1"}})" << '\n';
     return static_cast<bool>(out);
+}
+
+// The server's values: the simulation's own (they are replaced whole), with interstitials from the
+// first level on (the built-in gate is the third), so that the mediation runs whole, both buffers
+// filled, from the first level.
+nlohmann::json ServerValues() {
+    return {{"sdk.firebase",
+             {{"remoteConfig",
+               {{"serverValues",
+                 {{"VORA_sdks", "max,levelplay"},
+                  {"VORA_rv_sdks", "max,levelplay"},
+                  {"VORA_interstitial_sdks", "max,levelplay"},
+                  {"VORA_banner_sdk", "max"},
+                  {"VORA_interstitial_cooldown", 30},
+                  {"LevelAdsActivation", 1}}}}}}}};
 }
 
 // A headless session over a scratch data folder, with the log kept off stderr, and a player that
@@ -102,7 +119,7 @@ public:
             return;
         }
         dir_ = pattern;
-        if (!StorePerkTutorialsSeen(dir_)) {
+        if (!StorePromptsSeen(dir_)) {
             return;
         }
         app::Options options;
@@ -111,6 +128,7 @@ public:
         options.seed = 12345;
         options.dataDir = dir_;
         options.logLevel = platform::LogSeverity::Error;
+        options.settings = ServerValues();
         session_ = std::make_unique<app::Session>(options);
         for (int i = 0; i < settleFrames; ++i) {
             Frame();
