@@ -257,8 +257,9 @@ TEST_F(PlayerDataBinary, TheScreenshotShowsTheCouponCounterAndTheLevelLabels) {
     EXPECT_GT(Count(run.shot, rects_[3], light), 10);
 }
 
-// A preference file that cannot be read costs the player that file's values and nothing else: the
-// run plays as a clean one, says so in one warning, and keeps the file aside.
+// A preference file (or the consent SDK's file) that cannot be read costs the player that file's
+// values and nothing else: the run plays as a clean one, says so in one warning, and keeps the file
+// aside.
 TEST_F(PlayerDataBinary, ADamagedPreferenceFileIsSetAsideAndPlayGoesOn) {
     const Result clean = Run();
     ASSERT_EQ(clean.status, 0) << clean.err;
@@ -283,7 +284,7 @@ TEST_F(PlayerDataBinary, ADamagedPreferenceFileIsSetAsideAndPlayGoesOn) {
         std::string bytes;
     } damages[] = {{"empty", ""}, {"truncated", whole.substr(0, whole.size() / 2)}, {"random", noise}};
 
-    for (const char* file : {"playerprefs.json", "secureprefs.json"}) {
+    for (const char* file : {"playerprefs.json", "secureprefs.json", "ump_consent.json"}) {
         for (const auto& damage : damages) {
             SCOPED_TRACE(std::string(file) + " " + damage.name);
             fs::remove_all(DataDir());

@@ -192,7 +192,10 @@ void UmpSdk::Update(ConsentCallback done) {
     const bool repeat = AnswersTwice(outcome);
     Later(latency, [this, geography, error, repeat, done = std::move(done)] {
         if (!error) {
-            const bool obtained = geography == Geography::Eea && LoadObtained();
+            // The stored consent is read wherever the player seems to be, so a damaged file is found
+            // at the first update of any launch; only the consent regime uses what it says.
+            const bool stored = LoadObtained();
+            const bool obtained = geography == Geography::Eea && stored;
             std::lock_guard lock(mutex_);
             updated_ = true;
             switch (geography) {

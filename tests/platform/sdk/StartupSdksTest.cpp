@@ -214,19 +214,23 @@ TEST_F(StartupSdksTest, ATapOnTheFormComesBeforeItsOwnAnswerAndCountsOnce) {
 }
 
 TEST_F(StartupSdksTest, ADamagedConsentFileIsSetAsideWithOneWarningAndTheFormShowsAgain) {
-    SetGeography("eea");
-    for (const std::string text : {"", R"({"consent": "Obtai)", "\x01\xfe random", R"({"consent": 1})"}) {
-        SCOPED_TRACE(text);
-        Relaunch();
-        log().Clear();
-        ASSERT_TRUE(Files::WriteAtomic(ConsentFile(), text));
-        bool shown = false;
-        EXPECT_EQ(UpdateAndForm(&shown), std::nullopt);
-        EXPECT_TRUE(shown);
-        EXPECT_EQ(log().Count(LogSeverity::Warning), 1u);
-        EXPECT_TRUE(log().Contains(LogSeverity::Warning, ConsentInformation::kFileName));
-        EXPECT_EQ(Files::Read(ConsentFile() + ".damaged"), text);
-        EXPECT_TRUE(Files::Exists(ConsentFile()));  // the answer wrote a sound one
+    for (const std::string geography : {"eea", "other", "unknown"}) {
+        for (const std::string text : {"", R"({"consent": "Obtai)", "\x01\xfe random", R"({"consent": 1})"}) {
+            SCOPED_TRACE(geography + " " + text);
+            Relaunch();
+            SetGeography(geography);
+            log().Clear();
+            Files::Remove(ConsentFile() + ".damaged");
+            ASSERT_TRUE(Files::WriteAtomic(ConsentFile(), text));
+            bool shown = false;
+            EXPECT_EQ(UpdateAndForm(&shown), std::nullopt);
+            EXPECT_EQ(shown, geography == "eea");
+            EXPECT_EQ(log().Count(LogSeverity::Warning), 1u);
+            EXPECT_TRUE(log().Contains(LogSeverity::Warning, ConsentInformation::kFileName));
+            EXPECT_EQ(Files::Read(ConsentFile() + ".damaged"), text);
+            // The form's answer wrote a sound one.
+            EXPECT_EQ(Files::Exists(ConsentFile()), geography == "eea");
+        }
     }
 }
 
