@@ -64,26 +64,30 @@ void SkinsOrderManager::OnDisable() {
 
 std::optional<std::vector<int>> SkinsOrderManager::ParseOrder(std::string_view order, int count,
                                                               std::string* error) {
-    const std::vector<std::string_view> pieces = Pieces(order);
-    if (static_cast<int>(pieces.size()) != count) {
-        *error = "CHECK REMOTE SKINS ORDER, NOT SAME SIZE!!!";
-        return std::nullopt;
-    }
-    // Every piece is checked before any is used: a bad last piece leaves the list as it was.
-    std::vector<int> indices;
-    for (std::string_view piece : pieces) {
+    // Every piece is read as a number before the order is measured against the list, and every
+    // one is checked before any is used: a bad last piece leaves the list as it was.
+    std::vector<std::int64_t> numbers;
+    for (std::string_view piece : Pieces(order)) {
         const std::string_view text = Trimmed(piece);
         const auto number = platform::TextForms::ParseInt(text);
         if (!number) {
             *error = "CHECK REMOTE SKINS ORDER, ERROR ON SET LIST: '" + Shown(text) + "' is not a number";
             return std::nullopt;
         }
-        if (*number < 0 || *number >= count) {
-            *error = "CHECK REMOTE SKINS ORDER, ERROR ON SET LIST: " + platform::TextForms::Int(*number) +
+        numbers.push_back(*number);
+    }
+    if (static_cast<int>(numbers.size()) != count) {
+        *error = "CHECK REMOTE SKINS ORDER, NOT SAME SIZE!!!";
+        return std::nullopt;
+    }
+    std::vector<int> indices;
+    for (std::int64_t number : numbers) {
+        if (number < 0 || number >= count) {
+            *error = "CHECK REMOTE SKINS ORDER, ERROR ON SET LIST: " + platform::TextForms::Int(number) +
                      " is not an index of the " + platform::TextForms::Int(count) + " skins";
             return std::nullopt;
         }
-        indices.push_back(static_cast<int>(*number));
+        indices.push_back(static_cast<int>(number));
     }
     return indices;
 }

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"0,1,2,0", "abc", kSize}, OrderCase{"0,5,1", "abc", kSetList},
                       OrderCase{"0,-1,1", "abc", kSetList}, OrderCase{"0,x,1", "abc", kSetList},
                       OrderCase{"0,99999999999,1", "abc", kSetList}, OrderCase{"0,1,", "abc", kSetList},
+                      OrderCase{"x,0", "abc", kSetList}, OrderCase{"0,5", "abc", kSize},
                       OrderCase{"", "abc", nullptr}, OrderCase{"  ", "abc", nullptr}));
 
 TEST_F(SkinsOrder, TheOrderIsLoggedAndABadLastPieceChangesNothingBeforeIt) {
