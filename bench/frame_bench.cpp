@@ -30,6 +30,7 @@
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/sdk/ads/OnScreenAds.h"
+#include "platform/sdk/firebase/FirebaseRemoteConfig.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
 #include "platform/storage/Application.h"
@@ -86,19 +87,12 @@ bool StorePromptsSeen(const fs::path& dataDir) {
     return static_cast<bool>(out);
 }
 
-// The server's values: the simulation's own (they are replaced whole), with interstitials from the
-// first level on (the built-in gate is the third), so that the mediation runs whole, both buffers
-// filled, from the first level.
+// The server's values: the simulation's own with interstitials from the first level on (the built-in
+// gate is the third), so that the mediation runs whole, both buffers filled, from the first level.
 nlohmann::json ServerValues() {
-    return {{"sdk.firebase",
-             {{"remoteConfig",
-               {{"serverValues",
-                 {{"VORA_sdks", "max,levelplay"},
-                  {"VORA_rv_sdks", "max,levelplay"},
-                  {"VORA_interstitial_sdks", "max,levelplay"},
-                  {"VORA_banner_sdk", "max"},
-                  {"VORA_interstitial_cooldown", 30},
-                  {"LevelAdsActivation", 1}}}}}}}};
+    nlohmann::json values = platform::sdk::firebase::DefaultServerValues();
+    values["LevelAdsActivation"] = 1;
+    return {{"sdk.firebase", {{"remoteConfig", {{"serverValues", values}}}}}};
 }
 
 // A headless session over a scratch data folder, with the log kept off stderr, and a player that

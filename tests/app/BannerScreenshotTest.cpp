@@ -49,14 +49,7 @@ class BannerScreenshot : public ServicesRunBase, public ::testing::WithParamInte
 // pack takes it off again, for either SDK.
 TEST_P(BannerScreenshot, TheStripIsDrawnAfterItsLoadAndGoneAfterAPurchase) {
     const std::string sdk = GetParam();
-    options_.settings = nlohmann::json{{"sdk.firebase",
-                                        {{"remoteConfig",
-                                          {{"serverValues",
-                                            {{"VORA_sdks", "max,levelplay"},
-                                             {"VORA_rv_sdks", "max,levelplay"},
-                                             {"VORA_interstitial_sdks", "max,levelplay"},
-                                             {"VORA_banner_sdk", sdk},
-                                             {"VORA_interstitial_cooldown", 30}}}}}}}};
+    options_.settings = servicesrun::ServerValuesSettings({{"VORA_banner_sdk", sdk}});
     app::Session session(options_);
     StepTo(session, 1.0);
     const auto before = StripAndAbove();

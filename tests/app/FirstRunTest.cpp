@@ -74,9 +74,9 @@ std::vector<int> SkinsOrder(content::AssetDatabase& db) {
 
 // What the player sees and when, from one session's frames.
 struct Seen {
-    std::vector<std::pair<std::string, double>> scenes;    // scene entered, run time
-    std::vector<std::pair<std::string, double>> prompts;   // SDK prompt shown (its SDK), run time
-    std::vector<std::pair<OnScreenAdKind, double>> cards;  // full-screen ad shown, run time
+    std::vector<std::pair<std::string, double>> scenes;  // scene entered, run time
+    std::vector<std::string> prompts;                    // the SDK of each prompt shown
+    std::vector<OnScreenAdKind> cards;                   // each full-screen ad shown
     double rateShownAt = -1.0;
     float barMaxFill = 0.0f;
 
@@ -89,27 +89,14 @@ struct Seen {
         return -1.0;
     }
     size_t Cards(OnScreenAdKind kind) const {
-        size_t n = 0;
-        for (const auto& card : cards) {
-            n += card.first == kind ? 1 : 0;
-        }
-        return n;
+        return static_cast<size_t>(std::count(cards.begin(), cards.end(), kind));
     }
 };
 
-// The slots a ring or a piece takes, one bit per slot id.
+// The slots a ring's or a piece's slices take, one bit per slot id.
 unsigned Taken(const std::vector<platform::Ref<game::Slice>>& slices) {
     unsigned bits = 0;
     for (const auto& ref : slices) {
-        if (const game::Slice* slice = ref.get()) {
-            bits |= 1u << slice->id;
-        }
-    }
-    return bits;
-}
-unsigned Taken(const game::SliceValueList& piece) {
-    unsigned bits = 0;
-    for (const auto& ref : piece.list()) {
         if (const game::Slice* slice = ref.get()) {
             bits |= 1u << slice->id;
         }
@@ -139,7 +126,7 @@ bool PlayBlockingMove(app::Session& session) {
     std::optional<std::tuple<int, int, int, size_t, size_t>>
         best;  // (0 if so; empty rings; places; slot; ring)
     for (size_t s = 0; s < 3; ++s) {
-        const unsigned piece = Taken(game.pieces[s]);
+        const unsigned piece = Taken(game.pieces[s].list());
         if (piece == 0) {
             continue;
         }
@@ -153,7 +140,7 @@ bool PlayBlockingMove(app::Session& session) {
             int placeable = 0;
             int places = 0;
             for (size_t t = 0; t < 3; ++t) {
-                const unsigned other = t == s ? 0u : Taken(game.pieces[t]);
+                const unsigned other = t == s ? 0u : Taken(game.pieces[t].list());
                 if (other == 0) {
                     continue;
                 }
@@ -174,10 +161,8 @@ bool PlayBlockingMove(app::Session& session) {
     if (!best) {
         return false;
     }
-    const auto [blocks, empty, places, slot, ring] = *best;
-    (void)blocks;
-    (void)empty;
-    (void)places;
+    const size_t slot = std::get<3>(*best);
+    const size_t ring = std::get<4>(*best);
     Press(session, ScreenOf(game.PositionsPieces[slot]));
     Press(session, ScreenOf(content::BoardLayout()[ring].position));
     const bool settled = StepUntil(
@@ -197,16 +182,9 @@ protected:
         options_.logLevel = platform::LogSeverity::Error;
         // The server's values for this player: the interstitials from the first level on, five
         // seconds apart, and the skins in an order of its own.
-        options_.settings = nlohmann::json{{"sdk.firebase",
-                                            {{"remoteConfig",
-                                              {{"serverValues",
-                                                {{"VORA_sdks", "max,levelplay"},
-                                                 {"VORA_rv_sdks", "max,levelplay"},
-                                                 {"VORA_interstitial_sdks", "max,levelplay"},
-                                                 {"VORA_banner_sdk", "max"},
-                                                 {"LevelAdsActivation", 1},
-                                                 {"VORA_interstitial_cooldown", 5},
-                                                 {"skinsOrder", ReversedSkinsOrder()}}}}}}}};
+        options_.settings = servicesrun::ServerValuesSettings({{"LevelAdsActivation", 1},
+                                                               {"VORA_interstitial_cooldown", 5},
+                                                               {"skinsOrder", ReversedSkinsOrder()}});
     }
     void TearDown() override {
         platform::ResetRegistry::ResetAll();
@@ -236,11 +214,11 @@ protected:
     void Look() {
         const double now = session_->elapsed();
         if (const auto prompt = SdkPrompts::Current(); prompt && prompt != lastPrompt_) {
-            seen_.prompts.emplace_back(prompt->sdk(), now);
+            seen_.prompts.push_back(prompt->sdk());
             lastPrompt_ = prompt;
         }
         if (const auto card = OnScreenAds::FullScreen(); card && card != lastCard_) {
-            seen_.cards.emplace_back(card->kind(), now);
+            seen_.cards.push_back(card->kind());
             lastCard_ = card;
         }
         if (GameObject* rate = Rate(); rate && rate->activeInHierarchy() && seen_.rateShownAt < 0.0) {
@@ -540,7 +518,7 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
         << "no game scene";
     EXPECT_LE(session.elapsed(), platform::test::kStartupSeconds) << "the second run waited";
     EXPECT_LT(session.elapsed(), firstGameAt);
-    EXPECT_TRUE(seen_.prompts.empty()) << "a card at the second start: " << seen_.prompts.front().first;
+    EXPECT_TRUE(seen_.prompts.empty()) << "a card at the second start: " << seen_.prompts.front();
     ASSERT_TRUE(Until([&] { return Waiting(); }, 10.0));
     EXPECT_EQ(Level(), 2);
     EXPECT_EQ(Coupons(), 25);

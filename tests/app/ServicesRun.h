@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "platform/render/Screen.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/ads/SdkScreens.h"
+#include "platform/sdk/firebase/FirebaseRemoteConfig.h"
 #include "platform/sdk/store/PurchaseSheet.h"
 #include "platform/storage/Application.h"
 #include "platform/ui/RectTransform.h"
@@ -88,11 +90,22 @@ inline std::optional<platform::Vector2> CentreOf(const platform::GameObject* obj
     return rect->screenRect().center();
 }
 
+// Settings whose simulated server answers its own values with `changes` over them.
+inline nlohmann::json ServerValuesSettings(const nlohmann::json& changes) {
+    nlohmann::json values = platform::sdk::firebase::DefaultServerValues();
+    values.update(changes);
+    return {{"sdk.firebase", {{"remoteConfig", {{"serverValues", values}}}}}};
+}
+
+// A box of the SDK screens (origin top left) as the point of a tap at its centre (origin bottom left).
+inline platform::Vector2 TapPointOf(const platform::sdk::ScreenBox& box) {
+    return {box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY()};
+}
+
 // A button of the purchase sheet, in screen pixels (origin bottom left).
 inline platform::Vector2 SheetButton(bool buy) {
     const platform::sdk::SdkScreenLayout layout(platform::Screen::width(), platform::Screen::height());
-    const auto box = buy ? layout.buyButton() : layout.cancelButton();
-    return {box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY()};
+    return TapPointOf(buy ? layout.buyButton() : layout.cancelButton());
 }
 
 // A button of an SDK prompt (the terms, consent and review cards) by its label, in screen pixels
@@ -104,9 +117,7 @@ inline std::optional<platform::Vector2> PromptButton(const platform::sdk::SdkPro
         if (labels[i] == label) {
             const platform::sdk::SdkScreenLayout layout(platform::Screen::width(),
                                                         platform::Screen::height());
-            const auto box = layout.buttons(static_cast<int>(labels.size()))[i];
-            return platform::Vector2{box.centreX(),
-                                     static_cast<float>(platform::Screen::height()) - box.centreY()};
+            return TapPointOf(layout.buttons(static_cast<int>(labels.size()))[i]);
         }
     }
     return std::nullopt;
@@ -115,8 +126,7 @@ inline std::optional<platform::Vector2> PromptButton(const platform::sdk::SdkPro
 // The full-screen ad card's close button, in screen pixels (origin bottom left).
 inline platform::Vector2 CardCloseButton() {
     const platform::sdk::SdkScreenLayout layout(platform::Screen::width(), platform::Screen::height());
-    const auto box = layout.closeButton();
-    return {box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY()};
+    return TapPointOf(layout.closeButton());
 }
 
 // A press delivered in the frame that runs next.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,6 +38,10 @@ private:
 // A default handed to SetDefaultsAsync: kept as its text form (booleans "true"/"false", numbers in the
 // platform's text forms).
 using DefaultValue = std::variant<std::int64_t, double, bool, std::string>;
+
+// What the simulated server answers when the settings give no "remoteConfig.serverValues" of their
+// own. A setting replaces the object whole, so one that changes a few values starts from this one.
+nlohmann::json DefaultServerValues();
 
 // The simulated Firebase Remote Config. Three sets of values:
 //  - the defaults, given by SetDefaultsAsync (they replace the previous defaults once the task

@@ -1,6 +1,19 @@
 #include "platform/sdk/firebase/FirebaseSimulation.h"
 
 #include "platform/sdk/firebase/FirebaseApp.h"
+#include "platform/sdk/firebase/FirebaseRemoteConfig.h"
+
+namespace platform::sdk::firebase {
+
+nlohmann::json DefaultServerValues() {
+    return {{"VORA_sdks", "max,levelplay"},
+            {"VORA_rv_sdks", "max,levelplay"},
+            {"VORA_interstitial_sdks", "max,levelplay"},
+            {"VORA_banner_sdk", "max"},
+            {"VORA_interstitial_cooldown", 30}};
+}
+
+}  // namespace platform::sdk::firebase
 
 namespace platform::sdk::firebase::detail {
 namespace {
@@ -26,14 +39,6 @@ std::string CheckStatus(const nlohmann::json& value) {
 
 }  // namespace
 
-nlohmann::json DefaultServerValues() {
-    return {{"VORA_sdks", "max,levelplay"},
-            {"VORA_rv_sdks", "max,levelplay"},
-            {"VORA_interstitial_sdks", "max,levelplay"},
-            {"VORA_banner_sdk", "max"},
-            {"VORA_interstitial_cooldown", 30}};
-}
-
 FirebaseSimulation::FirebaseSimulation()
     : SimulatedSdk("firebase", [](SdkBehaviour& b) {
           for (const char* call : {"SetAnalyticsCollectionEnabled", "SetUserId", "SetUserProperty",
@@ -42,7 +47,7 @@ FirebaseSimulation::FirebaseSimulation()
           }
           b.Latency(0.05, 0.3)
               .Structure("dependencies.status", "Available", CheckStatus)
-              .Structure("remoteConfig.serverValues", DefaultServerValues(), CheckServerValues);
+              .Structure("remoteConfig.serverValues", firebase::DefaultServerValues(), CheckServerValues);
       }) {}
 
 FirebaseSimulation& FirebaseSimulation::Get() {

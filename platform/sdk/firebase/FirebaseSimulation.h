@@ -37,7 +37,4 @@ private:
     std::atomic<std::uint64_t> generation_{0};
 };
 
-// The server's values as the "remoteConfig.serverValues" knob holds them.
-nlohmann::json DefaultServerValues();
-
 }  // namespace platform::sdk::firebase::detail
