@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/ResetRegistry.h"
+#include "platform/log/EscapeForLog.h"
 #include "platform/log/Log.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
@@ -236,8 +237,8 @@ void Settings::ReportUnknownKeys() {
         for (const auto& key : s.fileKeys) {
             auto it = s.entries.find(key);
             if (it != s.entries.end() && !it->second.defaultValue) {
-                warnings.push_back("Settings file '" + s.file + "': no setting is called \"" + key +
-                                   "\"; it has no effect");
+                warnings.push_back("Settings file '" + s.file + "': no setting is called \"" +
+                                   EscapeForLog(key) + "\"; it has no effect");
             }
         }
     }

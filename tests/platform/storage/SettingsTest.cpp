@@ -159,6 +159,32 @@ TEST_F(SettingsTest, UnknownKeysAreReportedOnceEachWhenEveryModuleHasRegistered)
     EXPECT_FALSE(log->Contains("fromCode"));
 }
 
+// A key or value from a file reaches the log with its control bytes spelt out, so that a crafted file
+// cannot drive the terminal the warnings are printed on.
+TEST_F(SettingsTest, ControlBytesFromFilesAreEscapedInWarnings) {
+    const std::string settings = PathOf("settings.json");
+    WriteRaw(settings, R"({"test.escape.\u001b[2Jgone\u0007": 1,
+                           "application.platform": "an\u001bdroid"})");
+    ASSERT_EQ(Settings::LoadFile(settings), Settings::LoadResult::Loaded);
+    Settings::ReportUnknownKeys();
+    Application::platform();
+    WriteRaw(PathOf(PlayerPrefs::kFileName), R"({"bell\u0007key": {"type": "long", "value": "1"}})");
+    PlayerPrefs::Reload();
+
+    const auto warnings = log->Texts(LogSeverity::Warning);
+    std::string all;
+    for (const auto& w : warnings) {
+        all += w + "\n";
+    }
+    for (const char* fragment :
+         {R"("test.escape.\x1b[2Jgone\x07")", R"(not "an\x1bdroid")", R"(("bell\x07key"))"}) {
+        EXPECT_NE(all.find(fragment), std::string::npos) << fragment << " in " << all;
+    }
+    for (const auto& w : warnings) {
+        EXPECT_EQ(w.find_first_of("\x1b\x07"), std::string::npos) << w;
+    }
+}
+
 TEST_F(SettingsTest, SecretValuesNeverReachTheLog) {
     std::string path = PathOf("settings.json");
     const std::vector<std::string> files = {
