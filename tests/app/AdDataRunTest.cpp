@@ -25,6 +25,7 @@
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SecurePrefs.h"
 #include "tests/app/ServicesRun.h"
 #include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
@@ -353,6 +354,57 @@ TEST_F(AdDataBinaryRun, AnUnusableFileCostsOneErrorLineAndChangesNothingElse) {
         const fs::path data = scratch_.path() / c.name / "data";
         EXPECT_EQ(Slurp(data / "adData.dat"), c.contents);
         EXPECT_FALSE(fs::exists(data / "adData.dat.damaged"));
+    }
+}
+
+// The program, headless, over a damaged ad data file: a free player's run starts the banner, the
+// interstitials and the rewarded videos; a paying player's only the rewarded videos.
+TEST(AdDataProgramRun, ADamagedFileKeepsTheAdsThePlayerHad) {
+    platform::test::ScratchFolder scratch{"slicefit_addata_program_"};
+    for (const bool paying : {false, true}) {
+        SCOPED_TRACE(paying ? "paying" : "free");
+        const fs::path dir = scratch.path() / (paying ? "paying" : "free");
+        const fs::path data = dir / "data";
+        platform::test::StoreTutorialsDone(data.string());
+        std::ofstream(data / "adData.dat", std::ios::binary) << "this is no longer the ad data file";
+        if (paying) {
+            // What a purchase leaves in the preferences beside its coupons.
+            platform::Application::SetPersistentDataPath(data.string());
+            platform::SecurePrefs::Reload();
+            platform::SecurePrefs::SetInt("key_COUP_st", 10);
+            platform::SecurePrefs::SetBool("noAdsBought", true);
+            ASSERT_TRUE(platform::SecurePrefs::Save());
+            platform::ResetRegistry::ResetAll();
+            platform::Application::Reset();
+        }
+        // Interstitials from the first level, loaded 2 s after the first ads.
+        std::ofstream(dir / "settings.json")
+            << servicesrun::ServerValuesSettings(
+                   {{"LevelAdsActivation", 1}, {"VORA_interstitial_cooldown", 2}})
+                   .dump();
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+            Quote(SLICEFIT_BINARY) + " --headless --seconds 20 --seed 3 --settings " +
+            Quote((dir / "settings.json").string()) + " --data-dir " + Quote(data.string()) +
+            " >/dev/null 2>" + Quote((dir / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        const std::string err = Slurp(dir / "err.txt");
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+        EXPECT_EQ(Occurrences(err, "Failed to load or decrypt data: "), 1u) << err;
+        EXPECT_TRUE(fs::exists(data / "adData.dat.damaged"));
+
+        const auto events = servicesrun::LoggedEvents(data.string());
+        EXPECT_GE(servicesrun::CountLogged(events, "max", "LoadRewardedAd"), 1u);
+        EXPECT_GE(servicesrun::CountLogged(events, "levelplay", "RewardedAd.LoadAd"), 1u);
+        const size_t banner = servicesrun::CountLogged(events, "max", "CreateBanner");
+        const size_t interstitials = servicesrun::CountLogged(events, "max", "LoadInterstitial") +
+                                     servicesrun::CountLogged(events, "levelplay", "InterstitialAd.LoadAd");
+        EXPECT_EQ(banner, paying ? 0u : 1u);
+        if (paying) {
+            EXPECT_EQ(interstitials, 0u);
+        } else {
+            EXPECT_GE(interstitials, 1u);
+        }
     }
 }
 
