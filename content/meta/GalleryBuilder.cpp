@@ -40,6 +40,8 @@ const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kTextColor{0.36f, 0.42f, 0.52f, 1.0f};
 const Color kVideoColor{0.27f, 0.55f, 0.93f, 1.0f};
 const Color kCouponColor{0.95f, 0.6f, 0.15f, 1.0f};
+// A skin not yet offered shows its own wheel, faded towards grey, under the lock.
+const Color kLockedSkinTint{0.72f, 0.74f, 0.8f, 0.6f};
 
 platform::Image& AddPicture(GameObject& parent, const char* name, const char* sprite, Vector2 size,
                             Vector2 position) {
@@ -62,14 +64,21 @@ GameObject& AddClaimButton(GameObject& cell, const char* name, const char* icon,
 }
 
 // A cell: the swatch on its own button (pressed to equip), the selection frame, the picture of a
-// skin not owned, the lock, and the two claim buttons.
+// skin not owned (the skin's own wheel, faded, until it is offered), the lock, and the two claim
+// buttons.
 void BuildCell(GameObject& cell, MetaAssets& meta, GameAssets& game) {
     cell.AddComponent<platform::RectTransform>();
     auto& swatch = cell.AddComponent<platform::Image>();
     auto& own = cell.AddComponent<platform::Button>();
+    // Worn, offered and locked cells cannot be pressed to wear, and their frame, claim buttons and
+    // lock already say why: they are not faded as well.
+    own.SetTransition(platform::Button::Transition::None);
     platform::Image& frame = AddPicture(cell, "Selection", nullptr, kCellSize, Vector2{});
-    platform::Image& icon = AddPicture(cell, "Icon", "skin_locked", Vector2{90.0f, 90.0f}, Vector2{});
-    platform::Image& lock = AddPicture(cell, "Lock", "lock", Vector2{40.0f, 40.0f}, Vector2{0.0f, -30.0f});
+    platform::Image& icon = AddPicture(cell, "Icon", nullptr, Vector2{90.0f, 90.0f}, Vector2{});
+    // The cell is made in its place among the grid's cells, which is its skin's index.
+    icon.SetSprite(meta.skinManager.GetSprite(cell.transform().GetSiblingIndex()));
+    icon.SetColor(kLockedSkinTint);
+    platform::Image& lock = AddPicture(cell, "Lock", "lock", Vector2{44.0f, 44.0f}, Vector2{0.0f, 0.0f});
     GameObject& video = AddClaimButton(cell, "ClaimVideo", "video", kVideoColor);
     GameObject& coupon = AddClaimButton(cell, "ClaimCoupon", "coupon", kCouponColor);
 
