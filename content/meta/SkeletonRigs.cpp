@@ -247,7 +247,8 @@ std::shared_ptr<const SkeletonRig> LevelBannerRig() {
     for (size_t i = 0; i < std::size(kStars); ++i) {
         const Star& star = kStars[i];
         const float w = 0.1f * star.size, h = 0.4f * star.size;
-        rig->AddPart({star.name, "banner_star", {star.x - w / 2.0f, star.y - h / 2.0f, w, h}, {0.5f, 0.5f}, {}});
+        rig->AddPart(
+            {star.name, "banner_star", {star.x - w / 2.0f, star.y - h / 2.0f, w, h}, {0.5f, 0.5f}, {}});
         const float from = 0.25f + 0.07f * static_cast<float>(i);
         Sample(*rig, "completed_05", star.name, kBannerSeconds, [star, from](float t) {
             const float out = Ramp(t, from, from + 0.35f);

@@ -77,8 +77,8 @@ SDL_Texture* PictureCache::Find(std::string_view name, int width, int height) {
         Fail(key.name, "it draws nothing");
         return nullptr;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
     if (texture == nullptr) {
         return nullptr;  // out of texture memory: tried again on the next draw
     }

@@ -101,13 +101,16 @@ TEST_F(PictureNames, EverySpriteTheContentNamesHasADrawing) {
     for (const auto& [picture, where] : pictures) {
         named.insert(picture);
         const auto file = platform::PictureFile(folder, picture);
-        EXPECT_TRUE(file && platform::Files::Exists(*file)) << "'" << picture << "' of " << where << " has no file";
+        EXPECT_TRUE(file && platform::Files::Exists(*file))
+            << "'" << picture << "' of " << where << " has no file";
     }
     // The pictures that the screens show on and off.
-    for (const char* expected : {"settings", "gallery", "close", "fx_on", "fx_off", "music_on", "music_off",
-                                 "vibration_on", "vibration_off", "privacy", "terms", "moregames", "video",
-                                 "coupon", "plus", "star_full", "star_empty", "lock", "selection_on",
-                                 "selection_off", "step", "Undo", "Trash", "Hammer", "progress_wheel"}) {
+    for (const char* expected :
+         {"settings",  "gallery",    "close",        "fx_on",         "fx_off",
+          "music_on",  "music_off",  "vibration_on", "vibration_off", "privacy",
+          "terms",     "moregames",  "video",        "coupon",        "plus",
+          "star_full", "star_empty", "lock",         "selection_on",  "selection_off",
+          "step",      "Undo",       "Trash",        "Hammer",        "progress_wheel"}) {
         EXPECT_TRUE(named.count(expected)) << "no screen names '" << expected << "'";
     }
 }

@@ -30,7 +30,8 @@ const char* const kDropped[] = {"<text", "<use", "<filter", "<clipPath", "<mask"
 
 TEST(AssetFiles, EveryFileIsAPictureThatDrawsAtLargeAndSmallSizes) {
     const auto files = AssetFiles();
-    ASSERT_GE(files.size(), 30u) << "the assets folder " << platform::AssetsFolder() << " is short of pictures";
+    ASSERT_GE(files.size(), 30u) << "the assets folder " << platform::AssetsFolder()
+                                 << " is short of pictures";
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         EXPECT_EQ(path.extension(), ".svg") << "only pictures belong in the assets folder";
@@ -38,7 +39,8 @@ TEST(AssetFiles, EveryFileIsAPictureThatDrawsAtLargeAndSmallSizes) {
         const auto text = platform::Files::Read(path.string(), &error);
         ASSERT_TRUE(text.has_value()) << error;
         for (const char* dropped : kDropped) {
-            EXPECT_EQ(text->find(dropped), std::string::npos) << "uses " << dropped << ">, which is not drawn";
+            EXPECT_EQ(text->find(dropped), std::string::npos)
+                << "uses " << dropped << ">, which is not drawn";
         }
         for (const int size : {64, 24}) {
             const auto image = platform::RasterisePicture(*text, size, size);

@@ -80,16 +80,17 @@ protected:
     }
 
     static pngtest::Pixel At(const platform::RgbaImage& image, Vector2 p) {
-        return pngtest::At(image, static_cast<int>(p.x), platform::Screen::height() - 1 - static_cast<int>(p.y));
+        return pngtest::At(image, static_cast<int>(p.x),
+                           platform::Screen::height() - 1 - static_cast<int>(p.y));
     }
     static ::testing::AssertionResult Is(pngtest::Pixel p, Color c) {
         const auto d = platform::ToDrawColor(c);
         if (pngtest::Near(p, d.r, d.g, d.b, 6)) {
             return ::testing::AssertionSuccess();
         }
-        return ::testing::AssertionFailure() << "pixel (" << int{p.r} << ", " << int{p.g} << ", " << int{p.b}
-                                             << ") is not (" << int{d.r} << ", " << int{d.g} << ", " << int{d.b}
-                                             << ")";
+        return ::testing::AssertionFailure()
+               << "pixel (" << int{p.r} << ", " << int{p.g} << ", " << int{p.b} << ") is not (" << int{d.r}
+               << ", " << int{d.g} << ", " << int{d.b} << ")";
     }
 
     GameObject* canvas_ = nullptr;
@@ -140,13 +141,13 @@ TEST_F(PictureDrawingTest, APictureThatCannotBeDrawnWarnsOnceAndLeavesAPlainNeut
                R"(<text x="4" y="40" font-size="30" fill="#FF0000">Hi</text></svg>)");
     std::filesystem::create_directories(assets_ + "/folder.svg");
     const Case cases[] = {
-        {"absent", "cannot read"},       {"empty", "is empty"}, {"truncated", "draws nothing"},
-        {"words", "draws nothing"},      {"folder", "cannot read"},
-        {"../outside", "not a file name"},
+        {"absent", "cannot read"},  {"empty", "is empty"},     {"truncated", "draws nothing"},
+        {"words", "draws nothing"}, {"folder", "cannot read"}, {"../outside", "not a file name"},
     };
     std::vector<Vector2> centres;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        centres.push_back({90.0f + 180.0f * static_cast<float>(i % 3), 300.0f + 300.0f * static_cast<float>(i / 3)});
+        centres.push_back(
+            {90.0f + 180.0f * static_cast<float>(i % 3), 300.0f + 300.0f * static_cast<float>(i / 3)});
         Element(cases[i].sprite, centres.back(), 120.0f)
             .AddComponent<platform::Image>(platform::Sprite::Named(cases[i].sprite))
             .SetColor(Color(0.0f, 1.0f, 0.0f));
@@ -191,8 +192,8 @@ public:
     platform::ScreenPoint MeasureText(std::string_view utf8, int size) override {
         return {static_cast<float>(utf8.size() * static_cast<size_t>(size)) * 0.5f, static_cast<float>(size)};
     }
-    bool Picture(std::string_view name, int width, int height, const std::vector<platform::PictureVertex>& tri,
-                 platform::DrawColor) override {
+    bool Picture(std::string_view name, int width, int height,
+                 const std::vector<platform::PictureVertex>& tri, platform::DrawColor) override {
         pictures.push_back({std::string(name), width, height, tri});
         return drawsPictures_;
     }
@@ -288,7 +289,8 @@ TEST_F(SkeletonDrawingTest, WithoutItsPicturesOrItsRigItShowsAPlainShapeAndNever
         StepFrames(1);
         RecordingSurface surface(false);
         Draw(surface);
-        EXPECT_TRUE(surface.texts.empty()) << "drew '" << (surface.texts.empty() ? "" : surface.texts[0]) << "'";
+        EXPECT_TRUE(surface.texts.empty())
+            << "drew '" << (surface.texts.empty() ? "" : surface.texts[0]) << "'";
         EXPECT_GT(surface.triangles, 0u) << "a stand-in shape";
     }
 }
