@@ -41,8 +41,9 @@ constexpr float kBurstDotSize = 0.12f;
 // The farthest a burst reaches from its centre, in start sizes: its ring at the end (1) and the
 // dots' half size then (0.06). The whole of that stays on the screen.
 constexpr float kBurstReach = 1.0f + 0.5f * kBurstDotSize;
-// What stands in for a picture that cannot be drawn: a plain, quiet disc of its box.
-const Color kStandInTint{0.62f, 0.66f, 0.74f, 0.6f};
+// What stands in for a picture that cannot be drawn: a plain, quiet disc of its box, opaque so
+// that its triangles leave no seams.
+const Color kStandInTint{0.56f, 0.6f, 0.68f, 1.0f};
 // Segments of a full turn of a picture's radial fill.
 constexpr int kPictureSectorSegments = 48;
 // The board stands on an opaque ground at world height 0: objects parked below it (the game moves

@@ -156,7 +156,7 @@ TEST_F(PictureDrawingTest, APictureThatCannotBeDrawnWarnsOnceAndLeavesAPlainNeut
     for (int frame = 0; frame < 3; ++frame) {
         image = Render();
     }
-    const Color standIn = Color::Lerp(kBackground, Color(0.62f, 0.66f, 0.74f), 0.6f);
+    const Color standIn(0.56f, 0.6f, 0.68f);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].sprite);
         EXPECT_TRUE(Is(At(image, centres[i]), standIn));

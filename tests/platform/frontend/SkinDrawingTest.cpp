@@ -161,7 +161,7 @@ TEST_F(SkinDrawingTest, AnImageOfASkinTextureIsASixWedgeSwatchInThatSkinsPalette
     }
     // A disc: the rectangle's corners stay clear.
     EXPECT_TRUE(Is(Around(image, skin, 135.0f, 45.0f), kBackground));
-    const Color standIn = Color::Lerp(kBackground, Color(0.62f, 0.66f, 0.74f), 0.6f);
+    const Color standIn(0.56f, 0.6f, 0.68f);
     EXPECT_TRUE(Is(Around(image, plain, 60.0f, 30.0f), standIn));
     EXPECT_TRUE(Is(Around(image, plain, 135.0f, 45.0f), kBackground));
 }
