@@ -121,7 +121,7 @@ const std::vector<Flag>& Flags() {
         {"--settings", true,
          [](Options& o, const std::string& v) {
              std::string why;
-             auto document = platform::Settings::ReadFile(v, &why);
+             auto document = platform::Settings::ReadDocument(v, &why);
              if (!document) {
                  return "--settings: " + why;
              }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/TapScript.h"
 #include "platform/log/Log.h"
+#include "platform/storage/JsonValue.h"
 
 namespace app {
 
@@ -25,7 +25,7 @@ struct Options {
     std::string dataDir;       // empty: the default persistent data folder
     std::string settingsFile;  // empty: built-in settings only
     // The settings file's document, read and checked by the parser (the file is read once).
-    std::optional<nlohmann::json> settings;
+    std::optional<platform::JsonValue> settings;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::string tapsFile;

@@ -7,8 +7,6 @@
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "content/meta/EnglishStrings.h"
-#include "game/score/SO_ScoreManager.h"
-#include "mediation/MainThreadDispatcher.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -40,7 +38,7 @@ Session::Session(const Options& options)
     // The SDKs' settings are registered before the file is read.
     platform::sdk::CreateSdks();
     if (options.settings) {
-        platform::Settings::LoadDocument(*options.settings, options.settingsFile);
+        platform::Settings::LoadDocumentValue(*options.settings, options.settingsFile);
     } else if (!options.settingsFile.empty()) {
         platform::Settings::LoadFile(options.settingsFile);
     }
@@ -56,7 +54,7 @@ Session::Session(const Options& options)
     platform::Storage::InstallFlushHooks(*engine_);
     // Made here, on the main thread, before anything that starts an SDK: the SDKs' threads only
     // ever queue onto it.
-    vora::MainThreadDispatcher::Create();
+    content::CreateMainThreadDispatcher();
 
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     // Stepped with the frames when the wall clock is too; else the SDKs answer in real time.
@@ -156,11 +154,10 @@ bool RunLength::Reached(const Session& session) const {
 
 std::string SummaryLine(Session& session) {
     const content::GameAssets& game = session.assets().game;
+    const content::ScoreReading score = content::CurrentScore();
     std::ostringstream line;
-    line << "level " << game.CurrentLevel.Value() << " score "
-         << static_cast<int32_t>(game::SO_ScoreManager::protectedScore) << "/"
-         << static_cast<int32_t>(game::SO_ScoreManager::protectedScoreToReach) << " state "
-         << game.gameplayMachine.Value() << " taps " << session.deliveredTaps() << "/"
+    line << "level " << game.CurrentLevel.Value() << " score " << score.score << "/" << score.toReach
+         << " state " << game.gameplayMachine.Value() << " taps " << session.deliveredTaps() << "/"
          << session.scriptedTaps();
     return line.str();
 }
