@@ -21,6 +21,8 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool realtime = false;
+    // The flow trace, also switched on by the setting "log.trace".
+    bool trace = false;
     std::optional<uint64_t> seed;
     std::string dataDir;       // empty: the default persistent data folder
     std::string settingsFile;  // empty: built-in settings only

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/storage/Application.h"
@@ -25,6 +26,9 @@ namespace {
 // The frame rate until the game sets one (the engine's -1 means "the platform's default").
 constexpr int kDefaultFrameRate = 30;
 
+// Switches the flow trace on, as --trace does.
+constexpr const char* kTraceSetting = "log.trace";
+
 }  // namespace
 
 Session::Session(const Options& options)
@@ -36,12 +40,15 @@ Session::Session(const Options& options)
         platform::Application::SetPersistentDataPath(options.dataDir);
     }
     // The SDKs' settings are registered before the file is read.
+    platform::Settings::RegisterDefault(kTraceSetting, false);
     platform::sdk::CreateSdks();
     if (options.settings) {
         platform::Settings::LoadDocumentValue(*options.settings, options.settingsFile);
     } else if (!options.settingsFile.empty()) {
         platform::Settings::LoadFile(options.settingsFile);
     }
+    platform::Trace::SetSecrets(platform::Settings::SecretValues());
+    platform::Trace::SetEnabled(options.trace || platform::Settings::GetBool(kTraceSetting));
     if (steppedWallClock_) {
         platform::Clock::Set(options.utcStart ? *options.utcStart : platform::Clock::UtcNow());
     } else if (options.utcStart) {
@@ -67,6 +74,7 @@ Session::Session(const Options& options)
 Session::~Session() {
     Quit();
     platform::sdk::SdkHarness::Stop();
+    platform::Trace::SetEnabled(false);
     engine_.reset();
     assets_.reset();
     if (steppedWallClock_ || utcStarted_) {
