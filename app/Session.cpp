@@ -19,6 +19,10 @@
 #include "platform/storage/Settings.h"
 #include "platform/storage/Storage.h"
 
+#ifdef SLICEFIT_HAS_WINDOW
+#include "platform/frontend/Pictures.h"
+#endif
+
 namespace app {
 
 namespace {
@@ -42,6 +46,10 @@ Session::Session(const Options& options)
     // The SDKs' settings are registered before the file is read.
     platform::Settings::RegisterDefault(kTraceSetting, false);
     platform::sdk::CreateSdks();
+#ifdef SLICEFIT_HAS_WINDOW
+    // The window may open only after the run (a headless screenshot), after the unknown keys are told.
+    platform::RegisterPictureSettings();
+#endif
     if (options.settings) {
         platform::Settings::LoadDocumentValue(*options.settings, options.settingsFile);
     } else if (!options.settingsFile.empty()) {
