@@ -40,8 +40,8 @@ float RetryDelay(std::int32_t attempt) {
     return static_cast<float>(attempt <= 3 ? attempt : 3);
 }
 
-void Hop(MainThreadDispatcher::Action body) {
-    MainThreadDispatcher::Enqueue(std::move(body));
+void Hop(MainThreadDispatcher::Action body, std::source_location from = std::source_location::current()) {
+    MainThreadDispatcher::Enqueue(std::move(body), from);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
 #include "content/meta/SkeletonRigs.h"
+#include "game/meta/MachineNames.h"
 #include "game/ui/LetterPlacer.h"
 #include "game/ui/PopupAnimationHandler.h"
 #include "game/ui/TagItemOnAwake.h"
@@ -216,7 +217,7 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
                                  kClaimSize, kButtonColor);
     // The gameplay machine's way to the next level.
     next.GetComponent<platform::Button>()->onClick.AddListener(
-        [&game] { game.SUBFSM_dispatch.Raise("reset"); });
+        [&game] { game.SUBFSM_dispatch.Raise(game::commands::kReset); });
     TagItem(hud, next, meta.TAG_WinBTContinue);
     screen.SetActive(false);
 }
@@ -231,7 +232,7 @@ void BuildLoseScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canva
         AddButton(body, "ButtonRetry", "RETRY", nullptr, Vector2{270.0f, 280.0f}, kClaimSize, kButtonColor);
     // A lost level keeps its level: "reset" plays it again.
     retry.GetComponent<platform::Button>()->onClick.AddListener(
-        [&game] { game.SUBFSM_dispatch.Raise("reset"); });
+        [&game] { game.SUBFSM_dispatch.Raise(game::commands::kReset); });
     screen.SetActive(false);
 }
 

@@ -6,6 +6,7 @@
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
+#include "game/meta/MachineNames.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/assets/Tag.h"
 #include "platform/audio/FeedbackPlayer.h"
@@ -154,7 +155,7 @@ void BuildSettingsPanel(MetaAssets& meta, GameAssets& game) {
             root->SetActive(false);
         }
     });
-    closeButton.onClick.AddListener([&game] { game.SUBFSM_dispatch.Raise("back"); });
+    closeButton.onClick.AddListener([&game] { game.SUBFSM_dispatch.Raise(game::commands::kBack); });
 
     root.SetActive(false);
 }

@@ -5,6 +5,7 @@
 
 #include "game/board/ContainerSlices.h"
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/pieces/SO_PieceManager.h"
 #include "game/pieces/SelectVFX.h"
 #include "game/pieces/TouchCallees.h"
@@ -21,8 +22,6 @@ namespace {
 using cv::CV_Logs;
 using Color = CV_Logs::LOG_COLOR;
 constexpr const char* kPrefix = "Input Handler : ";
-constexpr const char* kWaitTouch = "WAIT_TOUCH";
-constexpr const char* kWaitTouchHammer = "WAIT_TOUCH_HAMMER";
 }  // namespace
 
 void InputHandler::Awake() {
@@ -118,7 +117,7 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
         TAG_SliceContainer != nullptr && platform::TagRegistry::HasTag(*object, *TAG_SliceContainer);
     const std::string state = SUB_FSM != nullptr ? SUB_FSM->Value() : std::string();
 
-    if (state == kWaitTouchHammer) {
+    if (state == states::kWaitTouchHammer) {
         ContainerSlices* container = isContainer ? object->GetComponent<ContainerSlices>() : nullptr;
         if (container != nullptr && !container->IsEmpty()) {
             Raise(OnFX, "touch");
@@ -133,7 +132,7 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
         ReportFirstTap();
         // A touch while the game is busy (a piece flying, a burst, a check) would act on a board
         // that is about to change: only a waiting game takes it.
-        if (state != kWaitTouch) {
+        if (state != states::kWaitTouch) {
             return;
         }
         if (ContainerSlices* container = object->GetComponent<ContainerSlices>()) {
@@ -143,7 +142,7 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
     }
     if (TAG_TriggerPiece != nullptr && platform::TagRegistry::HasTag(*object, *TAG_TriggerPiece)) {
         ReportFirstTap();
-        if (state != kWaitTouch) {
+        if (state != states::kWaitTouch) {
             return;
         }
         TouchPiece(*object);

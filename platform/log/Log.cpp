@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/core/EnumText.h"
 #include "platform/log/Hex.h"
 
 namespace platform {
@@ -89,12 +88,16 @@ void WriteStderr(const LogEntry& e) {
 }  // namespace
 
 std::string_view ToString(LogSeverity severity) {
-    static constexpr auto kNames = MakeEnumText<LogSeverity>({
-        {LogSeverity::Message, "Message"},
-        {LogSeverity::Warning, "Warning"},
-        {LogSeverity::Error, "Error"},
-    });
-    return kNames.ToText(severity, "Unknown");
+    // A switch rather than the enumeration tables of platform/core: the log sits below core.
+    switch (severity) {
+        case LogSeverity::Message:
+            return "Message";
+        case LogSeverity::Warning:
+            return "Warning";
+        case LogSeverity::Error:
+            return "Error";
+    }
+    return "Unknown";
 }
 
 void Log::Write(LogSeverity severity, std::string_view tag, std::string_view text) {

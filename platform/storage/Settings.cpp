@@ -339,6 +339,31 @@ std::vector<std::string> Settings::SecretValues() {
     return out;
 }
 
+void Settings::RegisterDefaultValue(std::string_view key, const JsonValue& value, SettingKind kind) {
+    RegisterDefault(key, value.Native(), kind);
+}
+
+std::optional<JsonValue> Settings::ReadDocument(const std::string& path, std::string* error,
+                                                LoadResult* result) {
+    std::optional<Json> document = ReadFile(path, error, result);
+    if (!document) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(*document));
+}
+
+void Settings::LoadDocumentValue(const JsonValue& document, const std::string& origin) {
+    LoadDocument(document.Native(), origin);
+}
+
+std::optional<JsonValue> Settings::GetValue(std::string_view key) {
+    std::optional<Json> value = Get(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(*value));
+}
+
 std::optional<nlohmann::json> Settings::Get(std::string_view key) {
     std::lock_guard lock(S().mutex);
     auto it = S().entries.find(key);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/storage/JsonValue.h"
+
 namespace platform {
 
 // Names of the settings that the platform layer itself defines (with their built-in defaults).
@@ -82,6 +84,15 @@ public:
     static std::vector<std::string> SecretValues();
     // The override when there is a usable one, else the default; nullopt for a key nobody knows.
     static std::optional<nlohmann::json> Get(std::string_view key);
+
+    // RegisterDefault, ReadFile, LoadDocument and Get through the JSON facade, for the code above the
+    // platform layer (named apart, so that a brace list still picks the library's document).
+    static void RegisterDefaultValue(std::string_view key, const JsonValue& value,
+                                     SettingKind kind = SettingKind::Plain);
+    static std::optional<JsonValue> ReadDocument(const std::string& path, std::string* error = nullptr,
+                                                 LoadResult* result = nullptr);
+    static void LoadDocumentValue(const JsonValue& document, const std::string& origin);
+    static std::optional<JsonValue> GetValue(std::string_view key);
 
     // Typed reads: the override when it has the asked type, else the default when that has it, else the
     // fallback. Integers are not read from fractional numbers, nor numbers from texts.
