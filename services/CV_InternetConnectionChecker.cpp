@@ -16,9 +16,9 @@ namespace {
 const bool kDefaultRegistered = [] {
     platform::Settings::RegisterDefault(
         CV_InternetConnectionChecker::kHostSetting, std::string(CV_InternetConnectionChecker::kDefaultHost),
-        platform::SettingForm{"a dotted IPv4 address", [](const nlohmann::json& value) {
-                                  return value.is_string() &&
-                                         platform::sdk::net::IsDottedIPv4(value.get<std::string>());
+        platform::SettingForm{"a dotted IPv4 address", [](const platform::JsonValue& value) {
+                                  return value.IsString() &&
+                                         platform::sdk::net::IsDottedIPv4(value.AsString());
                               }});
     return true;
 }();

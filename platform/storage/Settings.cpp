@@ -103,7 +103,7 @@ std::string KindName(const Json& def) {
 
 // Whether the value has the form its setting asks for (the type already matches).
 bool HasForm(const Entry& e, const Json& value) {
-    return !e.form.accepts || e.form.accepts(value);
+    return !e.form.accepts || e.form.accepts(JsonValue(value));
 }
 
 // The value that reads for a key: an override that fits its default, else the default.

@@ -33,7 +33,7 @@ enum class SettingKind { Plain, Secret };
 struct SettingForm {
     std::string description;  // completes "should be ...": "a dotted IPv4 address"
     // Asked only about values of the default's type, under the settings' lock: it may not read settings.
-    std::function<bool(const nlohmann::json&)> accepts;
+    std::function<bool(const JsonValue&)> accepts;
 };
 
 // The program's settings: every built-in key or constant is a setting with a default registered by the

@@ -49,8 +49,8 @@ TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
     Settings::RegisterDefault("test.retries", 3);
     Settings::RegisterDefault("test.name", "slice");
     Settings::RegisterDefault("test.word", "abc",
-                              SettingForm{"lower-case letters", [](const nlohmann::json& v) {
-                                              const std::string text = v.get<std::string>();
+                              SettingForm{"lower-case letters", [](const JsonValue& v) {
+                                              const std::string text = v.AsString();
                                               return !text.empty() &&
                                                      text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") ==
                                                          std::string::npos;
@@ -115,8 +115,8 @@ TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
 TEST_F(SettingsTest, AFormRegisteredAfterTheFileIsCheckedOnce) {
     WriteRaw(PathOf("settings.json"), R"({"test.late.host": "not-an-address", "test.late.good": "1.2"})");
     ASSERT_EQ(Settings::LoadFile(PathOf("settings.json")), Settings::LoadResult::Loaded);
-    const SettingForm digitsAndDots{"digits and dots", [](const nlohmann::json& v) {
-                                        return v.get<std::string>().find_first_not_of("0123456789.") ==
+    const SettingForm digitsAndDots{"digits and dots", [](const JsonValue& v) {
+                                        return v.AsString().find_first_not_of("0123456789.") ==
                                                std::string::npos;
                                     }};
     Settings::RegisterDefault("test.late.host", "1.1", digitsAndDots);
