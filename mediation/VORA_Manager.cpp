@@ -313,6 +313,12 @@ void VORA_Manager::Load_Interstital() {
     }
     if (Status::Request_Load_Interstitial != VORA_RequestStatus::NOT_REQUEST) {
         Logs::Warning("can't Load interstitial: already in progress???", kPrefix);
+        // A finished request whose ads all expired would refuse every load until its next buffer check;
+        // that check runs now instead, and loads anew.
+        if (Status::Request_Load_Interstitial == VORA_RequestStatus::FINISHED &&
+            !AdPriorityManager::IsInterstitialReady()) {
+            BufferCheck(VORA_Type::INTERSTITIAL);
+        }
         return;
     }
     Status::Request_Load_Interstitial = VORA_RequestStatus::IN_PROGRESS;
@@ -375,6 +381,9 @@ void VORA_Manager::ShowInterstitial(const std::string& placement) {
                 manager->UE_InterstitialNotAvailable.Invoke();
             }
         });
+        // The buffered ads expired: the buffer check runs now rather than at its interval, so the type
+        // is not locked until then.
+        BufferCheck(VORA_Type::INTERSTITIAL);
         return;
     }
     VORA_SDKs sdk = AdPriorityManager::GetInterstitalSDKToShow();
@@ -410,6 +419,8 @@ void VORA_Manager::ShowRewardedVideo(const std::string& placement) {
     }
     if (!AdPriorityManager::IsRewardedVideoReady()) {
         refuse();
+        // As for interstitials: expired ads are dropped and loaded again now.
+        BufferCheck(VORA_Type::REWARDED_VIDEO);
         return;
     }
     VORA_SDKs sdk = AdPriorityManager::GetRewardedVideoSDKToShow();

@@ -128,6 +128,8 @@ public:
 
 private:
     platform::Routine Countdown(float seconds, std::function<void()> end);
+    // The buffer check's body. Its countdown runs it, and so do a show or an interstitial load that meet
+    // a finished request with nothing ready, so that expired ads do not lock their type until then.
     void BufferCheck(VORA_Type type);
 
     // A later manager that removes itself raises only UE_Created: its other events are bound to the

@@ -408,5 +408,84 @@ TEST_F(WholeFlowTest, TwoShowCallsInOneFrameShowOneAdAndEndItOnce) {
     }
 }
 
+TEST_F(WholeFlowTest, AdsThatExpiredInTheBufferAreLoadedAgainAtTheFirstShowOrLoadThatMeetsThem) {
+    enum class Ask { ShowInterstitial, ShowRewarded, LoadInterstitial };
+    struct Case {
+        const char* name;
+        Ask ask;
+        bool pausedHour;  // else the ads keep 20 s and the game runs on
+    };
+    const Case cases[] = {
+        {"interstitial show, short expiry", Ask::ShowInterstitial, false},
+        {"rewarded show, short expiry", Ask::ShowRewarded, false},
+        {"interstitial load, short expiry", Ask::LoadInterstitial, false},
+        {"interstitial show, an hour paused", Ask::ShowInterstitial, true},
+        {"rewarded show, an hour paused", Ask::ShowRewarded, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (!c.pausedHour) {
+            for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
+                platform::Settings::SetOverride(sdk, {{"interstitial", {{"expirySeconds", 20.0}}},
+                                                      {"rewarded", {{"expirySeconds", 20.0}}}});
+            }
+        }
+        VORA_Manager& m = Started();
+        Run(5.0);
+        ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+        ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+        if (c.pausedHour) {
+            engine().SetPaused(true);
+            Run(3605.0, 0.5);
+            engine().SetPaused(false);
+            Run(0.1);
+        } else {
+            Run(20.0);
+        }
+        const bool rewarded = c.ask == Ask::ShowRewarded;
+        ASSERT_FALSE(rewarded ? AdPriorityManager::IsRewardedVideoReady()
+                              : AdPriorityManager::IsInterstitialReady());
+        // The buffer check of the type is still far off.
+        ASSERT_EQ(rewarded ? Status::Request_Load_RewardedVideo : Status::Request_Load_Interstitial,
+                  RS::FINISHED);
+
+        const int loadsBefore = SdkCallCount(rewarded ? "max.LoadRewardedAd" : "max.LoadInterstitial");
+        switch (c.ask) {
+            case Ask::ShowInterstitial:
+                m.ShowInterstitial("level_end");
+                break;
+            case Ask::ShowRewarded:
+                m.ShowRewardedVideo("hammer");
+                break;
+            case Ask::LoadInterstitial:
+                m.Load_Interstital();
+                EXPECT_TRUE(log().Contains(platform::LogSeverity::Warning,
+                                           "can't Load interstitial: already in progress???"));
+                break;
+        }
+        // The caller hears its usual answer, and the expired ads are loaded again at once.
+        EXPECT_EQ(scene.Count("interstitial not available"), 0);
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), 0);
+        Run(0.1);
+        EXPECT_EQ(scene.Count("interstitial not available"), c.ask == Ask::ShowInterstitial ? 1 : 0);
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), rewarded ? 1 : 0);
+        EXPECT_EQ(SdkCallCount(rewarded ? "max.LoadRewardedAd" : "max.LoadInterstitial"), loadsBefore + 1);
+        if (c.ask == Ask::ShowInterstitial) {
+            EXPECT_EQ(AdDataManager::adData->AdsMissCounter, 1);
+        }
+
+        Run(4.0);
+        ASSERT_EQ(rewarded ? Status::Request_Load_RewardedVideo : Status::Request_Load_Interstitial,
+                  RS::FINISHED);
+        rewarded ? m.ShowRewardedVideo("hammer") : m.ShowInterstitial("level_end");
+        Run(0.5);
+        EXPECT_NE(CardSdk(), "");
+        EXPECT_TRUE(m.IsShowingAnAd);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace vora
