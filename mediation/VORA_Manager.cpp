@@ -294,6 +294,30 @@ platform::Routine VORA_Manager::Countdown(float seconds, std::function<void()> e
     end();
 }
 
+platform::RoutineHandle VORA_Manager::StartStepCountdown(platform::RoutineHandle& slot, std::int64_t steps,
+                                                         std::function<void()> end) {
+    StopRoutine(slot);
+    slot.Reset();
+    if (steps <= 0) {
+        end();
+        return slot;
+    }
+    slot = StartRoutine(StepCountdown(steps, std::move(end)));
+    return slot;
+}
+
+platform::Routine VORA_Manager::StepCountdown(std::int64_t steps, std::function<void()> end) {
+    for (std::int64_t left = steps; left > 0;) {
+        if (isPaused) {
+            co_await platform::NextFrame{};
+        } else {
+            co_await platform::WaitRealSeconds{kStep};
+            --left;
+        }
+    }
+    end();
+}
+
 // ---- Loads ----
 
 void VORA_Manager::Load_Banner() {

@@ -115,7 +115,7 @@ protected:
 TEST_F(ManagerLoadsShowsTest, TheCountdownTakesSinglePrecisionStepsAndEndsAtOnceWhenNotAboveZero) {
     // Frames of 0.11 s: each 0.1 s step takes one frame.
     for (const auto& [seconds, steps] :
-         std::vector<std::pair<float, int>>{{0.3f, 4}, {1.0f, 10}, {0.05f, 1}}) {
+         std::vector<std::pair<float, int>>{{0.3f, 4}, {1.0f, 10}, {3.0f, 31}, {0.05f, 1}}) {
         SCOPED_TRACE(seconds);
         int ended = 0;
         platform::RoutineHandle slot;

@@ -194,6 +194,42 @@ TEST_F(AdsHandlerTest, TheFirstInterstitialLoadsOnceAfterItsCountdown) {
     EXPECT_EQ(Status::Request_Load_Interstitial, VORA_RequestStatus::IN_PROGRESS);
 }
 
+TEST_F(AdsHandlerTest, BothCountdownsEndOnTheFirstWholeStepThatReachesTheirLength) {
+    Build();
+    Initialised();
+    level.SetValue(5);
+    // The first-interstitial wait is the cool-down, the show wait the cool-down plus 5 s. Frames of
+    // 0.11 s: each 0.1 s step takes one frame.
+    struct Case {
+        float cooldown;
+        int firstSteps;
+        int showSteps;
+    };
+    const Case cases[] = {
+        {0.05f, 1, 51},    {0.1f, 1, 51},           {3.0f, 30, 80}, {30.0f, 300, 350},
+        {45.0f, 450, 500}, {1800.0f, 18000, 18050}, {0.0f, 0, 50},  {-1.0f, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cooldown);
+        vora::AdDataManager::adData->InterstitialCooldown = c.cooldown;
+        bridge->requestedLoadFirstInterstitial = false;
+        loadFirst.Raise();
+        int firstEnded = bridge->CO_loadFirstInterstitial.IsRunning() ? -1 : 0;
+        int showEnded = -1;
+        for (int step = 1; step <= c.showSteps + 5 && showEnded < 0; ++step) {
+            StepFrames(1, 0.11);
+            if (firstEnded < 0 && !bridge->CO_loadFirstInterstitial.IsRunning()) {
+                firstEnded = step;
+            }
+            if (bridge->_canShowInterstitial) {
+                showEnded = step;
+            }
+        }
+        EXPECT_EQ(firstEnded, c.firstSteps);
+        EXPECT_EQ(showEnded, c.showSteps);
+    }
+}
+
 TEST_F(AdsHandlerTest, ARewardedRequestIsAlwaysAnswered) {
     Build();
     showRewarded.Raise("hammer");
