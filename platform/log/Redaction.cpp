@@ -20,8 +20,9 @@ SourceState& Source() {
 }  // namespace
 
 std::vector<std::string> Redaction::LongestFirst(std::vector<std::string> secrets) {
-    secrets.erase(std::remove_if(secrets.begin(), secrets.end(), [](const std::string& s) { return s.empty(); }),
-                  secrets.end());
+    secrets.erase(
+        std::remove_if(secrets.begin(), secrets.end(), [](const std::string& s) { return s.empty(); }),
+        secrets.end());
     std::stable_sort(secrets.begin(), secrets.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     return secrets;

@@ -296,6 +296,46 @@ TEST_F(WholeFlowTest, NoAdsTakesTheBannerStripOffTheScreen) {
     }
 }
 
+TEST_F(WholeFlowTest, ABannerWhoseLoadFailedIsLoadedAgainThirtySecondsLater) {
+    for (const char* banner : {"max", "levelplay"}) {
+        SCOPED_TRACE(banner);
+        TearDown();
+        SetUp();
+        const bool max = std::string(banner) == "max";
+        const std::string load = max ? "CreateBanner" : "BannerAd.LoadAd";
+        if (max) {
+            MaxSdk::simulation().ScriptNext(load, script::NoFill());
+        } else {
+            LevelPlay::simulation().ScriptNext(load, script::NoFill());
+        }
+        StartRecord record;
+        record.banner = banner;
+        Started(record);
+        const std::string sdkLoad = std::string(banner) + "." + load;
+        const std::string failed =
+            std::string(banner) + "." + (max ? "Banner.OnAdLoadFailedEvent" : "BannerAd.OnAdLoadFailed");
+        const double end = Now() + 10.0;
+        while (SdkCallCount(failed) == 0 && Now() < end) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+        ASSERT_EQ(SdkCallCount(failed), 1);
+        const double failedAt = Now();
+        ASSERT_EQ(SdkCallCount(sdkLoad), 1);
+        Run(29.5);
+        EXPECT_EQ(SdkCallCount(sdkLoad), 1);
+        EXPECT_TRUE(OnScreenAds::Banners().empty());
+        while (OnScreenAds::Banners().empty() && Now() < failedAt + 40.0) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+        EXPECT_EQ(SdkCallCount(sdkLoad), 2);
+        ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
+        EXPECT_NEAR(Now() - failedAt, 30.0, 2.0);
+        EXPECT_EQ(Status::Request_Load_Banner, RS::FINISHED);
+        EXPECT_EQ(scene.Count("firstBanner"), 1);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(WholeFlowTest, NoAdsForInterstitialsClearsTheRecordAndKeepsTheListUntilTheNextStart) {
     VORA_Manager& m = Started();
     Run(5.0);
