@@ -9,6 +9,7 @@
 
 #include "mediation/AdDataManager.h"
 #include "mediation/AdPriorityManager.h"
+#include "mediation/LEVELPLAY_Ad_Listeners.h"
 #include "mediation/Logs.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
@@ -581,6 +582,7 @@ void VORA_Manager::OnRewardCompleted(const std::string& placement) {
             manager->CO_chekIfVideoSkipped.Reset();
             manager->IsShowingAnAd = false;
             manager->UE_RewardVideoReward.Invoke(placement);
+            LEVELPLAY_Ad_Listeners::RewardedVideoSettled();
         });
     });
 }
@@ -590,11 +592,13 @@ void VORA_Manager::CheckIfVideoWasSkipped() {
         const platform::Ref<VORA_Manager> self(*this);
         MainThreadDispatcher::Enqueue([self] {
             VORA_Manager* manager = self.get();
-            if (manager == nullptr || manager->completedWatch_RV) {
-                return;
+            if (manager != nullptr && !manager->completedWatch_RV) {
+                manager->IsShowingAnAd = false;
+                manager->UE_RewardedVideoSkipped.Invoke(
+                    manager->Placement_RewardedVideo.value_or(std::string()));
             }
-            manager->IsShowingAnAd = false;
-            manager->UE_RewardedVideoSkipped.Invoke(manager->Placement_RewardedVideo.value_or(std::string()));
+            // Reported either way: as skipped now, or rewarded (the reward was heard in time).
+            LEVELPLAY_Ad_Listeners::RewardedVideoSettled();
         });
     });
 }

@@ -412,6 +412,51 @@ TEST_F(WholeFlowTest, ARewardedCardClosedBeforeItsRewardPaysNothingAndIsSkipped)
     EXPECT_FALSE(m.IsShowingAnAd);
 }
 
+TEST_F(WholeFlowTest, ARewardHalfASecondAfterTheCloseIsKeptWhileTheOtherSdksAdIsBuffered) {
+    for (const char* shown : {"levelplay", "max"}) {
+        SCOPED_TRACE(shown);
+        TearDown();
+        SetUp();
+        const bool levelPlay = std::string(shown) == "levelplay";
+        // The shown SDK's video pays more; the other's stays buffered, so the close refills at once.
+        MaxSdk::simulation().ScriptNext("LoadRewardedAd",
+                                        script::Fills({{"loadRevenue", levelPlay ? 0.01 : 0.03}}));
+        LevelPlay::simulation().ScriptNext("RewardedAd.LoadAd",
+                                           script::Fills({{"loadRevenue", levelPlay ? 0.03 : 0.01}}));
+        if (levelPlay) {
+            LevelPlay::simulation().ScriptNext("RewardedAd.ShowAd", script::RewardLate(0.5));
+        } else {
+            MaxSdk::simulation().ScriptNext("ShowRewardedAd", script::RewardLate(0.5));
+        }
+        VORA_Manager& m = Started();
+        Run(5.0);
+        ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+        ASSERT_EQ(Buffered(VORA_Type::REWARDED_VIDEO), 2u);
+        const int refills = SdkCallCount(levelPlay ? "levelplay.RewardedAd.LoadAd" : "max.LoadRewardedAd");
+        m.ShowRewardedVideo("hammer");
+        Run(0.5);
+        ASSERT_EQ(CardSdk(), shown);
+        const double end = Now() + 20.0;
+        while (scene.Count("closed REWARDED_VIDEO") == 0 && Now() < end) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+        ASSERT_EQ(scene.Count("closed REWARDED_VIDEO"), 1);
+        Run(0.1);
+        EXPECT_EQ(SdkCallCount(levelPlay ? "levelplay.RewardedAd.LoadAd" : "max.LoadRewardedAd"),
+                  refills + 1);
+        Run(3.0);
+        EXPECT_EQ(scene.Count("reward hammer"), 1);
+        EXPECT_EQ(scene.Count("skipped hammer"), 0);
+        EXPECT_FALSE(m.IsShowingAnAd);
+        if (levelPlay) {
+            // The closed object goes once its reward is told; the refill's stays.
+            EXPECT_EQ(SdkCallCount("levelplay.RewardedAd.DestroyAd"), 1);
+            EXPECT_NE(VORA_Loader::levelplay_rewardedAd, nullptr);
+        }
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(WholeFlowTest, TwoShowCallsInOneFrameShowOneAdAndEndItOnce) {
     for (const VORA_Type type : {VORA_Type::INTERSTITIAL, VORA_Type::REWARDED_VIDEO}) {
         SCOPED_TRACE(ToString(type));
