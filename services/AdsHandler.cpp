@@ -8,6 +8,7 @@
 #include "mediation/AdDataManager.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
+#include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -250,8 +251,15 @@ void AdsHandler::RequestShowInterstitial(const std::string& placement) {
     }
     std::string reason;
     if (CanShowInterstitial(reason)) {
+        // When every load fails (an ad blocker), the request never finishes and the mediation counts
+        // no miss, so the fair-play gate is told here. Read before the show, which may start a load.
+        const bool loadsFailing = Status::Request_Load_Interstitial != vora::VORA_RequestStatus::FINISHED &&
+                                  vora::VORA_Listeners::retryAttempt_Interstitial >= 1;
         if (VORA_Manager* manager = VORA_Manager::Instance.get()) {
             manager->ShowInterstitial(placement);
+        }
+        if (loadsFailing && CV_AdNotReady != nullptr) {
+            CV_AdNotReady->Raise("interstitial");
         }
         return;
     }

@@ -10,11 +10,13 @@
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_Enums.h"
+#include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Settings.h"
+#include "services/AdsHandler.h"
 #include "services/CV_Fairplay.h"
 #include "services/CV_FairplayUI.h"
 #include "tests/app/ServicesRun.h"
@@ -30,7 +32,30 @@ using vora::AdPriorityManager;
 using vora::Status;
 using vora::VORA_RequestStatus;
 
-class FairPlayRun : public servicesrun::ServicesRunBase {};
+class FairPlayRun : public servicesrun::ServicesRunBase {
+protected:
+    // A run before the one under test, which stores `value` under `key` in the tamper-resistant
+    // preferences once the services are up, and ends.
+    void StoreOnAnEarlierRun(const char* key, int value) {
+        {
+            app::Session first(options_);
+            StepTo(first, 9.0);
+            ASSERT_NE(cv::CV_Fairplay::instance.get(), nullptr);
+            platform::SecurePrefs::SetInt(key, value);
+            first.Quit();
+        }
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
+    }
+    // The same interstitial knobs for both ad SDKs, as the settings of a run.
+    static nlohmann::json InterstitialSettings(const nlohmann::json& knobs) {
+        nlohmann::json settings = nlohmann::json::object();
+        for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
+            settings[sdk] = {{"interstitial", knobs}};
+        }
+        return settings;
+    }
+};
 
 platform::GameObject* Screen() {
     cv::CV_Fairplay* gate = cv::CV_Fairplay::instance.get();
@@ -166,24 +191,59 @@ TEST_F(FairPlayRun, APlayerMarkedUnfairWithTwoStoredMissesMeetsTheScreenAtTheNex
     session.Quit();
 }
 
+// An ad blocker: no interstitial ever fills though the device is online. The wanted interstitials of a
+// player past the activation level reach the gate, and the third brings its screen; once an
+// interstitial is ready again, "Retry" lifts it.
+TEST_F(FairPlayRun, TheThirdWantedInterstitialWhileEveryLoadFailsShowsTheScreen) {
+    StoreOnAnEarlierRun("svdLVL", 5);
+    options_.settings = InterstitialSettings({{"fillRate", 0.0}});
+    app::Session session(options_);
+    ASSERT_TRUE(WaitingForATouch(session));
+    ASSERT_TRUE(StepUntil(
+        session, [] { return Status::Initialized() && cv::CV_Fairplay::instance.get() != nullptr; }, 15.0));
+    vora::VORA_Manager* manager = vora::VORA_Manager::Instance.get();
+    ASSERT_NE(manager, nullptr);
+    const auto* bridge = manager->gameObject().GetComponent<cv::AdsHandler>();
+    ASSERT_NE(bridge, nullptr);
+    // The first interstitial request has failed, and the show cool-down that came with it is over.
+    ASSERT_TRUE(StepUntil(
+        session,
+        [bridge] {
+            return vora::VORA_Listeners::retryAttempt_Interstitial >= 1 && bridge->_canShowInterstitial;
+        },
+        60.0));
+    ASSERT_NE(Status::Request_Load_Interstitial, VORA_RequestStatus::FINISHED);
+
+    auto& wanted = session.assets().meta.REQUEST_Interstitial;
+    for (int miss = 1; miss <= 3; ++miss) {
+        SCOPED_TRACE(miss);
+        EXPECT_FALSE(ScreenShown());
+        wanted.Raise("level_end");
+        ASSERT_TRUE(StepUntil(
+            session, [miss] { return Missed() == miss; }, 2.0));
+        EXPECT_EQ(vora::AdDataManager::adData->AdsMissCounter, 0) << "the mediation counts no miss";
+    }
+    ASSERT_TRUE(ScreenShown());
+    ASSERT_TRUE(Status::Initialized());
+
+    SetInterstitials({{"fillRate", 1.0}});
+    ASSERT_TRUE(StepUntil(
+        session, [] { return AdPriorityManager::IsInterstitialReady(); }, 30.0));
+    platform::GameObject* retry = servicesrun::Below(*Screen(), content::kFairPlayRetryName);
+    ASSERT_NE(retry, nullptr);
+    const auto retryAt = servicesrun::CentreOf(retry);
+    ASSERT_TRUE(retryAt.has_value());
+    Press(session, *retryAt);
+    EXPECT_FALSE(ScreenShown());
+    EXPECT_EQ(Missed(), 0);
+    session.Quit();
+}
+
 // Three misses stored on an earlier run bring the screen at the start check. The interstitials loaded
 // under it expire in their buffer; "Retry" loads them again and lifts the screen within its wait.
 TEST_F(FairPlayRun, RetryLiftsTheScreenWhenTheBufferedInterstitialsHaveExpired) {
-    {
-        app::Session first(options_);
-        StepTo(first, 9.0);
-        ASSERT_NE(cv::CV_Fairplay::instance.get(), nullptr);
-        platform::SecurePrefs::SetInt("adsMissedCounter", 3);
-        first.Quit();
-    }
-    platform::ResetRegistry::ResetAll();
-    platform::Application::Reset();
-
-    nlohmann::json settings = nlohmann::json::object();
-    for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
-        settings[sdk] = {{"interstitial", {{"expirySeconds", 20.0}}}};
-    }
-    options_.settings = settings;
+    StoreOnAnEarlierRun("adsMissedCounter", 3);
+    options_.settings = InterstitialSettings({{"expirySeconds", 20.0}});
     app::Session session(options_);
     ASSERT_TRUE(StepUntil(session, ScreenShown, 20.0));
     ASSERT_TRUE(Status::Initialized());

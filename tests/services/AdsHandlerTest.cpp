@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "mediation/IDs.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
+#include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
@@ -227,6 +229,39 @@ TEST_F(AdsHandlerTest, BothCountdownsEndOnTheFirstWholeStepThatReachesTheirLengt
         }
         EXPECT_EQ(firstEnded, c.firstSteps);
         EXPECT_EQ(showEnded, c.showSteps);
+    }
+}
+
+TEST_F(AdsHandlerTest, AWantedInterstitialWhileEveryLoadFailsIsToldToTheFairPlayGate) {
+    platform::TextEventChannel adNotReady{"CV_AdNotReady", 0};
+    std::vector<std::string> told;
+    auto listening = adNotReady.Register(
+        std::function<void(const std::string&)>([&told](const std::string& type) { told.push_back(type); }));
+    Build();
+    bridge->CV_AdNotReady = &adNotReady;
+    Initialised();
+    struct Case {
+        const char* name;
+        int level;
+        VORA_RequestStatus request;
+        int failedRequests;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the latest request ended with no ad", 2, VORA_RequestStatus::IN_PROGRESS, 1, true},
+        {"a request not yet asked for", 2, VORA_RequestStatus::NOT_REQUEST, 3, true},
+        {"the first request still loading", 2, VORA_RequestStatus::IN_PROGRESS, 0, false},
+        {"a finished request: the mediation counts the miss", 2, VORA_RequestStatus::FINISHED, 1, false},
+        {"refused by the level gate", 0, VORA_RequestStatus::IN_PROGRESS, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        level.SetValue(c.level);
+        Status::Request_Load_Interstitial = c.request;
+        vora::VORA_Listeners::retryAttempt_Interstitial = c.failedRequests;
+        showInterstitial.Raise("level_end");
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{"interstitial"} : std::vector<std::string>{});
     }
 }
 
