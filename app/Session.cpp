@@ -138,6 +138,11 @@ void Session::Quit() {
     engine_->Quit();
 }
 
+size_t Session::deliveredTaps() const {
+    // Between frames the input layer holds only the taps a stopped input stage left.
+    return nextTap_ - std::min(nextTap_, platform::Input::pendingTapCount());
+}
+
 bool Session::quitRequested() const {
     return engine_->quitRequested();
 }

@@ -36,6 +36,10 @@ struct SdkEvent {
 // The file is kept under kMaxFileBytes: the entry that would pass the limit first moves the file to
 // its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one. A file whose last line
 // was cut short (a run that ended mid-write) gets a line break before the first entry written to it.
+//
+// Only a regular file is written, created readable by the owner alone: a symbolic link at the path is not
+// followed and a FIFO or device is neither read nor waited on; such a path gets one warning and no file
+// entries for the rest of the run (the capture goes on).
 class EventLog {
 public:
     static constexpr std::string_view kFileName = "sdk_events.jsonl";
@@ -64,7 +68,7 @@ public:
     // Where the lines go. By default (nullopt) the file kFileName in the application's persistent data
     // folder, looked up at each entry so that a folder set later is followed; an empty path writes no
     // file. A file that cannot be written gets one warning for each run of failures, and the entries are
-    // still captured.
+    // still captured. Setting a path forgets an earlier refusal of it.
     static void SetFilePath(std::optional<std::string> path);
     static std::string FilePath();
     // The name a full file moves to: ".1" before the extension.
