@@ -253,7 +253,13 @@ void VORA_Listeners::OnBannerShowed() {
 }
 
 void VORA_Listeners::BannerFailed(const std::string&) {
-    Hop([] {});
+    // No scene hears of a failed banner load, so the banner comes back from here. The reload stops by
+    // itself when banners have been switched off meanwhile.
+    Hop([] {
+        if (VORA_Manager* manager = Manager()) {
+            manager->Reload_Banner(kBannerRetrySeconds);
+        }
+    });
 }
 
 void VORA_Listeners::BannerHide() {

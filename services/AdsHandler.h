@@ -62,6 +62,8 @@ public:
     platform::TextEventChannel* REQUEST_ShowInterstitial = nullptr;
     platform::VoidEventChannel* REQUEST_LOAD_FirstInterstitial = nullptr;
     platform::TextEventChannel* REQUEST_RewardedVideoShow = nullptr;
+    // Where the fair-play gate hears of a wanted interstitial that is missing.
+    platform::TextEventChannel* CV_AdNotReady = nullptr;
 
     bool isPaused = false;
     platform::RoutineHandle CO_interstitialCanBeShown;

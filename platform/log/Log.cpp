@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/log/Hex.h"
+#include "platform/log/Redaction.h"
 
 namespace platform {
 namespace {
@@ -105,7 +106,10 @@ void Log::Write(LogSeverity severity, std::string_view tag, std::string_view tex
     if (static_cast<int>(severity) < s.minimum.load(std::memory_order_relaxed)) {
         return;
     }
-    LogEntry entry{severity, std::string(tag), std::string(text)};
+    // Secret settings never reach a sink; read before the log's lock, as they take a lock of their own.
+    const std::vector<std::string> secrets = Redaction::SecretSettings();
+    LogEntry entry{severity, Redaction::Apply(std::string(tag), secrets),
+                   Redaction::Apply(std::string(text), secrets)};
     std::lock_guard lock(s.mutex);
     if (s.stderrEnabled) {
         WriteStderr(entry);

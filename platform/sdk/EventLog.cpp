@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/log/Log.h"
+#include "platform/log/Redaction.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
@@ -49,26 +50,19 @@ std::string CurrentPath() {
     return explicitPath ? *explicitPath : Files::Join(Application::persistentDataPath(), EventLog::kFileName);
 }
 
-// The texts to redact, longest first so that a secret containing another is replaced whole. Settings
-// are read outside the log's lock: they take a lock of their own.
+// The texts to redact, ordered as the one redaction wants them. Settings are read outside the log's
+// lock: they take a lock of their own.
 std::vector<std::string> CurrentSecrets() {
-    std::vector<std::string> out = Settings::SecretValues();
+    std::vector<std::string> out = Redaction::SecretSettings();
     {
         std::lock_guard lock(S().mutex);
         out.insert(out.end(), S().secrets.begin(), S().secrets.end());
     }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    return out;
+    return Redaction::LongestFirst(std::move(out));
 }
 
 std::string Redact(std::string text, const std::vector<std::string>& secrets) {
-    for (const auto& secret : secrets) {
-        for (auto at = text.find(secret); at != std::string::npos;
-             at = text.find(secret, at + EventLog::kRedacted.size())) {
-            text.replace(at, secret.size(), EventLog::kRedacted);
-        }
-    }
-    return text;
+    return Redaction::Apply(std::move(text), secrets);
 }
 
 Json Redact(const Json& value, const std::vector<std::string>& secrets) {

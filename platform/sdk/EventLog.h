@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/Redaction.h"
+
 namespace platform::sdk {
 
 // One call made to a simulated SDK, or one event it sent.
@@ -27,8 +29,9 @@ struct SdkEvent {
 // Thread-safe: SDKs record from their own threads, and the file's order is the numbering's.
 //
 // Secret values never reach the file or the capture: every occurrence of one inside a recorded text (a
-// value, a member name, the error) is written as "<redacted>". Secret are the values given to
-// RegisterSecret and the current values of every setting registered as secret (SettingKind::Secret).
+// value, a member name, the error) is written as "<redacted>", by the same redaction as the engine
+// log's. Secret are the values given to RegisterSecret and the current values of every setting
+// registered as secret (SettingKind::Secret); the engine log redacts only the latter.
 //
 // The file is kept under kMaxFileBytes: the entry that would pass the limit first moves the file to
 // its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one. A file whose last line
@@ -42,7 +45,7 @@ public:
     static constexpr std::string_view kFileName = "sdk_events.jsonl";
     static constexpr std::string_view kRotatedFileName = "sdk_events.1.jsonl";
     static constexpr std::uintmax_t kMaxFileBytes = 8u * 1024u * 1024u;
-    static constexpr std::string_view kRedacted = "<redacted>";
+    static constexpr std::string_view kRedacted = Redaction::kRedacted;
 
     static void Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args,
                        std::string_view error = {});

@@ -9,6 +9,7 @@
 #include "platform/core/ResetRegistry.h"
 #include "platform/log/EscapeForLog.h"
 #include "platform/log/Log.h"
+#include "platform/log/Redaction.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
 
@@ -427,6 +428,11 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
 
 namespace {
 const bool kResetRegistered = ResetRegistry::Add("Settings overrides", &Settings::ClearOverrides);
+// The engine log and the SDK event log redact the secret settings' values as they are at each line.
+const bool kRedactionSourceSet = [] {
+    Redaction::SetSecretSettingsSource(&Settings::SecretValues);
+    return true;
+}();
 }  // namespace
 
 }  // namespace platform
