@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/TextNumbers.h"
+#include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
@@ -223,6 +224,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (result.options.frames && result.options.seconds) {
         result.error = "give --frames or --seconds, not both";
+        return result;
+    }
+    // A run on it could save nothing at all; better said now than as a pile of failed saves.
+    const std::string& given = result.options.dataDir;
+    const std::string folder = given.empty() ? platform::Application::DefaultPersistentDataPath() : given;
+    if (!result.options.help) {
+        if (const auto problem = platform::Files::FolderProblem(folder)) {
+            result.error = (given.empty() ? "the data folder '" : "--data-dir '") + folder + "' " + *problem;
+        }
     }
     return result;
 }
