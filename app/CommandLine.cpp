@@ -277,8 +277,10 @@ std::string HelpText() {
            "L is the level, S its score and T its target, STATE the gameplay state (e.g. WAIT_TOUCH), D the\n"
            "scripted taps delivered of the N in the tap file. Log lines go to stderr.\n"
            "\n"
-           "Exit status: 0 on a normal end; 2 on bad arguments, an unreadable file, or no display for a\n"
-           "window; 1 when the run itself fails (e.g. the screenshot cannot be written).\n";
+           "Exit status: 0 on a normal end; 2 on bad arguments, an unreadable file, a data folder that is\n"
+           "not a folder, or no display for a window; 1 when the run itself fails (e.g. the screenshot\n"
+           "cannot be written) or ends with changes that never reached the disk (its last line names the\n"
+           "files).\n";
     return out.str();
 }
 

@@ -28,17 +28,18 @@ public:
         }
         platform::Log::SetStderrEnabled(false);
         platform::Application::SetPersistentDataPath(path_);
-        for (const char* key : {"key_COUP_st", "svdLVL", "cSkn", "num_proposed", "usedFreeUndo", "usedFreeTrash",
-                                "usedFreeHammer", "rvUsedCountUndo", "rvUsedCountTrash", "rvUsedCountHammer",
-                                "rvSequenceCount", "CV_SNG_currentLevel", "KEY_ach_unlocked",
-                                "adsMissedCounter"}) {
+        for (const char* key :
+             {"key_COUP_st", "svdLVL", "cSkn", "num_proposed", "usedFreeUndo", "usedFreeTrash",
+              "usedFreeHammer", "rvUsedCountUndo", "rvUsedCountTrash", "rvUsedCountHammer", "rvSequenceCount",
+              "CV_SNG_currentLevel", "KEY_ach_unlocked", "adsMissedCounter"}) {
             platform::SecurePrefs::SetInt(key, 3);
         }
         platform::SecurePrefs::SetString("CV_ID", "0f8fad5b-d9cb-469f-a165-70867728950e");
         platform::SecurePrefs::SetString("cSknLst", "0,1,2,3");
         platform::SecurePrefs::SetFloat("cumulative_Timer", 1234.5f);
-        for (const char* key : {"fx", "music", "vibration", "tutorialShowed", "tutorialHammer", "tutorialTrash",
-                                "lastLevelWhereShowedRate", "showedRate", "CV_consentAlreadyGiven"}) {
+        for (const char* key :
+             {"fx", "music", "vibration", "tutorialShowed", "tutorialHammer", "tutorialTrash",
+              "lastLevelWhereShowedRate", "showedRate", "CV_consentAlreadyGiven"}) {
             platform::PlayerPrefs::SetInt(key, 1);
         }
         if (!platform::Storage::FlushAll()) {

@@ -183,7 +183,7 @@ void CV_PurchaseHandler::Reward(const ProductPtr& product) {
     shared_->Debug("BOUGHT!!!! -> product == " + id);
     const std::string& transaction = product->transactionId;
     if (!transaction.empty() && platform::SecurePrefs::GetString(KEY_lastGrantedPurchase) == transaction) {
-        shared_->Debug("already granted, confirmed now -> product == " + id);
+        shared_->Debug("ALREADY GRANTED, not granted again -> product == " + id);
     } else {
         if (!transaction.empty()) {
             platform::SecurePrefs::SetString(KEY_lastGrantedPurchase, transaction);

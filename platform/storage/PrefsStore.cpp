@@ -119,7 +119,7 @@ void PrefsStore::LoadLocked(const std::string& path, Notice& notice) {
     changes_ = saved_ = 0;
     waiters_.clear();
     asidePending_ = false;
-    refusal_.clear();
+    writesRefused_ = false;
     errorLogged_ = false;
     loadedFrom_ = path;
     // A save that died half-way leaves its temporary file; nothing of this store is being written now.
@@ -131,7 +131,7 @@ void PrefsStore::LoadLocked(const std::string& path, Notice& notice) {
         // No file yet is the first start. One that may not be read is no damage: whoever owns it can set
         // it right, so it stays where it is and nothing is written over it.
         if (Files::IsDeniedError(error)) {
-            refusal_ = "it could not be read";
+            writesRefused_ = true;
             notice = {label_ + ": '" + path + "' cannot be read (" + error +
                           "); it is left as it is, play goes on from defaults and nothing is saved to it in "
                           "this run",
@@ -185,7 +185,7 @@ void PrefsStore::LoadLocked(const std::string& path, Notice& notice) {
     if (authenticated_ && !rejected.empty() && entries_.empty()) {
         // Not one entry passes: this run has another key than the one that wrote the file. Whatever it
         // saved would be lost to the right key in turn, so it saves nothing.
-        refusal_ = "its key setting is not the one that wrote it";
+        writesRefused_ = true;
         notice.text = label_ + ": not one entry of '" + path + "' passes its check: the setting \"" +
                       std::string(SettingKeys::kSecurePrefsKey) +
                       "\" is taken to be the wrong key; the file is kept as it is and nothing is saved to it "
@@ -315,11 +315,11 @@ bool PrefsStore::Save() {
     EnsureLoadedLocked(notice);
     const std::string path = *loadedFrom_;
     const bool unsaved = changes_ != saved_;
-    if (!refusal_.empty() || !unsaved) {
+    if (writesRefused_ || !unsaved) {
         lock.unlock();
         Tell(notice);
         UnsavedFiles::Note(path, unsaved);
-        return refusal_.empty();
+        return !writesRefused_;
     }
     std::string error;
     bool ok = true;
@@ -370,11 +370,6 @@ bool PrefsStore::Save() {
         then();
     }
     return ok;
-}
-
-bool PrefsStore::HasUnsavedChanges() {
-    std::lock_guard lock(mutex_);
-    return loadedFrom_ == FilePath() && changes_ != saved_;
 }
 
 void PrefsStore::WhenSaved(std::function<void()> then) {

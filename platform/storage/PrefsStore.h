@@ -48,8 +48,6 @@ public:
     // Writes the file by atomic replace when something changed; false (and an error in the log) when the
     // write failed, in which case the values stay in memory and the next Save tries again.
     bool Save();
-    // Whether something was changed since the last successful save (always false before a first use).
-    bool HasUnsavedChanges();
     // Main thread: runs `then` once every change made so far is on the disk: at once when it already is,
     // else right after the first later Save that succeeds. A reload drops what is still waiting.
     void WhenSaved(std::function<void()> then);
@@ -83,8 +81,8 @@ private:
     std::map<std::string, nlohmann::json, std::less<>> kept_;
     // The file could not be used and could not be set aside either: no save may replace it.
     bool asidePending_ = false;
-    // Why this run writes nothing to the file; empty while it may.
-    std::string refusal_;
+    // This run writes nothing to the file (a wrong key, or a file it may not read).
+    bool writesRefused_ = false;
     bool errorLogged_ = false;  // a failed save's error, until a save succeeds
     // Changes counted, and the count that the file on the disk holds. Every save writes all there is, so
     // whoever waits for the changes so far is done by the next save that succeeds.

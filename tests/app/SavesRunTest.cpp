@@ -143,8 +143,9 @@ struct Result {
 };
 
 Result RunProgram(const std::string& env, const std::vector<std::string>& args, const std::string& errFile) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
-                          env + " " + Quote(SLICEFIT_BINARY);
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " + env + " " +
+        Quote(SLICEFIT_BINARY);
     for (const auto& a : args) {
         command += " " + Quote(a);
     }
@@ -208,9 +209,9 @@ TEST_F(SavesRun, ARunThatCouldSaveNothingEndsWithStatusOneNamingTheFiles) {
     EXPECT_EQ(last.find("sdk_events"), std::string::npos) << last;
 
     // The same run on a folder it can write ends normally.
-    const Result good = RunProgram(
-        "", {"--headless", "--seconds", "3", "--seed", "3", "--data-dir", scratch_.Path("good")},
-        scratch_.Path("err2.txt"));
+    const Result good =
+        RunProgram("", {"--headless", "--seconds", "3", "--seed", "3", "--data-dir", scratch_.Path("good")},
+                   scratch_.Path("err2.txt"));
     EXPECT_EQ(good.status, 0) << good.err;
 }
 
