@@ -20,6 +20,10 @@
 #include "platform/storage/Settings.h"
 #include "platform/storage/Storage.h"
 
+#ifdef SLICEFIT_HAS_WINDOW
+#include "platform/frontend/Pictures.h"
+#endif
+
 namespace app {
 
 namespace {
@@ -39,6 +43,10 @@ Session::Session(const Options& options)
     }
     // The SDKs' settings are registered before the file is read.
     platform::sdk::CreateSdks();
+#ifdef SLICEFIT_HAS_WINDOW
+    // The window may open only after the run (a headless screenshot), after the unknown keys are told.
+    platform::RegisterPictureSettings();
+#endif
     if (options.settings) {
         platform::Settings::LoadDocument(*options.settings, options.settingsFile);
     } else if (!options.settingsFile.empty()) {

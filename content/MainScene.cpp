@@ -96,6 +96,8 @@ void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
     // The last level's end screen goes first; then the equipped skin on the slices before any is
     // dealt; each level starts with the game track.
     entry.AddListener([&db] { db.meta.finishGameManager.HideScreen(); });
+    // The avatar cheered or drooped at the last level's end; every level and retry starts calm.
+    entry.AddListener([&db] { db.game.SkeletalAnimation_Avatar.Raise("idle"); });
     entry.AddListener([&db] { db.meta.skinManager.SetSkins(); });
     entry.AddListener([&db] { db.meta.OnMusic.Raise("game"); });
     entry.AddListener([&db] { db.game.boardManager.ResetContainers(); });

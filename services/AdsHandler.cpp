@@ -126,21 +126,33 @@ void AdsHandler::InitData() {
     float ltv = D::PlayerLTV;
     std::string banner(D::BannerSDK);
     std::string interstitialList(D::InterstitialSDK);
+    bool noAdsBought = platform::SecurePrefs::GetBool(kNoAdsBought, false);
     if (!platform::PlayerPrefs::HasKey(kMigrationMarker)) {
         platform::PlayerPrefs::SetInt(kMigrationMarker, 1);
         const bool noAds = platform::SecurePrefs::GetBool(KEY_NoAds.get(), false);
         ltv = platform::SecurePrefs::GetFloat(KEY_LTV_COUNT.get(), 0.0f);
         interstitials = platform::SecurePrefs::GetInt(KEY_INTERSTITIALS_COUNT.get(), 0);
         rewarded = platform::SecurePrefs::GetInt(KEY_REWARDEDVIDEOS_COUNT.get(), 0);
-        if (noAds) {
-            banner.clear();
-            interstitialList.clear();
+        if (noAds && !noAdsBought) {
+            // The older flag is read only this once: from now on the purchase is this key's.
+            platform::SecurePrefs::SetBool(kNoAdsBought, true);
+            platform::SecurePrefs::Save();
+            noAdsBought = true;
         }
+    }
+    if (noAdsBought) {
+        banner.clear();
+        interstitialList.clear();
     }
     vora::AdDataManager::Initialize(interstitials, rewarded, ltv, std::nullopt, banner, interstitialList,
                                     std::string(D::RewardedVideoSDK), std::string(D::SDKs),
                                     D::InterstitialCooldown, D::RewardedVideoCooldown,
                                     D::BufferCheckInterval);
+    // A file read from an older copy, or written before the purchase reached it, may still list them.
+    if (noAdsBought && vora::AdDataManager::adData) {
+        vora::AdDataManager::adData->BannerSDK.clear();
+        vora::AdDataManager::adData->InterstitialSDK.clear();
+    }
 }
 
 void AdsHandler::InitializeSDK() {

@@ -6,6 +6,7 @@
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
+#include "content/meta/SkeletonRigs.h"
 #include "game/ui/LetterPlacer.h"
 #include "game/ui/PopupAnimationHandler.h"
 #include "game/ui/TagItemOnAwake.h"
@@ -153,7 +154,9 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
 
     GameObject& banner = GameObject::Create("Completed", &body.transform());
     PlaceAt(banner, Vector2{270.0f, 700.0f}, Vector2{360.0f, 90.0f});
-    banner.AddComponent<platform::SkeletalAnimation>().AddAnimation("completed_05", 1.0f);
+    auto& bannerSkeleton = banner.AddComponent<platform::SkeletalAnimation>();
+    bannerSkeleton.AddAnimation("completed_05", kBannerSeconds);
+    bannerSkeleton.SetRig(LevelBannerRig());
     banner.AddComponent<platform::Tag>(meta.TAG_CompletedBanner);
     TagItem(hud, banner, meta.TAG_completed);
 
@@ -172,6 +175,10 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
     fill.SetFillAmount(0.0f);
     fill.SetRaycastTarget(false);
     TagItem(hud, preview, meta.TAG_UI2DprogressPreview);
+    // The wheel's rim and the lines between its slices, over the fill, shown with it.
+    GameObject& wheel = GameObject::Create("Wheel", &preview.transform());
+    PlaceIn(wheel, Vector2{}, Vector2{160.0f, 160.0f});
+    wheel.AddComponent<platform::Image>(platform::Sprite::Named("progress_wheel")).SetRaycastTarget(false);
 
     GameObject& preview3D = GameObject::Create("Preview3D", &progress.transform());
     PlaceAt(preview3D, Vector2{270.0f, 600.0f}, Vector2{160.0f, 160.0f});

@@ -31,10 +31,18 @@ const Vector2 kMiddle{0.5f, 0.5f};
 const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
 const Color kButtonColor{0.27f, 0.55f, 0.93f, 1.0f};
 const Color kIconColor{0.36f, 0.42f, 0.52f, 1.0f};
+// Pictures in their own colours are drawn untinted.
+const Color kUntinted = Color::white();
 
-// A button with a text on it.
-GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& text, Vector2 position) {
-    return content::AddTextButton(parent, name, text, Vector2{300.0f, 56.0f}, position, kButtonColor, 26.0f);
+// A button with a text on it, and the picture of where it leads at its left end.
+GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& text, const char* icon,
+                          Vector2 position) {
+    const Vector2 size{300.0f, 56.0f};
+    GameObject& button = content::AddTextButton(parent, name, text, size, position, kButtonColor, 26.0f);
+    GameObject& picture = GameObject::Create("Icon", &button.transform());
+    AddRect(picture, kMiddle, kMiddle, Vector2{34.0f, 34.0f}, Vector2{-size.x / 2.0f + 32.0f, 0.0f});
+    picture.AddComponent<platform::Image>(platform::Sprite::Named(icon)).SetRaycastTarget(false);
+    return button;
 }
 
 // A switch: a round icon button (its sprite shows on or off) with its name under it.
@@ -42,7 +50,7 @@ GameObject& AddSwitch(GameObject& parent, const char* name, const char* caption,
                       const game::CV_SpriteValueList& icons) {
     GameObject& button = GameObject::Create(name, &parent.transform());
     AddRect(button, kMiddle, kMiddle, Vector2{96.0f, 96.0f}, Vector2{x, 110.0f});
-    button.AddComponent<platform::Image>(icons[1].Sprite).SetColor(kIconColor);
+    button.AddComponent<platform::Image>(icons[1].Sprite).SetColor(kUntinted);
     button.AddComponent<platform::Button>();
     AddLabel(parent, "Caption", caption, Vector2{120.0f, 30.0f}, Vector2{x, 44.0f}, 22.0f, kIconColor);
     return button;
@@ -57,7 +65,7 @@ void TagItem(GameObject& holder, GameObject& target, const platform::TextConstan
 GameObject& AddIconButton(GameObject& parent, const char* name, const char* icon, Vector2 position) {
     GameObject& button = GameObject::Create(name, &parent.transform());
     AddRect(button, Vector2{0.5f, 1.0f}, Vector2{0.5f, 1.0f}, Vector2{52.0f, 52.0f}, position);
-    button.AddComponent<platform::Image>(platform::Sprite::Named(icon)).SetColor(kIconColor);
+    button.AddComponent<platform::Image>(platform::Sprite::Named(icon)).SetColor(kUntinted);
     button.AddComponent<platform::Button>();
     return button;
 }
@@ -124,11 +132,12 @@ void BuildSettingsPanel(MetaAssets& meta, GameAssets& game) {
             meta.TAG_settings_music);
     TagItem(canvas, AddSwitch(panel, "ButtonVibration", "Haptics", 130.0f, meta.sprites_vibration),
             meta.TAG_settings_vibration);
-    TagItem(canvas, AddTextButton(panel, "ButtonPrivacy", "Privacy", Vector2{0.0f, -30.0f}),
+    TagItem(canvas, AddTextButton(panel, "ButtonPrivacy", "Privacy", "privacy", Vector2{0.0f, -30.0f}),
             meta.TAG_settings_privacy);
-    TagItem(canvas, AddTextButton(panel, "ButtonTerms", "Terms", Vector2{0.0f, -100.0f}),
+    TagItem(canvas, AddTextButton(panel, "ButtonTerms", "Terms", "terms", Vector2{0.0f, -100.0f}),
             meta.TAG_settings_terms);
-    TagItem(canvas, AddTextButton(panel, "ButtonMoreGames", "More games", Vector2{0.0f, -170.0f}),
+    TagItem(canvas,
+            AddTextButton(panel, "ButtonMoreGames", "More games", "moregames", Vector2{0.0f, -170.0f}),
             meta.TAG_settings_moregames);
     platform::Text& version =
         AddLabel(panel, "Version", "", Vector2{400.0f, 30.0f}, Vector2{0.0f, -240.0f}, 18.0f, kIconColor);

@@ -1,5 +1,6 @@
 #include "game/pieces/InputHandler.h"
 
+#include <exception>
 #include <string>
 
 #include "game/board/ContainerSlices.h"
@@ -200,8 +201,13 @@ void InputHandler::ReportFirstTap() {
         return;
     }
     gameStarted->SetValue(true);
-    cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
-                                  CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);
+    // The report must not cost the player the tap that set it off.
+    try {
+        cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
+                                      CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);
+    } catch (const std::exception& e) {
+        CV_Logs::Error(std::string("level start report failed: ") + e.what(), kPrefix);
+    }
 }
 
 }  // namespace game

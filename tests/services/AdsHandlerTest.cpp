@@ -97,21 +97,27 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
         const char* name;
         bool marker;
         bool olderNoAds;
+        bool bought;  // "noAdsBought" stored before the start
         bool file;
         std::string banner;
         std::string interstitials;
         int rewardedCount;
     };
     const std::vector<Case> cases = {
-        {"fresh install", false, false, false, "google", "google,max,levelplay", 4},
-        {"older no-ads buyer", false, true, false, "", "", 4},
-        {"marker already set", true, true, false, "google", "google,max,levelplay", 0},
-        {"ad data file wins", false, true, true, "max", "max", 9},
+        {"fresh install", false, false, false, false, "google", "google,max,levelplay", 4},
+        {"older no-ads buyer", false, true, false, false, "", "", 4},
+        {"marker already set", true, true, false, false, "google", "google,max,levelplay", 0},
+        {"ad data file wins", false, false, false, true, "max", "max", 9},
+        // The purchase outlives the file's lists, whichever record holds it.
+        {"older no-ads buyer with a file", false, true, false, true, "", "", 9},
+        {"buyer without a file", true, false, true, false, "", "", 0},
+        {"buyer whose file lists ads", true, false, true, true, "", "", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::PlayerPrefs::DeleteAll();
         platform::SecurePrefs::DeleteKey("CV_NOADS_ON");
+        platform::SecurePrefs::DeleteKey(AdsHandler::kNoAdsBought);
         vora::AdDataManager::adData.reset();
         std::filesystem::remove(std::filesystem::path(dataDir()) / "adData.dat");
         if (c.marker) {
@@ -119,6 +125,9 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
         }
         platform::SecurePrefs::SetBool("CV_NOADS_ON", c.olderNoAds);
         platform::SecurePrefs::SetInt("rv_count", 4);
+        if (c.bought) {
+            platform::SecurePrefs::SetBool(AdsHandler::kNoAdsBought, true);
+        }
         if (c.file) {
             vora::AdData stored;
             stored.PayingRewardedVideoCount = 9;
@@ -128,6 +137,8 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
             vora::AdDataManager::SaveData();
             vora::AdDataManager::adData.reset();
         }
+        // What the start finds on disk.
+        platform::SecurePrefs::Save();
         platform::GameObject& object = platform::GameObject::Create(c.name);
         object.AddComponent<AdsHandler>().InitData();
         platform::GameObject::Destroy(object);
@@ -136,6 +147,11 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
         EXPECT_EQ(vora::AdDataManager::adData->InterstitialSDK, c.interstitials);
         EXPECT_EQ(vora::AdDataManager::adData->PayingRewardedVideoCount, c.rewardedCount);
         EXPECT_TRUE(platform::PlayerPrefs::HasKey(AdsHandler::kMigrationMarker));
+        // A migrated purchase is kept under the new key, on disk at once; the older keys stay as they
+        // were.
+        platform::SecurePrefs::Reload();
+        EXPECT_EQ(platform::SecurePrefs::GetBool(AdsHandler::kNoAdsBought, false), c.banner.empty());
+        EXPECT_EQ(platform::SecurePrefs::GetBool("CV_NOADS_ON", false), c.olderNoAds);
     }
 }
 
