@@ -12,6 +12,8 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/sdk/store/Store.h"
+#include "platform/storage/UnsavedFiles.h"
 
 #ifdef SLICEFIT_HAS_WINDOW
 #include "content/meta/Sounds.h"
@@ -54,6 +56,17 @@ std::unique_ptr<platform::Window> OpenWindow(bool offscreen, std::string* error)
 }
 
 #endif
+
+// Decided after the quit's last save: a file that still holds changes that never reached the disk
+// loses them when the process ends, and the run says so on its last line and in its status.
+int SavedStatus(int status) {
+    const std::string line = UnsavedChangesLine();
+    if (line.empty()) {
+        return status;
+    }
+    Fail(line, kExitFailure);
+    return status == kExitOk ? kExitFailure : status;
+}
 
 int RunHeadless(const Options& options) {
     Session session(options);
@@ -175,9 +188,30 @@ int RunWindow(const Options& options) {
 
 }  // namespace
 
+std::string UnsavedChangesLine() {
+    const std::vector<std::string> paths = platform::UnsavedFiles::Paths();
+    if (paths.empty()) {
+        return {};
+    }
+    std::string names;
+    for (const std::string& path : paths) {
+        names += (names.empty() ? "" : ", ") + path.substr(path.find_last_of('/') + 1);
+    }
+    std::string purchases;
+    for (const std::string& id : platform::sdk::store::Store::UnsavedPurchases()) {
+        purchases += (purchases.empty() ? "" : ", ") + id;
+    }
+    std::string line = "changes that never reached the disk are lost: " + names;
+    if (!purchases.empty()) {
+        line += "; lost with them, the purchase of " + purchases;
+    }
+    return line;
+}
+
 int Run(const Options& options) {
     InstallInterruptHandler();
-    return options.headless ? RunHeadless(options) : RunWindow(options);
+    // The session is gone by now: nothing can write or log after the status is decided.
+    return SavedStatus(options.headless ? RunHeadless(options) : RunWindow(options));
 }
 
 int Guarded(const std::function<int()>& body) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/TextNumbers.h"
+#include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
@@ -228,6 +229,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (result.options.frames && result.options.seconds) {
         result.error = "give --frames or --seconds, not both";
+        return result;
+    }
+    // A run on it could save nothing at all; better said now than as a pile of failed saves.
+    const std::string& given = result.options.dataDir;
+    const std::string folder = given.empty() ? platform::Application::DefaultPersistentDataPath() : given;
+    if (!result.options.help) {
+        if (const auto problem = platform::Files::FolderProblem(folder)) {
+            result.error = (given.empty() ? "the data folder '" : "--data-dir '") + folder + "' " + *problem;
+        }
     }
     return result;
 }
@@ -275,8 +285,10 @@ std::string HelpText() {
            "L is the level, S its score and T its target, STATE the gameplay state (e.g. WAIT_TOUCH), D the\n"
            "scripted taps delivered of the N in the tap file. Log lines go to stderr.\n"
            "\n"
-           "Exit status: 0 on a normal end; 2 on bad arguments, an unreadable file, or no display for a\n"
-           "window; 1 when the run itself fails (e.g. the screenshot cannot be written).\n";
+           "Exit status: 0 on a normal end; 2 on bad arguments, an unreadable file, a data folder that is\n"
+           "not a folder, or no display for a window; 1 when the run itself fails (e.g. the screenshot\n"
+           "cannot be written) or ends with changes that never reached the disk (its last line names the\n"
+           "files).\n";
     return out.str();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/UnsavedFiles.h"
 
 namespace vora {
 namespace {
@@ -188,13 +189,16 @@ void AdDataManager::SaveData() {
             std::string error;
             if (!platform::Files::SetAside(path, &error)) {
                 // Writing now would destroy the only copy of what the file held.
+                platform::UnsavedFiles::Note(path, true);
                 return SaveError("the unusable file there cannot be set aside (" + error + ")");
             }
         }
         s.setAsidePending = false;
     }
     std::string error;
-    if (!platform::Files::WriteAtomic(path, contents, &error)) {
+    const bool written = platform::Files::WriteAtomic(path, contents, &error);
+    platform::UnsavedFiles::Note(path, !written);
+    if (!written) {
         SaveError(error);
     }
 }

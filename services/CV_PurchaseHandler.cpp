@@ -177,16 +177,26 @@ void CV_PurchaseHandler::Reward(const ProductPtr& product) {
         platform::Log::Warning(
             "CV_PurchaseHandler: Product ID not found in coupon rewards dictionary -> product == " + id);
         // Nothing to grant, now or at any later start: kept pending it would come back every time.
-        platform::sdk::store::Store::ConfirmPendingPurchase(id);
+        platform::sdk::store::Store::ConfirmPendingPurchase(*product);
         return;
     }
     shared_->Debug("BOUGHT!!!! -> product == " + id);
-    if (AddCoupons != nullptr) {
-        AddCoupons->Raise(pack->second);
+    const std::string& transaction = product->transactionId;
+    if (!transaction.empty() && platform::SecurePrefs::GetString(KEY_lastGrantedPurchase) == transaction) {
+        shared_->Debug("ALREADY GRANTED, not granted again -> product == " + id);
+    } else {
+        if (!transaction.empty()) {
+            platform::SecurePrefs::SetString(KEY_lastGrantedPurchase, transaction);
+        }
+        if (AddCoupons != nullptr) {
+            AddCoupons->Raise(pack->second);
+        }
+        // Paid for: on disk now, not at the end of the frame.
+        platform::SecurePrefs::Save();
     }
-    // Paid for: on disk now, not at the next pause or quit; only then may the store let it go.
-    platform::SecurePrefs::Save();
-    platform::sdk::store::Store::ConfirmPendingPurchase(id);
+    // The store lets the purchase go only once its grant can no longer be lost.
+    platform::SecurePrefs::WhenSaved(
+        [product] { platform::sdk::store::Store::ConfirmPendingPurchase(*product); });
 
     const platform::Scene scene = platform::SceneManager::ActiveScene();
     auto pending = std::make_shared<PendingReport>(PendingReport{product});

@@ -16,10 +16,13 @@ namespace cv {
 
 // Grants the coupon pack of a bought product and reports the purchase to attribution and analytics.
 //
-// The grant comes first and once: the pack's amount is raised on AddCoupons and the tamper-resistant
-// preferences are saved at once, so a stop right after a purchase keeps its coupons; only then is the
-// purchase confirmed to the store, which until then keeps it and delivers it again at the next start
-// (a stop between the store's answer and the queued grant loses nothing). The report goes
+// The grant comes first and once: the purchase's transaction id is stored under KEY_lastGrantedPurchase
+// and the pack's amount raised on AddCoupons, so the one save of the tamper-resistant preferences that
+// follows holds both. Only once that save has succeeded is the purchase confirmed to the store, which
+// until then keeps it and delivers it again at the next start; a failed save is not retried here but by
+// every later save of those preferences (the end of each frame), and the first that succeeds confirms
+// it. A delivery whose id is the stored one was granted and saved by an earlier start that stopped before
+// its confirmation: it is confirmed and reported, and granted nothing. The report goes
 // out at once in the game scene, 10 s later elsewhere, and a failing report is tried again after 3 s,
 // three attempts in all. The report has two sends, the attribution event ("cv_iap") and the analytics
 // business event; a retry sends only the one that has not gone out, so attribution never counts a
@@ -39,6 +42,8 @@ public:
     static constexpr float kReportDelayOutsideGame = 10.0f;  // seconds of real time
     static constexpr float kRetryDelay = 3.0f;               // seconds of real time
     static constexpr std::int32_t kMaxAttempts = 3;
+    // Tamper-resistant key of the last granted purchase's transaction id (the last one only).
+    static constexpr std::string_view KEY_lastGrantedPurchase = "lastGrantedPurchase";
 
     // The two sends of one report. Each throws when its SDK fails.
     struct Report {

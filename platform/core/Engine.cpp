@@ -363,7 +363,10 @@ void Engine::Frame(double realDelta) {
         const auto snapshot = s.hooks;
         for (const auto& h : snapshot) {
             if (h.stage == stage) {
-                detail::Guarded(stage == Stage::Input ? "input hook" : "render hook", "Engine", h.fn);
+                detail::Guarded(stage == Stage::Input    ? "input hook"
+                                : stage == Stage::Render ? "render hook"
+                                                         : "end-of-frame hook",
+                                "Engine", h.fn);
             }
         }
     };
@@ -396,6 +399,7 @@ void Engine::Frame(double realDelta) {
     runHooks(Stage::Render);
     s.ProcessDestroyQueue();
     s.Compact();
+    runHooks(Stage::EndOfFrame);
 }
 
 Engine::HandlerId Engine::AddStageHook(Stage stage, std::function<void()> hook) {

@@ -11,7 +11,7 @@ struct EngineState;
 }
 
 // The frame stages that modules above the core hook into.
-enum class Stage { Input, Render };
+enum class Stage { Input, Render, EndOfFrame };
 
 // The engine: objects, components, scenes, clocks, timing. One current instance at a time
 // (Engine::Get()), made by the app or the test fixture; destroying it destroys every object
@@ -46,6 +46,7 @@ public:
     //  7. scene-load progress and activation
     //  8. Render stage hooks
     //  9. deferred destroys
+    // 10. EndOfFrame stage hooks (what the frame changed is final by now)
     // Not re-entrant: called from inside a frame it throws std::logic_error.
     void Frame(double realDelta);
     bool inFrame() const;

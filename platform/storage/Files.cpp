@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <vector>
 
+#include "platform/core/ResetRegistry.h"
 #include "platform/crypto/SecureRandom.h"
 
 namespace platform {
@@ -20,6 +23,37 @@ namespace {
 constexpr std::size_t kNoCrash = static_cast<std::size_t>(-1);
 std::atomic<std::size_t> g_crashAfter{kNoCrash};
 constexpr std::string_view kMissing = "no such file";
+constexpr std::string_view kDenied = "permission denied";
+
+// The tests' simulated errors by file name, read and write.
+struct SimulatedErrors {
+    std::mutex mutex;
+    std::map<std::string, int, std::less<>> reads, writes;
+};
+SimulatedErrors& Simulated() {
+    static auto* errors = new SimulatedErrors();
+    return *errors;
+}
+int SimulatedError(std::map<std::string, int, std::less<>> SimulatedErrors::*which, const std::string& path) {
+    SimulatedErrors& s = Simulated();
+    std::lock_guard lock(s.mutex);
+    const auto& map = s.*which;
+    if (map.empty()) {
+        return 0;
+    }
+    const auto it = map.find(std::filesystem::path(path).filename().string());
+    return it == map.end() ? 0 : it->second;
+}
+void SetSimulated(std::map<std::string, int, std::less<>> SimulatedErrors::*which, std::string name,
+                  int code) {
+    SimulatedErrors& s = Simulated();
+    std::lock_guard lock(s.mutex);
+    if (code == 0) {
+        (s.*which).erase(name);
+    } else {
+        (s.*which)[std::move(name)] = code;
+    }
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) {
@@ -111,12 +145,18 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* err
         SetError(error, std::move(text));
         return std::nullopt;
     };
+    if (const int code = SimulatedError(&SimulatedErrors::reads, path)) {
+        return fail(code == EACCES || code == EPERM ? std::string(kDenied) : Errno("cannot open", code));
+    }
     // Looked at before opening, so that opening never touches a device; looked at again on the open file,
     // in case the path was swapped in between.
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) {
             return fail(std::string(kMissing));
+        }
+        if (errno == EACCES || errno == EPERM) {
+            return fail(std::string(kDenied));
         }
         return fail(Errno("cannot look at it", errno));
     }
@@ -126,6 +166,9 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* err
     // Non-blocking, so that a FIFO slipped in after the look above cannot hang the open.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
+        if (errno == EACCES || errno == EPERM) {
+            return fail(std::string(kDenied));
+        }
         return fail(errno == ENOENT ? std::string(kMissing) : Errno("cannot open", errno));
     }
     auto close = [fd] { ::close(fd); };
@@ -180,6 +223,10 @@ bool Files::IsMissingError(const std::string& error) {
     return error == kMissing;
 }
 
+bool Files::IsDeniedError(const std::string& error) {
+    return error == kDenied;
+}
+
 bool Files::CreateFolders(const std::string& folder, std::string* error) {
     if (folder.empty()) {
         return true;
@@ -211,6 +258,10 @@ bool Files::CreateFolders(const std::string& folder, std::string* error) {
 
 bool Files::WriteAtomic(const std::string& path, std::string_view contents, std::string* error,
                         WriteOptions options) {
+    if (const int code = SimulatedError(&SimulatedErrors::writes, path)) {
+        SetError(error, Errno("cannot write " + path, code));
+        return false;
+    }
     if (auto problem = ReplaceProblem(path)) {
         SetError(error, "cannot replace " + path + ": " + *problem);
         return false;
@@ -329,6 +380,14 @@ std::optional<std::string> Files::SetAside(const std::string& path, std::string*
     return aside;
 }
 
+std::optional<std::string> Files::FolderProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return std::nullopt;  // a folder, or nothing there yet (what is in the way then shows when writing)
+    }
+    return std::string(S_ISREG(info.st_mode) ? "is a file, not a folder" : "is not a folder");
+}
+
 bool Files::Remove(const std::string& path) {
     std::error_code ec;
     return std::filesystem::remove(path, ec);
@@ -337,5 +396,25 @@ bool Files::Remove(const std::string& path) {
 void Files::SimulateCrashAfterForTesting(std::optional<std::size_t> bytes) {
     g_crashAfter.store(bytes ? *bytes : kNoCrash);
 }
+
+void Files::SimulateReadErrorForTesting(std::string fileName, int code) {
+    SetSimulated(&SimulatedErrors::reads, std::move(fileName), code);
+}
+
+void Files::SimulateWriteErrorForTesting(std::string fileName, int code) {
+    SetSimulated(&SimulatedErrors::writes, std::move(fileName), code);
+}
+
+void Files::ClearSimulatedErrorsForTesting() {
+    SimulatedErrors& s = Simulated();
+    std::lock_guard lock(s.mutex);
+    s.reads.clear();
+    s.writes.clear();
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    ResetRegistry::Add("Simulated file errors", &Files::ClearSimulatedErrorsForTesting);
+}  // namespace
 
 }  // namespace platform

@@ -38,6 +38,9 @@ public:
     static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr,
                                            std::size_t maxBytes = kDataMaxBytes);
     static bool IsMissingError(const std::string& error);
+    // The file is there but this process may not read it ("permission denied"): a reason that can pass
+    // (the owner can set it right), unlike a damaged file.
+    static bool IsDeniedError(const std::string& error);
 
     // Why the path may not be replaced by WriteAtomic (it exists and is not a regular file), or nullopt
     // when it may.
@@ -61,6 +64,10 @@ public:
     // or nullopt with 'error' set.
     static std::optional<std::string> SetAside(const std::string& path, std::string* error = nullptr);
 
+    // Why the path cannot be a folder of files (something is there that is not a folder, nor a link to
+    // one), or nullopt when it can (a folder, or nothing yet).
+    static std::optional<std::string> FolderProblem(const std::string& path);
+
     static bool Remove(const std::string& path);
     // Creates the folder and the missing ones on the way, each 0700 whatever the umask; folders that
     // exist are left with their mode.
@@ -70,6 +77,11 @@ public:
     // file are written (the temporary file is left behind, the target is not touched, the write reports
     // failure). nullopt turns it off.
     static void SimulateCrashAfterForTesting(std::optional<std::size_t> bytes);
+    // For tests: reads or atomic writes of files of that name (in any folder) fail as the system call
+    // would with that errno value (EACCES, ENOSPC, ...), touching nothing; 0 turns it off again.
+    static void SimulateReadErrorForTesting(std::string fileName, int code);
+    static void SimulateWriteErrorForTesting(std::string fileName, int code);
+    static void ClearSimulatedErrorsForTesting();
 };
 
 }  // namespace platform

@@ -7,7 +7,8 @@ namespace platform {
 
 // Plain preferences: int, float and text values by key, kept in "playerprefs.json" in the persistent data
 // folder. A getter answers its default when the key is absent or holds a value of another type. Changes
-// are kept in memory and written on Save, and by Storage::FlushAll on pause and quit. Thread-safe.
+// are kept in memory and written on Save, at the end of the frame that made them and by Storage::FlushAll
+// on pause and quit. Thread-safe.
 class PlayerPrefs {
 public:
     static constexpr std::string_view kFileName = "playerprefs.json";

@@ -108,6 +108,9 @@ void SecurePrefs::DeleteKey(std::string_view key) {
 bool SecurePrefs::Save() {
     return Secure().Save();
 }
+void SecurePrefs::WhenSaved(std::function<void()> then) {
+    Secure().WhenSaved(std::move(then));
+}
 void SecurePrefs::Reload() {
     Secure().Reload();
 }

@@ -15,6 +15,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/TextForms.h"
+#include "platform/storage/UnsavedFiles.h"
 
 namespace platform {
 namespace {
@@ -82,33 +83,45 @@ std::string Clean(std::string_view text) {
     return Utf8::Decode(AsBytes(text));
 }
 
-void LogWarning(const std::string& warning) {
-    if (!warning.empty()) {
-        Log::Warning(warning);
-    }
-}
-
 }  // namespace
 
 PrefsStore::PrefsStore(std::string label, std::string fileName, bool authenticated)
     : label_(std::move(label)), fileName_(std::move(fileName)), authenticated_(authenticated) {}
 
+void PrefsStore::Tell(const Notice& notice) {
+    if (notice.text.empty()) {
+        return;
+    }
+    if (notice.error) {
+        Log::Error(notice.text);
+    } else {
+        Log::Warning(notice.text);
+    }
+}
+
+void PrefsStore::MarkChangedLocked() {
+    ++changes_;
+}
+
 std::string PrefsStore::FilePath() const {
     return Files::Join(Application::persistentDataPath(), fileName_);
 }
 
-void PrefsStore::EnsureLoadedLocked(std::string& warning) {
+void PrefsStore::EnsureLoadedLocked(Notice& notice) {
     std::string path = FilePath();
     if (loadedFrom_ != path) {
-        LoadLocked(path, warning);
+        LoadLocked(path, notice);
     }
 }
 
-void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
+void PrefsStore::LoadLocked(const std::string& path, Notice& notice) {
     entries_.clear();
     kept_.clear();
-    dirty_ = false;
+    changes_ = saved_ = 0;
+    waiters_.clear();
     asidePending_ = false;
+    writesRefused_ = false;
+    errorLogged_ = false;
     loadedFrom_ = path;
     // A save that died half-way leaves its temporary file; nothing of this store is being written now.
     Files::RemoveLeftoverTemporaries(path);
@@ -116,18 +129,25 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
     std::string error;
     std::optional<std::string> text = Files::Read(path, &error, Files::kDataMaxBytes);
     if (!text) {
-        // No file yet is the first start.
-        if (!Files::IsMissingError(error)) {
-            SetAsideLocked(path, "cannot be read (" + error + ")", warning);
+        // No file yet is the first start. One that may not be read is no damage: whoever owns it can set
+        // it right, so it stays where it is and nothing is written over it.
+        if (Files::IsDeniedError(error)) {
+            writesRefused_ = true;
+            notice = {label_ + ": '" + path + "' cannot be read (" + error +
+                          "); it is left as it is, play goes on from defaults and nothing is saved to it in "
+                          "this run",
+                      true};
+        } else if (!Files::IsMissingError(error)) {
+            SetAsideLocked(path, "cannot be read (" + error + ")", notice);
         }
         return;
     }
     std::optional<Json> doc = BoundedJson::Parse(*text, &error);
     if (!doc) {
-        return SetAsideLocked(path, error, warning);
+        return SetAsideLocked(path, error, notice);
     }
     if (!doc->is_object()) {
-        return SetAsideLocked(path, "is not a JSON object", warning);
+        return SetAsideLocked(path, "is not a JSON object", notice);
     }
 
     std::vector<std::string> rejected;
@@ -163,27 +183,37 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
         }
         entries_[key] = Entry{*type, value->get<std::string>()};
     }
+    if (authenticated_ && !rejected.empty() && entries_.empty()) {
+        // Not one entry passes: this run has another key than the one that wrote the file. Whatever it
+        // saved would be lost to the right key in turn, so it saves nothing.
+        writesRefused_ = true;
+        notice.text = label_ + ": not one entry of '" + path + "' passes its check: the setting \"" +
+                      std::string(SettingKeys::kSecurePrefsKey) +
+                      "\" is taken to be the wrong key; the file is kept as it is and nothing is saved to it "
+                      "in this run";
+        return;
+    }
     if (!rejected.empty()) {
         std::string list;
         for (const auto& k : rejected) {
             list += (list.empty() ? "\"" : ", \"") + EscapeForLog(k) + "\"";
         }
-        warning = label_ + ": '" + path + "' has " + std::to_string(rejected.size()) +
-                  (authenticated_ ? " altered or unreadable entries (" : " unreadable entries (") + list +
-                  "); they read as defaults and stay in the file until they are set again";
+        notice.text = label_ + ": '" + path + "' has " + std::to_string(rejected.size()) +
+                      (authenticated_ ? " altered or unreadable entries (" : " unreadable entries (") + list +
+                      "); they read as defaults and stay in the file until they are set again";
     }
 }
 
-void PrefsStore::SetAsideLocked(const std::string& path, const std::string& problem, std::string& warning) {
+void PrefsStore::SetAsideLocked(const std::string& path, const std::string& problem, Notice& notice) {
     std::string error;
     if (std::optional<std::string> aside = Files::SetAside(path, &error)) {
-        warning = label_ + ": '" + path + "' " + problem + "; set aside as '" + *aside +
-                  "', starting from defaults";
+        notice.text = label_ + ": '" + path + "' " + problem + "; set aside as '" + *aside +
+                      "', starting from defaults";
         return;
     }
     asidePending_ = true;
-    warning = label_ + ": '" + path + "' " + problem + " and cannot be set aside (" + error +
-              "); starting from defaults, and it is not saved over";
+    notice.text = label_ + ": '" + path + "' " + problem + " and cannot be set aside (" + error +
+                  "); starting from defaults, and it is not saved over";
 }
 
 void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
@@ -194,37 +224,38 @@ void PrefsStore::Set(std::string_view rawKey, PrefType type, std::string text) {
     if (!Utf8::IsValid(AsBytes(text))) {
         text = Clean(text);
     }
-    std::string warning;
+    Notice notice;
     {
         std::lock_guard lock(mutex_);
-        EnsureLoadedLocked(warning);
-        if (kept_.erase(key) > 0) {
-            dirty_ = true;
-        }
+        EnsureLoadedLocked(notice);
+        bool changed = kept_.erase(key) > 0;
         auto it = entries_.find(key);
         if (it == entries_.end() || it->second.type != type || it->second.text != text) {
             entries_.insert_or_assign(std::move(key), Entry{type, std::move(text)});
-            dirty_ = true;
+            changed = true;
+        }
+        if (changed) {
+            MarkChangedLocked();
         }
     }
-    LogWarning(warning);
+    Tell(notice);
 }
 
 std::optional<std::string> PrefsStore::Get(std::string_view key, PrefType type) {
     if (!MainThreadOnly(label_.c_str())) {
         return std::nullopt;
     }
-    std::string warning;
+    Notice notice;
     std::optional<std::string> out;
     {
         std::lock_guard lock(mutex_);
-        EnsureLoadedLocked(warning);
+        EnsureLoadedLocked(notice);
         auto it = entries_.find(Clean(key));
         if (it != entries_.end() && it->second.type == type) {
             out = it->second.text;
         }
     }
-    LogWarning(warning);
+    Tell(notice);
     return out;
 }
 
@@ -232,14 +263,14 @@ bool PrefsStore::Has(std::string_view key) {
     if (!MainThreadOnly(label_.c_str())) {
         return false;
     }
-    std::string warning;
+    Notice notice;
     bool found;
     {
         std::lock_guard lock(mutex_);
-        EnsureLoadedLocked(warning);
+        EnsureLoadedLocked(notice);
         found = entries_.find(Clean(key)) != entries_.end();
     }
-    LogWarning(warning);
+    Tell(notice);
     return found;
 }
 
@@ -247,48 +278,50 @@ void PrefsStore::Delete(std::string_view key) {
     if (!MainThreadOnly(label_.c_str())) {
         return;
     }
-    std::string warning;
+    Notice notice;
     {
         std::lock_guard lock(mutex_);
-        EnsureLoadedLocked(warning);
+        EnsureLoadedLocked(notice);
         std::string clean = Clean(key);
         if (entries_.erase(clean) + kept_.erase(clean) > 0) {
-            dirty_ = true;
+            MarkChangedLocked();
         }
     }
-    LogWarning(warning);
+    Tell(notice);
 }
 
 void PrefsStore::DeleteAll() {
     if (!MainThreadOnly(label_.c_str())) {
         return;
     }
-    std::string warning;
+    Notice notice;
     {
         std::lock_guard lock(mutex_);
-        EnsureLoadedLocked(warning);
+        EnsureLoadedLocked(notice);
         if (!entries_.empty() || !kept_.empty() || Files::Exists(*loadedFrom_)) {
             entries_.clear();
             kept_.clear();
-            dirty_ = true;
+            MarkChangedLocked();
         }
     }
-    LogWarning(warning);
+    Tell(notice);
 }
 
 bool PrefsStore::Save() {
     if (!MainThreadOnly(label_.c_str())) {
         return false;
     }
-    std::string warning;
+    Notice notice;
     std::unique_lock lock(mutex_);
-    EnsureLoadedLocked(warning);
-    if (!dirty_) {
+    EnsureLoadedLocked(notice);
+    const std::string path = *loadedFrom_;
+    const bool unsaved = changes_ != saved_;
+    if (writesRefused_ || !unsaved) {
         lock.unlock();
-        LogWarning(warning);
-        return true;
+        Tell(notice);
+        UnsavedFiles::Note(path, unsaved);
+        return !writesRefused_;
     }
-    std::string path = *loadedFrom_;
     std::string error;
     bool ok = true;
     if (asidePending_) {
@@ -318,24 +351,55 @@ bool PrefsStore::Save() {
     } else {
         error = "the unusable file there could not be set aside: " + error;
     }
+    // A disk that stays full would give the same error every frame: it is told once, until a save works.
+    bool tellError = false;
+    std::vector<std::function<void()>> done;
     if (ok) {
-        dirty_ = false;
+        saved_ = changes_;
+        errorLogged_ = false;
+        done.swap(waiters_);
+    } else if (!errorLogged_) {
+        errorLogged_ = tellError = true;
     }
     lock.unlock();
-    LogWarning(warning);
-    if (!ok) {
+    Tell(notice);
+    UnsavedFiles::Note(path, !ok);
+    if (tellError) {
         Log::Error(label_ + ": cannot save '" + path + "' (" + error + ")");
+    }
+    for (auto& then : done) {
+        then();
     }
     return ok;
 }
 
-void PrefsStore::Reload() {
-    std::string warning;
+void PrefsStore::WhenSaved(std::function<void()> then) {
+    if (!MainThreadOnly(label_.c_str())) {
+        return;
+    }
+    Notice notice;
+    bool now;
     {
         std::lock_guard lock(mutex_);
-        LoadLocked(FilePath(), warning);
+        EnsureLoadedLocked(notice);
+        now = changes_ == saved_;
+        if (!now) {
+            waiters_.push_back(std::move(then));
+        }
     }
-    LogWarning(warning);
+    Tell(notice);
+    if (now) {
+        then();
+    }
+}
+
+void PrefsStore::Reload() {
+    Notice notice;
+    {
+        std::lock_guard lock(mutex_);
+        LoadLocked(FilePath(), notice);
+    }
+    Tell(notice);
 }
 
 }  // namespace platform

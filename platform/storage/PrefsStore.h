@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,8 +26,15 @@ enum class PrefType { Int, Float, Bool, String };
 // that cannot be used as a whole (empty, cut short, not JSON, not an object, not a regular file, too
 // large) is renamed to "<name>.damaged" when it is read, before any save can write over it.
 //
+// Two cases keep the store from writing its file for the rest of the run (Save returns false, and the
+// changes count as unsaved): an authenticated file of which not one entry passes its MAC, which means
+// the key setting is the wrong one (a save would turn the player's values into entries the right key
+// rejects), and a file that is there but may not be read (permission denied), which is left in place
+// for the owner to set right. Each gives one line in the log when the file is read.
+//
 // The file is read on first use, and read again when the data folder changes (tests point it at a fresh
-// folder). Changes stay in memory until Save. Thread-safe.
+// folder). Changes stay in memory until Save; every write of the file goes through Save. A failing save
+// logs one error, and no more until a save of the file has succeeded. Thread-safe.
 class PrefsStore {
 public:
     PrefsStore(std::string label, std::string fileName, bool authenticated);
@@ -38,6 +48,9 @@ public:
     // Writes the file by atomic replace when something changed; false (and an error in the log) when the
     // write failed, in which case the values stay in memory and the next Save tries again.
     bool Save();
+    // Main thread: runs `then` once every change made so far is on the disk: at once when it already is,
+    // else right after the first later Save that succeeds. A reload drops what is still waiting.
+    void WhenSaved(std::function<void()> then);
     // Forgets what is in memory, saved or not, and reads the file again.
     void Reload();
     std::string FilePath() const;
@@ -48,21 +61,33 @@ private:
         std::string text;
     };
     // Loading never logs under the lock (a log sink may read preferences); it hands its warning back.
-    void EnsureLoadedLocked(std::string& warning);
-    void LoadLocked(const std::string& path, std::string& warning);
+    struct Notice {
+        std::string text;
+        bool error = false;
+    };
+    void EnsureLoadedLocked(Notice& notice);
+    void LoadLocked(const std::string& path, Notice& notice);
     // Moves the unusable file out of the way; on failure, remembers to try again before a save.
-    void SetAsideLocked(const std::string& path, const std::string& problem, std::string& warning);
+    void SetAsideLocked(const std::string& path, const std::string& problem, Notice& notice);
+    void MarkChangedLocked();
+    static void Tell(const Notice& notice);
 
     mutable std::mutex mutex_;
     const std::string label_, fileName_;
     const bool authenticated_;
     std::optional<std::string> loadedFrom_;
-    bool dirty_ = false;
     std::map<std::string, Entry, std::less<>> entries_;
     // Entries of the file that were not taken, as they were read.
     std::map<std::string, nlohmann::json, std::less<>> kept_;
     // The file could not be used and could not be set aside either: no save may replace it.
     bool asidePending_ = false;
+    // This run writes nothing to the file (a wrong key, or a file it may not read).
+    bool writesRefused_ = false;
+    bool errorLogged_ = false;  // a failed save's error, until a save succeeds
+    // Changes counted, and the count that the file on the disk holds. Every save writes all there is, so
+    // whoever waits for the changes so far is done by the next save that succeeds.
+    std::uint64_t changes_ = 0, saved_ = 0;
+    std::vector<std::function<void()>> waiters_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,9 @@ namespace platform {
 // SettingKeys::kSecurePrefsKey. An entry edited by hand fails its MAC when the file is read (one warning
 // names the file and the keys): HasKey is false and the getters answer the caller's default, but the
 // entry stays in the file as it was until the key is set or deleted, so a run under another key loses
-// nothing. Changes are written on Save and by Storage::FlushAll on pause and quit. Thread-safe.
+// nothing; a file of which not one entry passes its MAC tells of a wrong key setting, and that run saves
+// nothing to it (Save is false). Changes are written on Save, at the end of the frame that made them and
+// by Storage::FlushAll on pause and quit. Thread-safe.
 class SecurePrefs {
 public:
     static constexpr std::string_view kFileName = "secureprefs.json";
@@ -28,6 +31,9 @@ public:
     static void DeleteKey(std::string_view key);
     // False when the file could not be written (logged as an error; the values stay in memory).
     static bool Save();
+    // Main thread: `then` runs once every change made so far is on the disk (at once when it is already),
+    // for what may only happen after that, such as confirming a purchase to the store.
+    static void WhenSaved(std::function<void()> then);
 
     // Forgets unsaved changes and reads the file again, as a new run of the program would; for tests.
     static void Reload();

@@ -32,6 +32,7 @@ bool Storage::FlushAll() {
 }
 
 void Storage::InstallFlushHooks(Engine& engine) {
+    engine.AddStageHook(Stage::EndOfFrame, [] { FlushAll(); });
     engine.AddPauseHandler([](bool paused) {
         if (paused) {
             FlushAll();

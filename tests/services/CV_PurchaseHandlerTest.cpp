@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -370,6 +372,78 @@ TEST_F(PurchaseAcrossStarts, AGrantedPurchaseIsConfirmedAndNoLaterStartGrantsItA
     NextStart();
     EXPECT_EQ(grants, std::vector<int>{25});
     EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), 25);
+}
+
+// The program stops after the grant's save and before the store hears the confirmation (the data folder
+// as the store's seam finds it then): the next start's delivery is the purchase already granted, so it is
+// confirmed and reported, and no coupon is added.
+TEST_F(PurchaseAcrossStarts, AStopBetweenTheSaveAndTheConfirmationGrantsItOnceAndReportsItOnce) {
+    namespace fs = std::filesystem;
+    const std::string stopped = dataDir() + "-stopped";
+    Store::SetBeforeConfirmForTesting([&] { fs::copy(dataDir(), stopped, fs::copy_options::recursive); });
+    Store::InitiatePurchase("cou_L");
+    Advance(4.0);
+    ASSERT_EQ(grants, std::vector<int>{120});
+    ASSERT_TRUE(fs::exists(stopped));
+    fs::remove_all(dataDir());
+    fs::rename(stopped, dataDir());
+    ASSERT_NE(PendingFile().find("cou_L"), std::string::npos) << "the stop came after the confirmation";
+
+    // What the stopped run sent never went out: count from here.
+    EventLog::Clear();
+    NextStart();
+    EXPECT_EQ(Count("store", "PurchaseCompleted"), 1u);
+    EXPECT_EQ(grants, std::vector<int>{120});
+    EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), 120);
+    EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 1u);
+    EXPECT_EQ(PendingFile(), R"({"pending":[]})");
+    EXPECT_EQ(Count("singular", "InAppPurchase"), 1u);
+    EXPECT_EQ(Count("gameanalytics", "NewBusinessEvent"), 1u);
+
+    NextStart();
+    EXPECT_EQ(grants, std::vector<int>{120});
+}
+
+// The tamper-resistant save that holds the grant fails (the storage layer's write seam): the purchase
+// stays pending with the store, one error is logged however many frames retry, and the first save that
+// works confirms it, once. A run that ends before any save works leaves it for the next start, which
+// grants it then: the coupons on disk count it once.
+TEST_F(PurchaseAcrossStarts, APurchaseIsConfirmedOnlyAfterTheSaveOfItsGrantSucceeds) {
+    for (const bool recovers : {true, false}) {
+        SCOPED_TRACE(recovers ? "a later save works" : "stopped before a save works");
+        NextStart();
+        grants.clear();
+        EventLog::Clear();
+        log().Clear();
+        const int before = platform::SecurePrefs::GetInt("key_COUP_st", 0);
+        platform::Files::SimulateWriteErrorForTesting(std::string(platform::SecurePrefs::kFileName), ENOSPC);
+        Store::InitiatePurchase("cou_S");
+        Advance(4.0);
+        ASSERT_EQ(grants, std::vector<int>{25});
+        Advance(2.0);  // frames whose saves fail too
+        EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 0u);
+        EXPECT_NE(PendingFile().find("cou_S"), std::string::npos);
+        EXPECT_EQ(log().Count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(log().Contains(LogSeverity::Error, platform::SecurePrefs::kFileName));
+
+        if (recovers) {
+            platform::Files::SimulateWriteErrorForTesting(std::string(platform::SecurePrefs::kFileName), 0);
+            StepFrames(1);
+            EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 1u);
+            EXPECT_EQ(PendingFile(), R"({"pending":[]})");
+            Advance(1.0);
+            EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 1u);
+            NextStart();
+            EXPECT_EQ(grants, std::vector<int>{25});
+        } else {
+            platform::Files::SimulateWriteErrorForTesting(std::string(platform::SecurePrefs::kFileName), 0);
+            NextStart();  // nothing of the grant reached the disk
+            EXPECT_EQ(grants, (std::vector<int>{25, 25}));
+            EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 1u);
+        }
+        platform::SecurePrefs::Reload();
+        EXPECT_EQ(platform::SecurePrefs::GetInt("key_COUP_st", 0), before + 25);
+    }
 }
 
 // A catalogue product with no pack has nothing to grant at any start: it is confirmed, not kept.

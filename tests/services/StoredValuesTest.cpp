@@ -69,6 +69,9 @@ TEST_F(StoredValues, DamagedValuesReadAsTheirDefaults) {
         SecurePrefs::SetInt("CV_SNG_currentLevel", 7);
         SecurePrefs::SetInt("KEY_ach_unlocked", 4);
         SecurePrefs::SetBool("CV_incentUser", true);
+        // One entry left as it was: a file of which not one entry passes is taken for a wrong key, a
+        // case of its own.
+        SecurePrefs::SetInt("rvSequenceCount", 2);
         ASSERT_TRUE(SecurePrefs::Save());
         const std::string path = SecurePrefs::FilePath();
         const std::string damaged = c.damage(ReadAll(path));

@@ -13,6 +13,7 @@
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/TextForms.h"
+#include "platform/storage/UnsavedFiles.h"
 
 namespace platform::sdk::firebase {
 namespace {
@@ -111,7 +112,9 @@ void SaveLocked(const State& s) {
         document[key] = value;
     }
     std::string error;
-    if (!Files::WriteAtomic(path, document.dump(), &error)) {
+    const bool written = Files::WriteAtomic(path, document.dump(), &error);
+    UnsavedFiles::Note(path, !written);
+    if (!written) {
         Log::Warning("Remote config: cannot write " + path + " (" + error + ")");
     }
 }

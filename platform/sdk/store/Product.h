@@ -40,10 +40,13 @@ struct ProductMetadata {
     std::string localizedPriceString;  // "$0.99"
 };
 
-// One product of the catalogue. Shared and never changed once sent.
+// One product of the catalogue, or one purchase of it. Shared and never changed once sent.
 struct Product {
     ProductDefinition definition;
     ProductMetadata metadata;
+    // The store's name of one purchase, unique across runs; empty in the catalogue. A purchase delivered
+    // again at a later start keeps its id, which is how the game tells it from a new one.
+    std::string transactionId;
 };
 using ProductPtr = std::shared_ptr<const Product>;
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/core/Guid.h"
 #include "platform/core/ResetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/EventLog.h"
@@ -13,6 +14,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/UnsavedFiles.h"
 
 namespace platform::sdk::store {
 namespace {
@@ -80,8 +82,13 @@ public:
 
     void Initialize();
     void InitiatePurchase(std::string_view productId);
-    void ConfirmPendingPurchase(std::string_view productId);
+    void ConfirmPendingPurchase(std::string_view productId, std::string_view transactionId);
     void Reset();
+
+    void SetBeforeConfirm(std::function<void()> seam) {
+        std::lock_guard lock(mutex_);
+        beforeConfirm_ = std::move(seam);
+    }
 
     bool initialized() {
         std::lock_guard lock(mutex_);
@@ -110,11 +117,16 @@ private:
     void Fail(std::string productId, ProductPtr product, PurchaseFailureReason reason, std::string message,
               double delay, bool endsPurchase);
     void OnSheetAnswered(std::uint64_t sheetId, PurchaseSheet::Choice choice);
-    void Deliver(ProductPtr product);
+    void Deliver(const ProductPtr& product, const std::string& transactionId);
 
+    struct Pending {
+        std::string productId;
+        std::string transactionId;
+    };
     // The pending purchases' file, under mutex_.
     std::string FilePath() const;
-    std::vector<std::string> LoadPendingLocked();
+    // `givenIds`: some purchases were kept without their ids (an older file) and got new ones.
+    std::vector<Pending> LoadPendingLocked(bool& givenIds);
     void SavePendingLocked();
 
     std::atomic<std::uint64_t> generation_{0};
@@ -122,11 +134,25 @@ private:
     bool initializing_ = false;
     bool initialized_ = false;
     std::vector<ProductPtr> products_;
-    std::vector<std::string> pending_;  // bought, not yet confirmed by the game
+    std::vector<Pending> pending_;  // bought, not yet confirmed by the game
     std::uint64_t nextSheet_ = 1;
     std::optional<std::uint64_t> openSheet_;  // the purchase on its way, by sheet id
     std::string openProduct_;
     bool purchaseInFlight_ = false;
+    std::function<void()> beforeConfirm_;  // a test's seam
+    bool fileUnsaved_ = false;             // the latest write of the file failed
+
+public:
+    std::vector<std::string> UnsavedPurchases() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> ids;
+        if (fileUnsaved_) {
+            for (const auto& p : pending_) {
+                ids.push_back(p.productId);
+            }
+        }
+        return ids;
+    }
 };
 
 StoreSdk& Sdk() {
@@ -153,7 +179,13 @@ std::string StoreSdk::FilePath() const {
     return folder.empty() ? std::string() : Files::Join(folder, Store::kFileName);
 }
 
-std::vector<std::string> StoreSdk::LoadPendingLocked() {
+// A transaction id as a store hands it out: unique across runs and installs, so it comes from the secure
+// random source, never from the seeded one (two runs of one seed on one data folder buy twice).
+std::string NewTransactionId() {
+    return "TX." + NewGuid();
+}
+
+std::vector<StoreSdk::Pending> StoreSdk::LoadPendingLocked(bool& givenIds) {
     const std::string path = FilePath();
     if (path.empty()) {
         return {};
@@ -167,23 +199,33 @@ std::vector<std::string> StoreSdk::LoadPendingLocked() {
         }
         return {};
     }
-    std::vector<std::string> ids;
+    std::vector<Pending> kept;
     bool usable = false;
     if (auto document = BoundedJson::Parse(*text); document && document->is_object() &&
                                                    document->contains("pending") &&
                                                    (*document)["pending"].is_array()) {
         usable = true;
-        for (const auto& id : (*document)["pending"]) {
-            if (!id.is_string()) {
+        for (const auto& entry : (*document)["pending"]) {
+            if (entry.is_string()) {
+                // Written before purchases had ids: a new one now, kept from here on.
+                kept.push_back({entry.get<std::string>(), NewTransactionId()});
+                givenIds = true;
+                continue;
+            }
+            const auto id = entry.is_object() ? entry.find("id") : entry.end();
+            const auto tx = entry.is_object() ? entry.find("transactionId") : entry.end();
+            if (!entry.is_object() || id == entry.end() || !id->is_string() || tx == entry.end() ||
+                !tx->is_string() || tx->get_ref<const std::string&>().empty()) {
                 usable = false;
                 break;
             }
-            ids.push_back(id.get<std::string>());
+            kept.push_back({id->get<std::string>(), tx->get<std::string>()});
         }
     }
     if (usable) {
-        return ids;
+        return kept;
     }
+    givenIds = false;
     std::string asideError;
     const auto aside = Files::SetAside(path, &asideError);
     Log::Warning("Store: " + path + " is damaged; set aside as " +
@@ -196,8 +238,14 @@ void StoreSdk::SavePendingLocked() {
     if (path.empty()) {
         return;
     }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& p : pending_) {
+        list.push_back({{"id", p.productId}, {"transactionId", p.transactionId}});
+    }
     std::string error;
-    if (!Files::WriteAtomic(path, nlohmann::json{{"pending", pending_}}.dump(), &error)) {
+    fileUnsaved_ = !Files::WriteAtomic(path, nlohmann::json{{"pending", list}}.dump(), &error);
+    UnsavedFiles::Note(path, fileUnsaved_);
+    if (fileUnsaved_) {
         Log::Warning("Store: cannot write " + path + " (" + error + ")");
     }
 }
@@ -243,22 +291,26 @@ void StoreSdk::Initialize() {
     Later(
         delay,
         [this, products = std::move(products)] {
-            std::vector<ProductPtr> redeliver;
+            std::vector<std::pair<ProductPtr, std::string>> redeliver;
             {
                 std::lock_guard lock(mutex_);
                 products_ = products;
                 initialized_ = true;
                 initializing_ = false;
-                std::vector<std::string> kept;
-                for (const auto& id : LoadPendingLocked()) {
-                    if (auto product = FindLocked(id)) {
-                        redeliver.push_back(product);
-                        kept.push_back(id);
+                std::vector<Pending> kept;
+                bool givenIds = false;
+                for (auto& pending : LoadPendingLocked(givenIds)) {
+                    if (auto product = FindLocked(pending.productId)) {
+                        redeliver.emplace_back(product, pending.transactionId);
+                        kept.push_back(std::move(pending));
                     } else {
                         Log::Warning("Store: a pending purchase of a product no longer sold is dropped");
                     }
                 }
                 pending_ = std::move(kept);
+                if (givenIds) {
+                    SavePendingLocked();
+                }
             }
             for (const auto& p : products) {
                 Record("ProductFetched", {{"id", p->definition.id},
@@ -268,8 +320,8 @@ void StoreSdk::Initialize() {
                                           {"priceText", p->metadata.localizedPriceString}});
                 fetched.Raise(p);
             }
-            for (const auto& p : redeliver) {
-                Later(0.0, [this, p] { Deliver(p); });
+            for (const auto& [product, transactionId] : redeliver) {
+                Later(0.0, [this, product, transactionId] { Deliver(product, transactionId); });
             }
         },
         true);
@@ -362,32 +414,47 @@ void StoreSdk::OnSheetAnswered(std::uint64_t sheetId, PurchaseSheet::Choice choi
         Fail(id, product, PurchaseFailureReason::PaymentDeclined, outcome.error, delay, true);
         return;
     }
+    const std::string transactionId = NewTransactionId();
     {
         // Kept before it is answered, so that a stop on the way does not lose what was paid for.
         std::lock_guard lock(mutex_);
-        pending_.push_back(id);
+        pending_.push_back({id, transactionId});
         SavePendingLocked();
     }
-    Later(delay, [this, product] {
+    Later(delay, [this, product, transactionId] {
         {
             std::lock_guard lock(mutex_);
             purchaseInFlight_ = false;
         }
-        Deliver(product);
+        Deliver(product, transactionId);
     });
 }
 
-// Stays pending: the handlers may only have queued the grant.
-void StoreSdk::Deliver(ProductPtr product) {
+// Stays pending: the handlers may only have queued the grant. The transaction id is left out of the
+// event log, which two runs of one seed write alike.
+void StoreSdk::Deliver(const ProductPtr& product, const std::string& transactionId) {
+    auto purchase = std::make_shared<Product>(*product);
+    purchase->transactionId = transactionId;
     Record("PurchaseCompleted", {{"id", product->definition.id}});
-    completed.Raise(product);
+    completed.Raise(std::move(purchase));
 }
 
-void StoreSdk::ConfirmPendingPurchase(std::string_view productId) {
+void StoreSdk::ConfirmPendingPurchase(std::string_view productId, std::string_view transactionId) {
     bool wasPending = false;
+    std::function<void()> seam;
     {
         std::lock_guard lock(mutex_);
-        if (auto it = std::find(pending_.begin(), pending_.end(), productId); it != pending_.end()) {
+        seam = beforeConfirm_;
+    }
+    if (seam) {
+        seam();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+            return transactionId.empty() ? p.productId == productId : p.transactionId == transactionId;
+        });
+        if (it != pending_.end()) {
             pending_.erase(it);
             SavePendingLocked();
             wasPending = true;
@@ -410,6 +477,8 @@ void StoreSdk::Reset() {
     openSheet_.reset();
     openProduct_.clear();
     purchaseInFlight_ = false;
+    beforeConfirm_ = nullptr;
+    fileUnsaved_ = false;
 }
 
 }  // namespace
@@ -431,7 +500,19 @@ void Store::InitiatePurchase(std::string_view productId) {
 }
 
 void Store::ConfirmPendingPurchase(std::string_view productId) {
-    Sdk().ConfirmPendingPurchase(productId);
+    Sdk().ConfirmPendingPurchase(productId, {});
+}
+
+void Store::ConfirmPendingPurchase(const Product& purchase) {
+    Sdk().ConfirmPendingPurchase(purchase.definition.id, purchase.transactionId);
+}
+
+std::vector<std::string> Store::UnsavedPurchases() {
+    return Sdk().UnsavedPurchases();
+}
+
+void Store::SetBeforeConfirmForTesting(std::function<void()> seam) {
+    Sdk().SetBeforeConfirm(std::move(seam));
 }
 
 ThreadSafeHandlerList<ProductPtr>& Store::OnProductFetched() {

@@ -13,6 +13,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/UnsavedFiles.h"
 
 namespace platform::sdk::ump {
 namespace {
@@ -164,7 +165,9 @@ void UmpSdk::SaveObtained(const std::string& choice) {
     const nlohmann::ordered_json document = {{"consent", kConsentText.ToText(ConsentStatus::Obtained)},
                                              {"choice", choice}};
     std::string error;
-    if (!Files::WriteAtomic(path, document.dump(), &error)) {
+    const bool written = Files::WriteAtomic(path, document.dump(), &error);
+    UnsavedFiles::Note(path, !written);
+    if (!written) {
         Log::Warning("UMP: " + path + " cannot be written (" + error + ")");
     }
 }

@@ -231,6 +231,7 @@ protected:
         Store::OnPurchaseCompleted().Subscribe([this](store::ProductPtr p) {
             std::lock_guard lock(mutex_);
             completed_.push_back(p->definition.id);
+            transactions_.push_back(p->transactionId);
             threads_.push_back(std::this_thread::get_id());
         });
         Store::OnPurchaseFailed().Subscribe([this](const PurchaseFailure& f) {
@@ -245,6 +246,7 @@ protected:
     }
     std::mutex mutex_;
     std::vector<std::string> completed_;
+    std::vector<std::string> transactions_;
     std::vector<std::thread::id> threads_;
     std::vector<std::pair<std::string, PurchaseFailureReason>> failed_;
 };
@@ -400,9 +402,53 @@ TEST_F(StoreTest, ADeliveredPurchaseIsDeliveredAgainAtEachStartUntilConfirmed) {
     EXPECT_EQ(Files::Read(Files::Join(dataDir(), Store::kFileName)), R"({"pending":[]})");
 }
 
+// A purchase is told from a delivery of the same purchase again by its transaction id: one of its own
+// per purchase, kept across starts, and the one a confirmation lets go.
+TEST_F(StoreTest, EachPurchaseHasItsOwnTransactionIdKeptUntilItIsConfirmed) {
+    InitializeStore();
+    for (int i = 0; i < 2; ++i) {
+        Store::InitiatePurchase("cou_S");
+        Advance(5.0);
+    }
+    ASSERT_EQ(transactions_.size(), 2u);
+    EXPECT_FALSE(transactions_[0].empty());
+    EXPECT_NE(transactions_[0], transactions_[1]);
+    EXPECT_EQ(Store::GetProduct("cou_S")->transactionId, "") << "the catalogue's product was changed";
+    const std::vector<std::string> bought = transactions_;
+
+    const auto restart = [this] {
+        Store::Reset();
+        completed_.clear();
+        transactions_.clear();
+        Listen();
+        InitializeStore();
+        Advance(1.0);
+    };
+    restart();
+    EXPECT_EQ(transactions_, bought);
+
+    // The second purchase confirmed: the first is what comes back.
+    store::Product second = *Store::GetProduct("cou_S");
+    second.transactionId = bought[1];
+    Store::ConfirmPendingPurchase(second);
+    restart();
+    EXPECT_EQ(transactions_, std::vector<std::string>{bought[0]});
+
+    // A file written before purchases had ids: its purchase gets one, and keeps it.
+    ASSERT_TRUE(Files::WriteAtomic(Files::Join(dataDir(), Store::kFileName), R"({"pending":["cou_M"]})"));
+    restart();
+    ASSERT_EQ(completed_, std::vector<std::string>{"cou_M"});
+    const std::string given = transactions_[0];
+    EXPECT_FALSE(given.empty());
+    restart();
+    EXPECT_EQ(transactions_, std::vector<std::string>{given});
+}
+
 TEST_F(StoreTest, ADamagedStoreFileIsSetAsideWithOneWarningAndTheStoreStarts) {
     const std::string path = Files::Join(dataDir(), Store::kFileName);
-    for (const std::string text : {"", R"({"pending": ["cou_)", "\x01\x02garbage", R"({"pending": [5]})"}) {
+    for (const std::string text :
+         {"", R"({"pending": ["cou_)", "\x01\x02garbage", R"({"pending": [5]})",
+          R"({"pending": [{"id": "cou_S"}]})", R"({"pending": [{"id": "cou_S", "transactionId": ""}]})"}) {
         SCOPED_TRACE(text);
         Store::Reset();
         Listen();

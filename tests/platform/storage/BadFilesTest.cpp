@@ -227,7 +227,8 @@ TEST_F(BadFilesTest, AFileThatCannotBeSetAsideIsNeverSavedOver) {
 }
 
 // A run whose settings file could not be read has the built-in MAC key, not the deployment's: every
-// stored entry fails its MAC there. The next normal run must still find them.
+// stored entry fails its MAC there. That run takes its key to be the wrong one and writes nothing, so the
+// next normal run finds everything, also what the bad run set.
 TEST_F(BadFilesTest, ARunUnderAnotherKeyLosesNoStoredValue) {
     const std::string deploymentKey = "deployment-key-0123456789";
     Settings::SetOverride(SettingKeys::kSecurePrefsKey, deploymentKey);
@@ -236,27 +237,50 @@ TEST_F(BadFilesTest, ARunUnderAnotherKeyLosesNoStoredValue) {
     SecurePrefs::SetInt("key_COUP_st", 3);
     SecurePrefs::SetString("CV_ID", "id-1");
     ASSERT_TRUE(Storage::FlushAll());
+    const std::string before = ReadRaw(SecurePrefs::FilePath());
 
-    // The run without its settings: defaults read, one thing set, saved on quit.
+    // The run without its settings: defaults read, one warning naming the setting, things set and
+    // nothing saved, however often it tries.
     Settings::ClearOverrides();
+    log->Clear();
     SecurePrefs::Reload();
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
+    EXPECT_TRUE(log->Contains(LogSeverity::Warning, "\"storage.securePrefsKey\""));
     EXPECT_EQ(SecurePrefs::GetInt("svdLVL", 1), 1);
     EXPECT_FALSE(SecurePrefs::HasKey("key_COUP_st"));
     SecurePrefs::SetString("CV_ID", "id-2");
     SecurePrefs::SetBool("seen", true);
-    ASSERT_TRUE(Storage::FlushAll());
+    EXPECT_EQ(SecurePrefs::GetString("CV_ID"), "id-2");
+    EXPECT_FALSE(SecurePrefs::Save());
+    EXPECT_FALSE(Storage::FlushAll());
+    EXPECT_EQ(ReadRaw(SecurePrefs::FilePath()), before);
+    EXPECT_EQ(UnsavedFiles::Paths(), std::vector<std::string>{SecurePrefs::FilePath()});
+    EXPECT_EQ(log->Count(LogSeverity::Warning) + log->Count(LogSeverity::Error), 1u);
 
-    // The next normal run: everything the bad run did not set is there.
+    // The next normal run: everything is there, the install ID too.
     Settings::SetOverride(SettingKeys::kSecurePrefsKey, deploymentKey);
     log->Clear();
     SecurePrefs::Reload();
     EXPECT_EQ(SecurePrefs::GetInt("svdLVL", 1), 12);
     EXPECT_EQ(SecurePrefs::GetInt("key_COUP_st"), 3);
-    // What the bad run set was written under its key, so it reads as the default here.
-    EXPECT_EQ(SecurePrefs::GetString("CV_ID", "none"), "none");
+    EXPECT_EQ(SecurePrefs::GetString("CV_ID", "none"), "id-1");
     EXPECT_FALSE(SecurePrefs::GetBool("seen"));
-    EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 0u);
     EXPECT_FALSE(fs::exists(SecurePrefs::FilePath() + ".damaged"));
+
+    // Only a file with not one good entry says so: one bad entry among good ones is the old case, and
+    // that run saves (keeping the bad entry as it was).
+    SecurePrefs::SetInt("svdLVL", 13);
+    ASSERT_TRUE(SecurePrefs::Save());
+    Json doc = Json::parse(ReadRaw(SecurePrefs::FilePath()));
+    doc["svdLVL"]["value"] = "99";
+    WriteRaw(SecurePrefs::FilePath(), doc.dump());
+    log->Clear();
+    SecurePrefs::Reload();
+    EXPECT_EQ(SecurePrefs::GetInt("key_COUP_st"), 3);
+    EXPECT_FALSE(log->Contains(LogSeverity::Warning, "storage.securePrefsKey"));
+    SecurePrefs::SetInt("key_COUP_st", 4);
+    EXPECT_TRUE(SecurePrefs::Save());
 }
 
 // A bad plain file once made the quit flush throw before the tamper-resistant store was saved.

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -237,6 +238,103 @@ TEST_F(PrefsTest, CrashDuringSaveKeepsThePreviousFileWhole) {
     }
 }
 
+// A disk that stays full (the write seam): every save fails and says so once, the file is noted as
+// holding unsaved changes, and the first save that works lands everything and clears both.
+TEST_F(PrefsTest, AFailingSaveIsToldOnceUntilASaveOfThatFileSucceeds) {
+    for (const Store* store : {&kPlain, &kSecure}) {
+        SCOPED_TRACE(store->name);
+        const std::string path = store->path();
+        const std::string name = std::filesystem::path(path).filename().string();
+        store->setInt("level", 1);
+        Files::SimulateWriteErrorForTesting(name, ENOSPC);
+        log->Clear();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(store->save());
+        }
+        EXPECT_EQ(log->Count(LogSeverity::Error), 1u);
+        EXPECT_TRUE(log->Contains(LogSeverity::Error, path));
+        EXPECT_EQ(UnsavedFiles::Paths(), std::vector<std::string>{path});
+        EXPECT_FALSE(Files::Exists(path));
+
+        Files::SimulateWriteErrorForTesting(name, 0);
+        EXPECT_TRUE(store->save());
+        EXPECT_TRUE(UnsavedFiles::Paths().empty());
+        store->reload();
+        EXPECT_EQ(store->getInt("level", 0), 1);
+
+        // Told again once a save of it has worked in between.
+        store->setInt("level", 2);
+        Files::SimulateWriteErrorForTesting(name, EROFS);
+        EXPECT_FALSE(store->save());
+        EXPECT_EQ(log->Count(LogSeverity::Error), 2u);
+        Files::SimulateWriteErrorForTesting(name, 0);
+        EXPECT_TRUE(store->save());
+    }
+}
+
+TEST_F(PrefsTest, WhenSavedWaitsForTheFirstSaveThatSucceeds) {
+    const std::string name = std::string(SecurePrefs::kFileName);
+    int runs = 0;
+    const auto count = [&] { ++runs; };
+    // Nothing unsaved: at once.
+    SecurePrefs::WhenSaved(count);
+    EXPECT_EQ(runs, 1);
+
+    SecurePrefs::SetInt("key_COUP_st", 25);
+    Files::SimulateWriteErrorForTesting(name, ENOSPC);
+    EXPECT_FALSE(SecurePrefs::Save());
+    SecurePrefs::WhenSaved(count);
+    EXPECT_FALSE(SecurePrefs::Save());
+    EXPECT_EQ(runs, 1);
+    Files::SimulateWriteErrorForTesting(name, 0);
+    EXPECT_TRUE(SecurePrefs::Save());
+    EXPECT_EQ(runs, 2);
+    SecurePrefs::SetInt("key_COUP_st", 26);
+    EXPECT_TRUE(SecurePrefs::Save());
+    EXPECT_EQ(runs, 2) << "ran twice";
+
+    // A new run (a reload) owes nothing to what waited in the old one.
+    SecurePrefs::SetInt("key_COUP_st", 27);
+    SecurePrefs::WhenSaved(count);
+    SecurePrefs::Reload();
+    SecurePrefs::SetInt("key_COUP_st", 28);
+    EXPECT_TRUE(SecurePrefs::Save());
+    EXPECT_EQ(runs, 2);
+}
+
+// A file that may not be read (the read seam's permission denied) is no damaged file: it stays where it
+// is, untouched, for the owner to set right; the run plays on defaults and writes nothing over it.
+TEST_F(PrefsTest, AFileThatMayNotBeReadIsLeftAloneForTheRun) {
+    for (const Store* store : {&kPlain, &kSecure}) {
+        SCOPED_TRACE(store->name);
+        const std::string path = store->path();
+        const std::string name = std::filesystem::path(path).filename().string();
+        store->setInt("level", 7);
+        ASSERT_TRUE(store->save());
+        const std::string before = ReadRaw(path);
+
+        Files::SimulateReadErrorForTesting(name, EACCES);
+        log->Clear();
+        store->reload();
+        EXPECT_EQ(store->getInt("level", 0), 0);
+        store->setInt("level", 1);
+        EXPECT_FALSE(store->save());
+        EXPECT_FALSE(Storage::FlushAll());
+        EXPECT_EQ(log->Count(LogSeverity::Error), 1u);
+        EXPECT_EQ(log->Count(LogSeverity::Warning), 0u);
+        EXPECT_TRUE(log->Contains(LogSeverity::Error, path));
+        EXPECT_EQ(ReadRaw(path), before);
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+        EXPECT_EQ(UnsavedFiles::Paths(), std::vector<std::string>{path});
+
+        // The next run that may read it finds the old values.
+        Files::SimulateReadErrorForTesting(name, 0);
+        store->reload();
+        EXPECT_EQ(store->getInt("level", 0), 7);
+        UnsavedFiles::Clear();
+    }
+}
+
 TEST_F(PrefsTest, EachDataFolderHasItsOwnPreferences) {
     PlayerPrefs::SetInt("fx", 0);
     SecurePrefs::SetInt("svdLVL", 4);
@@ -316,6 +414,33 @@ namespace platform::testing {
 namespace {
 
 class StorageFlushHooks : public platform::test::EngineFixture {};
+
+// A kill loses at most the frame it lands in: what a frame changed is on the disk when it ends.
+TEST_F(StorageFlushHooks, WhatAFrameChangedIsOnDiskWhenTheFrameEnds) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> found;  // read from the files, as a new process would
+    };
+    const Case cases[] = {
+        {"plain", [] { PlayerPrefs::SetInt("fx", 0); }, [] { return PlayerPrefs::GetInt("fx", -1) == 0; }},
+        {"tamper-resistant", [] { SecurePrefs::SetInt("svdLVL", 4); },
+         [] { return SecurePrefs::GetInt("svdLVL", -1) == 4; }},
+        {"deleted", [] { SecurePrefs::DeleteKey("svdLVL"); }, [] { return !SecurePrefs::HasKey("svdLVL"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        StepFrames(1);
+        PlayerPrefs::Reload();
+        SecurePrefs::Reload();
+        EXPECT_TRUE(c.found());
+    }
+    // A frame that changes nothing writes nothing: a file that went away stays away.
+    std::filesystem::remove(Files::Join(dataDir(), "secureprefs.json"));
+    StepFrames(3);
+    EXPECT_FALSE(Files::Exists(Files::Join(dataDir(), "secureprefs.json")));
+}
 
 TEST_F(StorageFlushHooks, PauseAndQuitPutPendingValuesOnDisk) {
     const std::string plainFile = Files::Join(dataDir(), "playerprefs.json");

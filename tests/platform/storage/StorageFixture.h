@@ -15,6 +15,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Settings.h"
+#include "platform/storage/UnsavedFiles.h"
 
 namespace platform::testing {
 
@@ -29,6 +30,8 @@ protected:
         Application::SetPersistentDataPath(folder);
         Settings::ClearOverrides();
         Files::SimulateCrashAfterForTesting(std::nullopt);
+        Files::ClearSimulatedErrorsForTesting();
+        UnsavedFiles::Clear();
         PlayerPrefs::Reload();
         SecurePrefs::Reload();
         Log::SetStderrEnabled(false);
@@ -37,6 +40,8 @@ protected:
     void TearDown() override {
         Log::RemoveSink(log);
         Files::SimulateCrashAfterForTesting(std::nullopt);
+        Files::ClearSimulatedErrorsForTesting();
+        UnsavedFiles::Clear();
         Settings::ClearOverrides();
         Application::Reset();
         std::filesystem::remove_all(folder);
