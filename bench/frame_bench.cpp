@@ -536,9 +536,20 @@ void ReportMedian(benchmark::State& state, const char* name, std::vector<double>
 
 // Plays one frame an iteration and times it; a stuck player ends the run with an error, since its
 // frames would no longer be those of played levels.
-void TimePlayedFrames(benchmark::State& state, PlayedSession& play) {
+//
+// Paced, the thread sleeps until the next frame is due at 30 frames a second, as the window paces
+// its frames, so each frame starts with cold caches and a core that may have slowed down, as the
+// game really runs. Only the frame is timed; the library's own time then includes the sleeps.
+void TimePlayedFrames(benchmark::State& state, PlayedSession& play, bool paced = false) {
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kFrameBudgetSeconds));
+    auto due = std::chrono::steady_clock::now();
     std::vector<double> us;
     for (auto _ : state) {
+        if (paced) {
+            due += period;
+            std::this_thread::sleep_until(due);
+        }
         us.push_back(Microseconds(play.Step()));
         if (play.stuck()) {
             state.SkipWithError(("the scripted player is stuck (" + play.where() + ")").c_str());
@@ -563,7 +574,7 @@ BENCHMARK(BM_LogicFrameOfPlayedLevels)->Unit(benchmark::kMicrosecond);
 
 // Past the mediation's start-up: both SDKs initialised, the buffers full, the banner on screen;
 // every timed frame steps the SDK harness with the mediation live.
-void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
+void TimeFramesWithAdsRunning(benchmark::State& state, bool paced) {
     PlayedSession play;
     if (!play.ok()) {
         state.SkipWithError("cannot make a scratch data folder");
@@ -573,44 +584,25 @@ void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
         state.SkipWithError("the mediation's start-up did not finish");
         return;
     }
-    TimePlayedFrames(state, play);
+    TimePlayedFrames(state, play, paced);
     // Nothing the levels do takes the banner or the buffered ads away.
     if (!state.error_occurred() && !AdsRunning()) {
         state.SkipWithError("the mediation stopped running during play");
     }
 }
+
+void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
+    TimeFramesWithAdsRunning(state, false);
+}
 BENCHMARK(BM_LogicFrameOfPlayedLevelsWithAdsRunning)->Unit(benchmark::kMicrosecond);
 
-// The same frames paced as the window paces them: the thread sleeps until the next frame is due at
-// 30 frames a second, so each frame starts with cold caches and a core that may have slowed down,
-// as the game really runs. Only the frame is timed; the library's own time includes the sleeps.
+// The same frames paced as the window paces them.
 void BM_LogicFrameOfPlayedLevelsPaced(benchmark::State& state) {
-    PlayedSession play;
-    if (!play.ok()) {
-        state.SkipWithError("cannot make a scratch data folder");
-        return;
-    }
-    if (!play.WaitForAds()) {
-        state.SkipWithError("the mediation's start-up did not finish");
-        return;
-    }
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kFrameBudgetSeconds));
-    auto due = std::chrono::steady_clock::now();
-    std::vector<double> us;
-    for (auto _ : state) {
-        due += period;
-        std::this_thread::sleep_until(due);
-        us.push_back(Microseconds(play.Step()));
-        if (play.stuck()) {
-            state.SkipWithError(("the scripted player is stuck (" + play.where() + ")").c_str());
-            break;
-        }
-    }
-    ReportPlay(state, play);
-    ReportLogicFrames(state, std::move(us));
+    TimeFramesWithAdsRunning(state, true);
 }
-BENCHMARK(BM_LogicFrameOfPlayedLevelsPaced)->Unit(benchmark::kMicrosecond);
+// Timed by the wall clock: the thread sleeps most of the time, and by its own time the library
+// would run it for hours.
+BENCHMARK(BM_LogicFrameOfPlayedLevelsPaced)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The mediation's start-up itself: the frames of a fresh session from its first until both SDKs are
 // initialised, the buffers full and the banner on screen. Each iteration is one start-up; its time
