@@ -109,12 +109,14 @@ DrawnFrame& Drawn() {
 
 const bool kDrawnFrameResetRegistered = ResetRegistry::Add("UI drawn frame", [] { Drawn() = {}; });
 
-// The drawn frame's list when it was drawn in this frame or the one before; else none.
+// The drawn frame's list when it was drawn in this frame or the one before; else none. A list whose
+// first element (a root canvas) is gone is of a scene, or an engine, that is no more.
 const DrawnFrame* RecentDrawnFrame() {
     const DrawnFrame& drawn = Drawn();
     const std::int64_t now = Time::frameCount();
     if (drawn.engine == nullptr || drawn.engine != Engine::Current() ||
-        (drawn.frame != now && drawn.frame + 1 != now)) {
+        (drawn.frame != now && drawn.frame + 1 != now) ||
+        (!drawn.tokens.empty() && !drawn.tokens.front()->alive)) {
         return nullptr;
     }
     return &drawn;

@@ -207,6 +207,18 @@ TEST_F(UiTest, TapsHitTheListOfTheFrameDrawnJustBefore) {
     EXPECT_FALSE(UI::HandleTap({270, 480})) << "destroyed since it was drawn";
     EXPECT_TRUE(HitNames({270, 480}).empty());
     EXPECT_EQ(clicks, 1);
+
+    // A list whose canvas is gone (a scene replaced since) is of no use: the UI of now takes the tap.
+    (void)UI::DrawListForDrawnFrame();
+    GameObject::Destroy(canvas_->gameObject());
+    StepFrames(1);
+    Canvas& next = MakeCanvas("Next", 0);
+    Element("Play", next.transform(), {100, 100}, {0, 0})
+        .gameObject()
+        .AddComponent<Button>()
+        .onClick.AddListener([&] { ++clicks; });
+    EXPECT_TRUE(UI::HandleTap({270, 480}));
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(UiTest, CanvasConnectsTheUiToTheInputLayer) {
