@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Floor.h"
 #include "mediation/MainThreadDispatcher.h"
 
 namespace {

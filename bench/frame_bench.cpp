@@ -1,27 +1,38 @@
 // Cost of a frame of the game while it is played: the logic of level after level played by taps
-// (headless, no drawing), and the drawing of such a level's frames with the software renderer
-// under SDL's offscreen driver. The session is the program's own, so the ad mediation runs in it
-// as it does in the program: it starts at its first frame, initialises both simulated SDKs one
-// after the other, fills the buffers and shows the banner, with the SDK harness stepped at each
-// frame's input stage. The logic frames are timed on the main thread, including its waits for
-// the SDK threads' answers.
+// (headless, no drawing), back to back and paced at 30 frames a second as the window runs it, and
+// the drawing of such frames with the software renderer under SDL's offscreen driver. The session
+// is the program's own, so the ad mediation runs in it as it does in the program: it starts at its
+// first frame, initialises both simulated SDKs one after the other, fills the buffers and shows the
+// banner, with the SDK harness stepped at each frame's input stage. The logic frames are timed on
+// the main thread, including its waits for the SDK threads' answers.
+//
+// The scripted player plays as a person would through everything a session shows: the level-end
+// screens, the interstitial after each level's end and the rewarded video of a skin claim (closed
+// by their close button once they are over), the rewarded video of a perk's paid use, and once a
+// level the store, where it opens a pack's purchase sheet and cancels it (a purchase would end the
+// ads). Its counters say how far it got.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Session.h"
+#include "bench/Floor.h"
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
+#include "content/meta/StoreBuilder.h"
 #include "game/board/ContainerSlices.h"
 #include "mediation/AdPriorityManager.h"
 #include "mediation/Status.h"
@@ -29,15 +40,20 @@
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/sdk/ads/OnScreenAds.h"
+#include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/firebase/FirebaseRemoteConfig.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
+#include "platform/sdk/store/PurchaseSheet.h"
 #include "platform/storage/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 
 #ifdef SLICEFIT_HAS_WINDOW
-#include "platform/frontend/SceneDrawer.h"
+#include "platform/frontend/Geometry.h"
+#include "platform/frontend/SdkCards.h"
 #include "platform/frontend/Window.h"
 #endif
 
@@ -55,6 +71,25 @@ constexpr double kLogicFrameBudgetMicroseconds = 100.0;
 constexpr int kAdStartUpFrameLimit = 60 * 30;
 // A player with nothing to tap for this long is stuck, and its frames would measure an idle game.
 constexpr int kStuckFrames = 60 * 30;
+// The drawn benchmark plays this many levels to their end, with every kind of screen seen; the
+// test suite, which only checks that it runs, asks for fewer through SLICEFIT_BENCH_LEVELS.
+constexpr int kDrawnLevels = 5;
+// A drawn run that has not got that far after this many frames has stopped early.
+constexpr int64_t kDrawnFrameLimit = 30 * 60 * 30;
+// The store is visited once a level, after this many moves into it; the trash perk is used twice a
+// level, after kMovesBeforeTrash moves and again kMovesBetweenTrash moves later: its first use is
+// free and a later one, with no coupons, asks for a rewarded video.
+constexpr int kMovesBeforeStore = 3;
+constexpr int kMovesBeforeTrash = 6;
+constexpr int kMovesBetweenTrash = 3;
+constexpr int kTrashUsesPerLevel = 2;
+constexpr const char* kTrashButtonName = "PerkTrash";
+
+int DrawnLevels() {
+    const char* levels = std::getenv("SLICEFIT_BENCH_LEVELS");
+    const int n = levels != nullptr ? std::atoi(levels) : 0;
+    return n > 0 ? n : kDrawnLevels;
+}
 
 // The mediation's start-up is over: both SDKs initialised through the chain, an ad of each SDK
 // in both buffers, and the banner strip on screen.
@@ -92,12 +127,17 @@ bool StorePromptsSeen(const fs::path& dataDir) {
 nlohmann::json ServerValues() {
     nlohmann::json values = platform::sdk::firebase::DefaultServerValues();
     values["LevelAdsActivation"] = 1;
+    // An interstitial at every level's end rather than every half minute.
+    values["VORA_interstitial_cooldown"] = 1;
     return {{"sdk.firebase", {{"remoteConfig", {{"serverValues", values}}}}}};
 }
 
 // A headless session over a scratch data folder, with the log kept off stderr, and a player that
 // plays it: when the game waits for a touch, it taps a piece that fits and then the container it
-// fits; at a level's end it presses continue (won) or retry (lost) as soon as the button is up.
+// fits; at a level's end it claims the skin with a video when that is offered, then presses continue
+// (won) or retry (lost); it closes each full-screen ad once it is over, visits the store once a
+// level and uses the trash perk twice a level. Ads and purchase sheets wait for the player, as they do in the
+// window.
 class PlayedSession {
 public:
     // settleFrames: frames stepped before the first timed one (the level is dealt and waits for
@@ -124,6 +164,8 @@ public:
         options.logLevel = platform::LogSeverity::Error;
         options.settings = ServerValues();
         session_ = std::make_unique<app::Session>(options);
+        platform::sdk::OnScreenAds::SetAutoClose(false);
+        platform::sdk::store::PurchaseSheets::SetAutoAnswer(false);
         for (int i = 0; i < settleFrames; ++i) {
             Frame();
         }
@@ -131,6 +173,8 @@ public:
 
     ~PlayedSession() {
         session_.reset();
+        platform::sdk::OnScreenAds::SetAutoClose(true);
+        platform::sdk::store::PurchaseSheets::SetAutoAnswer(true);
         platform::ResetRegistry::ResetAll();
         platform::Application::Reset();
         if (!dir_.empty()) {
@@ -170,11 +214,13 @@ public:
         Play();
         const auto took = Frame();
         ++frames_;
-        if (State() == "FINISH") {
-            ++finishedFrames_;
-        }
+        Observe();
         return took;
     }
+
+    // What the last frame showed over the board.
+    bool levelEndShown() const { return levelEnd_; }
+    bool overlayShown() const { return levelEnd_ || store_ || sheet_ != 0 || card_ != 0; }
 
     // The player has found nothing to tap for kStuckFrames frames.
     bool stuck() const { return idleFrames_ >= kStuckFrames; }
@@ -184,6 +230,16 @@ public:
 
     int64_t levels() const { return levels_; }
     int64_t taps() const { return taps_; }
+    int64_t levelEnds() const { return levelEnds_; }
+    int64_t stores() const { return stores_; }
+    int64_t sheets() const { return sheets_; }
+    int64_t interstitials() const { return interstitials_; }
+    int64_t rewarded() const { return rewarded_; }
+    int64_t overlays() const { return levelEnds_ + stores_ + sheets_ + interstitials_ + rewarded_; }
+    // Every kind of screen has been seen.
+    bool sawEverything() const {
+        return levelEnds_ > 0 && stores_ > 0 && sheets_ > 0 && interstitials_ > 0 && rewarded_ > 0;
+    }
     // The share of the frames spent on a level's end screen.
     double idleShare() const {
         return frames_ > 0 ? static_cast<double>(finishedFrames_) / static_cast<double>(frames_) : 0.0;
@@ -192,21 +248,97 @@ public:
 private:
     const std::string& State() { return session_->assets().game.gameplayMachine.CurrentState(); }
 
+    // Counts what came on screen in the frame just run.
+    void Observe() {
+        const bool levelEnd = State() == "FINISH";
+        if (levelEnd && !levelEnd_) {
+            ++levelEnds_;
+        }
+        levelEnd_ = levelEnd;
+        if (levelEnd) {
+            ++finishedFrames_;
+        }
+        const bool store = platform::GameObject::Find(content::kStoreScreenName) != nullptr;
+        if (store && !store_) {
+            ++stores_;
+        }
+        store_ = store;
+        const auto sheet = platform::sdk::store::PurchaseSheets::Current();
+        const std::uint64_t sheetId = sheet != nullptr ? sheet->id() : 0;
+        if (sheetId != 0 && sheetId != sheet_) {
+            ++sheets_;
+        }
+        sheet_ = sheetId;
+        const auto card = platform::sdk::OnScreenAds::FullScreen();
+        const std::uint64_t cardId = card != nullptr ? card->id() : 0;
+        if (cardId != 0 && cardId != card_) {
+            ++(card->kind() == platform::sdk::OnScreenAdKind::Rewarded ? rewarded_ : interstitials_);
+        }
+        card_ = cardId;
+    }
+
     void Play() {
         const int64_t before = taps_ + levels_;
         PlayOnce();
-        idleFrames_ = taps_ + levels_ == before ? idleFrames_ + 1 : 0;
+        // A full-screen ad or sheet that has not ended yet is no reason to call the player stuck.
+        const bool waiting = card_ != 0 || sheet_ != 0;
+        idleFrames_ = taps_ + levels_ == before && !waiting ? idleFrames_ + 1 : 0;
+    }
+
+    // A tap after the player has looked for kFramesPerTap frames.
+    bool Looked() {
+        if (++sinceTap_ < kFramesPerTap) {
+            return false;
+        }
+        sinceTap_ = 0;
+        return true;
     }
 
     void PlayOnce() {
         content::GameAssets& db = session_->assets().game;
+        const platform::sdk::SdkScreenLayout layout(platform::Screen::width(), platform::Screen::height());
+        if (const auto card = platform::sdk::OnScreenAds::FullScreen()) {
+            const auto reward = card->rewardLeft();
+            if (card->timeLeft() <= 0.0 && (!reward || *reward <= 0.0) && Looked()) {
+                TapScreenBox(layout.closeButton());
+            }
+            return;
+        }
+        if (platform::sdk::store::PurchaseSheets::Current() != nullptr) {
+            if (Looked()) {
+                TapScreenBox(layout.cancelButton());
+                sheetCancelled_ = true;
+            }
+            return;
+        }
+        if (platform::GameObject* store = platform::GameObject::Find(content::kStoreScreenName)) {
+            if (!Looked()) {
+                return;
+            }
+            const char* wanted = sheetCancelled_ ? content::kStoreCloseName : content::kStoreBuyPrefix;
+            for (platform::Button* button : store->GetComponentsInChildren<platform::Button>()) {
+                if (button->gameObject().name().rfind(wanted, 0) == 0 && TapUi(button->gameObject())) {
+                    return;
+                }
+            }
+            return;
+        }
         if (State() == "FINISH") {
             pendingContainer_.reset();
+            movesThisLevel_ = 0;
+            storeVisited_ = false;
+            trashUses_ = 0;
             if (platform::Button* next = EndScreenButton();
                 next != nullptr && ++finishWait_ >= kFramesPerTap) {
                 finishWait_ = 0;
-                ++levels_;
-                next->Tap();
+                if (TapUi(next->gameObject())) {
+                    if (next->gameObject().name() == "ButtonClaim") {
+                        claimed_ = true;
+                    } else {
+                        ++levels_;
+                        claimed_ = false;
+                    }
+                }
             }
             return;
         }
@@ -214,7 +346,24 @@ private:
             return;
         }
         sinceTap_ = 0;
+        if (!pendingContainer_ && !storeVisited_ && movesThisLevel_ >= kMovesBeforeStore) {
+            if (platform::GameObject* button = platform::GameObject::Find(content::kStoreButtonName);
+                button != nullptr && TapUi(*button)) {
+                storeVisited_ = true;
+                sheetCancelled_ = false;
+                return;
+            }
+        }
+        if (!pendingContainer_ && trashUses_ < kTrashUsesPerLevel &&
+            movesThisLevel_ >= kMovesBeforeTrash + kMovesBetweenTrash * trashUses_) {
+            if (platform::GameObject* trash = platform::GameObject::Find(kTrashButtonName);
+                trash != nullptr && TapUi(*trash)) {
+                ++trashUses_;
+                return;
+            }
+        }
         if (pendingContainer_) {
+            ++movesThisLevel_;
             Tap(ContainerPosition(*pendingContainer_));
             pendingContainer_.reset();
             return;
@@ -238,10 +387,18 @@ private:
         Tap(db.PositionsPieces[0]);
     }
 
-    // The button that leaves the level's end: continue on the win screen, retry on the lose
-    // screen; none while the screen is still coming up.
+    // The button to press at the level's end: the skin claim with a video when it is offered and
+    // not pressed yet, else continue on the win screen, retry on the lose screen; none while the
+    // screen is still coming up.
     platform::Button* EndScreenButton() {
         const game::SO_FinishGameManager& end = session_->assets().meta.finishGameManager;
+        if (platform::GameObject* claim = end.buttonClaim.get();
+            !claimed_ && claim != nullptr && claim->activeInHierarchy()) {
+            platform::Button* button = claim->GetComponent<platform::Button>();
+            if (button != nullptr && button->interactable()) {
+                return button;
+            }
+        }
         if (platform::GameObject* next = end.buttonWinContinue.get();
             next != nullptr && next->activeInHierarchy()) {
             return next->GetComponent<platform::Button>();
@@ -272,6 +429,24 @@ private:
         ++taps_;
     }
 
+    // A tap at a UI element's centre, through the input layer; false when it has no rectangle.
+    bool TapUi(const platform::GameObject& object) {
+        const auto* rect = object.GetComponent<platform::RectTransform>();
+        if (rect == nullptr) {
+            return false;
+        }
+        const auto p = rect->screenRect().center();
+        session_->Press(p.x, p.y, false);
+        ++taps_;
+        return true;
+    }
+
+    // A tap at the centre of a box of the SDK screens (origin top left).
+    void TapScreenBox(const platform::sdk::ScreenBox& box) {
+        session_->Press(box.centreX(), static_cast<float>(platform::Screen::height()) - box.centreY(), false);
+        ++taps_;
+    }
+
     std::string dir_;
     std::unique_ptr<app::Session> session_;
     std::optional<size_t> pendingContainer_;
@@ -282,10 +457,31 @@ private:
     int64_t levels_ = 0;
     int64_t taps_ = 0;
     int idleFrames_ = 0;
+    int movesThisLevel_ = 0;
+    bool storeVisited_ = false;
+    bool sheetCancelled_ = false;
+    int trashUses_ = 0;
+    bool claimed_ = false;
+    // What the last frame showed.
+    bool levelEnd_ = false;
+    bool store_ = false;
+    std::uint64_t sheet_ = 0;
+    std::uint64_t card_ = 0;
+    int64_t levelEnds_ = 0;
+    int64_t stores_ = 0;
+    int64_t sheets_ = 0;
+    int64_t interstitials_ = 0;
+    int64_t rewarded_ = 0;
 };
 
 void ReportPlay(benchmark::State& state, const PlayedSession& play) {
     state.counters["levels"] = static_cast<double>(play.levels());
+    state.counters["level_ends"] = static_cast<double>(play.levelEnds());
+    state.counters["overlays"] = static_cast<double>(play.overlays());
+    state.counters["stores"] = static_cast<double>(play.stores());
+    state.counters["sheets"] = static_cast<double>(play.sheets());
+    state.counters["interstitials"] = static_cast<double>(play.interstitials());
+    state.counters["rewarded"] = static_cast<double>(play.rewarded());
     state.counters["taps"] = static_cast<double>(play.taps());
     state.counters["idle_pct"] = play.idleShare() * 100.0;
 }
@@ -331,11 +527,29 @@ void ReportDrawnFrames(benchmark::State& state, std::vector<double> ms) {
     state.counters["budget_pct"] = Quantile(ms, 0.5) / (kFrameBudgetSeconds * 1000.0) * 100.0;
 }
 
+// The median of a subset of the drawn frames, under `name` (0 when there were none).
+void ReportMedian(benchmark::State& state, const char* name, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    state.counters[name] = ms.empty() ? 0.0 : Quantile(ms, 0.5);
+    state.counters[std::string(name) + "_frames"] = static_cast<double>(ms.size());
+}
+
 // Plays one frame an iteration and times it; a stuck player ends the run with an error, since its
 // frames would no longer be those of played levels.
-void TimePlayedFrames(benchmark::State& state, PlayedSession& play) {
+//
+// Paced, the thread sleeps until the next frame is due at 30 frames a second, as the window paces
+// its frames, so each frame starts with cold caches and a core that may have slowed down, as the
+// game really runs. Only the frame is timed; the library's own time then includes the sleeps.
+void TimePlayedFrames(benchmark::State& state, PlayedSession& play, bool paced = false) {
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kFrameBudgetSeconds));
+    auto due = std::chrono::steady_clock::now();
     std::vector<double> us;
     for (auto _ : state) {
+        if (paced) {
+            due += period;
+            std::this_thread::sleep_until(due);
+        }
         us.push_back(Microseconds(play.Step()));
         if (play.stuck()) {
             state.SkipWithError(("the scripted player is stuck (" + play.where() + ")").c_str());
@@ -360,7 +574,7 @@ BENCHMARK(BM_LogicFrameOfPlayedLevels)->Unit(benchmark::kMicrosecond);
 
 // Past the mediation's start-up: both SDKs initialised, the buffers full, the banner on screen;
 // every timed frame steps the SDK harness with the mediation live.
-void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
+void TimeFramesWithAdsRunning(benchmark::State& state, bool paced) {
     PlayedSession play;
     if (!play.ok()) {
         state.SkipWithError("cannot make a scratch data folder");
@@ -370,13 +584,25 @@ void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
         state.SkipWithError("the mediation's start-up did not finish");
         return;
     }
-    TimePlayedFrames(state, play);
+    TimePlayedFrames(state, play, paced);
     // Nothing the levels do takes the banner or the buffered ads away.
     if (!state.error_occurred() && !AdsRunning()) {
         state.SkipWithError("the mediation stopped running during play");
     }
 }
+
+void BM_LogicFrameOfPlayedLevelsWithAdsRunning(benchmark::State& state) {
+    TimeFramesWithAdsRunning(state, false);
+}
 BENCHMARK(BM_LogicFrameOfPlayedLevelsWithAdsRunning)->Unit(benchmark::kMicrosecond);
+
+// The same frames paced as the window paces them.
+void BM_LogicFrameOfPlayedLevelsPaced(benchmark::State& state) {
+    TimeFramesWithAdsRunning(state, true);
+}
+// Timed by the wall clock: the thread sleeps most of the time, and by its own time the library
+// would run it for hours.
+BENCHMARK(BM_LogicFrameOfPlayedLevelsPaced)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The mediation's start-up itself: the frames of a fresh session from its first until both SDKs are
 // initialised, the buffers full and the banner on screen. Each iteration is one start-up; its time
@@ -412,14 +638,12 @@ void BM_LogicFramesOfAdStartUp(benchmark::State& state) {
 BENCHMARK(BM_LogicFramesOfAdStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 #ifdef SLICEFIT_HAS_WINDOW
-// The drawing alone (scene drawer and present) of the frames of played levels: each iteration
-// plays one frame untimed, then draws it.
+// The drawing alone (scene, SDK cards and present, as the window draws a frame) of a whole
+// playthrough: kDrawnLevels levels played to their end, the level-end screens, the store, a
+// purchase sheet and both kinds of ad card seen. The one iteration plays each frame untimed and
+// then draws it; its time is the sum of the drawing times. Besides all frames, the frames with a
+// level-end screen up and those with any layer over the board are reported on their own.
 void BM_RenderedFrameOfPlayedLevels(benchmark::State& state) {
-    PlayedSession play;
-    if (!play.ok()) {
-        state.SkipWithError("cannot make a scratch data folder");
-        return;
-    }
     platform::WindowOptions options;
     options.offscreen = true;
     std::string error;
@@ -428,20 +652,68 @@ void BM_RenderedFrameOfPlayedLevels(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<double> ms;
+    const int levels = DrawnLevels();
     for (auto _ : state) {
-        (void)play.Step();
-        const auto start = std::chrono::steady_clock::now();
-        platform::SceneDrawer::Draw(*window, window->logicalWidth(), window->logicalHeight());
-        window->Present();
-        const auto took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        ms.push_back(Milliseconds(took));
+        PlayedSession play;
+        if (!play.ok()) {
+            state.SkipWithError("cannot make a scratch data folder");
+            return;
+        }
+        std::vector<double> all, levelEnd, overlay;
+        std::chrono::steady_clock::duration total{};
+        for (int64_t frame = 0; play.levels() < levels || !play.sawEverything(); ++frame) {
+            if (frame >= kDrawnFrameLimit || play.stuck()) {
+                ReportPlay(state, play);
+                state.SkipWithError(("the playthrough stopped early (" + play.where() + ")").c_str());
+                return;
+            }
+            (void)play.Step();
+            const auto start = std::chrono::steady_clock::now();
+            platform::DrawFrame(*window, window->logicalWidth(), window->logicalHeight());
+            window->Present();
+            const auto took = std::chrono::steady_clock::now() - start;
+            total += took;
+            const double ms = Milliseconds(took);
+            all.push_back(ms);
+            if (play.levelEndShown()) {
+                levelEnd.push_back(ms);
+            }
+            if (play.overlayShown()) {
+                overlay.push_back(ms);
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(total).count());
+        ReportPlay(state, play);
+        ReportMedian(state, "level_end_p50_ms", std::move(levelEnd));
+        ReportMedian(state, "overlay_p50_ms", std::move(overlay));
+        state.counters["frames"] = static_cast<double>(all.size());
+        ReportDrawnFrames(state, std::move(all));
     }
-    ReportPlay(state, play);
-    ReportDrawnFrames(state, std::move(ms));
 }
-BENCHMARK(BM_RenderedFrameOfPlayedLevels)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderedFrameOfPlayedLevels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One full-screen dim laid over a cleared canvas, as a level-end screen, the store or an ad card
+// lays it.
+void BM_FullScreenDim(benchmark::State& state) {
+    platform::WindowOptions options;
+    options.offscreen = true;
+    std::string error;
+    auto window = platform::Window::Open(options, &error);
+    if (window == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const auto w = static_cast<float>(window->logicalWidth());
+    const auto h = static_cast<float>(window->logicalHeight());
+    platform::TriangleBatch dim;
+    dim.AddRect(0.0f, 0.0f, w, h, platform::DrawColor{0, 0, 0, 150});
+    for (auto _ : state) {
+        window->Clear(platform::DrawColor{40, 60, 80, 255});
+        window->Triangles(dim);
+        benchmark::DoNotOptimize(window.get());
+    }
+}
+BENCHMARK(BM_FullScreenDim)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

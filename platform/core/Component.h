@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Object.h"
 #include "platform/timing/Routine.h"
 
@@ -7,7 +9,8 @@ namespace platform {
 
 namespace detail {
 struct EngineState;
-}
+class StageList;
+}  // namespace detail
 
 class GameObject;
 class Transform;
@@ -64,6 +67,7 @@ protected:
 private:
     friend class GameObject;
     friend struct detail::EngineState;
+    friend class detail::StageList;
     friend class Engine;
 
     GameObject* gameObject_;
@@ -72,6 +76,7 @@ private:
     bool enabledOn_ = false;  // OnEnable has run without a matching OnDisable
     bool started_ = false;    // Start has run
     bool destroyPending_ = false;
+    std::uint64_t order_ = 0;  // creation order, from 1; set when the engine registers it
 };
 
 }  // namespace platform

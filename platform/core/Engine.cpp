@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
@@ -61,6 +62,7 @@ GameObject& EngineState::NewObject(std::string name, Transform* parent) {
 }
 
 void EngineState::Register(Component& component) {
+    component.order_ = nextComponentOrder++;
     components.push_back(&component);
     if (Building()) {
         scopes.back().pending.emplace_back(&component, component.lifeToken());
@@ -75,14 +77,15 @@ void EngineState::WakeAndEnable(Component& c) {
     }
     if (!c.awoken_) {
         c.awoken_ = true;
-        Guarded("Awake", c.name(), [&] { c.Awake(); });
+        Guarded("Awake", c, [&] { c.Awake(); });
         if (!c.alive()) {
             return;
         }
     }
     if (c.enabled_ && !c.enabledOn_ && c.gameObject().activeInHierarchy()) {
         c.enabledOn_ = true;
-        Guarded("OnEnable", c.name(), [&] { c.OnEnable(); });
+        (c.started_ ? updating : awaitingStart).Insert(c);
+        Guarded("OnEnable", c, [&] { c.OnEnable(); });
     }
 }
 
@@ -91,7 +94,12 @@ void EngineState::DisableComponent(Component& c) {
         return;
     }
     c.enabledOn_ = false;
-    Guarded("OnDisable", c.name(), [&] { c.OnDisable(); });
+    Unlist(c);
+    Guarded("OnDisable", c, [&] { c.OnDisable(); });
+}
+
+void EngineState::Unlist(Component& c) {
+    (c.started_ ? updating : awaitingStart).Erase(c);
 }
 
 void EngineState::ActiveChanged(GameObject& object, bool wasActive) {
@@ -210,7 +218,7 @@ void EngineState::DestroyNow(GameObject& object) {
                 continue;
             }
             if (c->awoken_) {
-                Guarded("OnDestroy", c->name(), [&] { c->OnDestroy(); });
+                Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
             }
         }
     }
@@ -220,6 +228,7 @@ void EngineState::DestroyNow(GameObject& object) {
         for (auto& c : o->components_) {
             timing->StopRoutinesOf(*c);
             c->MarkDestroyed();
+            Unlist(*c);
             graveyard.push_back(std::move(c));
         }
         o->components_.clear();
@@ -242,10 +251,11 @@ void EngineState::DestroyNow(Component& c) {
     timing->StopRoutinesOf(c);
     DisableComponent(c);
     if (c.awoken_) {
-        Guarded("OnDestroy", c.name(), [&] { c.OnDestroy(); });
+        Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
     }
     timing->StopRoutinesOf(c);
     c.MarkDestroyed();
+    Unlist(c);
     auto& list = c.gameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -271,6 +281,10 @@ void EngineState::ProcessDestroyQueue() {
 }
 
 void EngineState::Compact() {
+    // Everything destroyed goes through the graveyard: while it is empty, nothing died.
+    if (graveyard.empty()) {
+        return;
+    }
     components.erase(
         std::remove_if(components.begin(), components.end(), [](Component* c) { return !c->alive(); }),
         components.end());
@@ -295,7 +309,7 @@ void EngineState::Broadcast(const char* what, const std::function<void(Component
         if (!c->alive() || !c->awoken_ || !c->gameObject().activeInHierarchy()) {
             continue;
         }
-        Guarded(what, c->name(), [&] { fn(*c); });
+        Guarded(what, *c, [&] { fn(*c); });
     }
 }
 
@@ -373,25 +387,25 @@ void Engine::Frame(double realDelta) {
 
     runHooks(Stage::Input);
 
-    // Start: components woken and enabled (also those a Start creates) that have not started.
-    for (size_t i = 0; i < s.components.size(); ++i) {
-        Component* c = s.components[i];
-        if (!c->alive() || c->started_ || !c->enabledOn_ || detail::EngineState::DestroyPending(*c)) {
-            continue;
+    // Start: components woken and enabled (also those a Start creates) that have not started. One
+    // whose destroy is pending stays listed and never starts.
+    s.awaitingStart.Walk(UINT64_MAX, [&s](Component& c) {
+        if (!c.alive() || c.started_ || !c.enabledOn_ || detail::EngineState::DestroyPending(c)) {
+            return;
         }
-        c->started_ = true;
-        detail::Guarded("Start", c->name(), [c] { c->Start(); });
-    }
+        s.awaitingStart.Erase(c);
+        c.started_ = true;
+        s.updating.Insert(c);
+        detail::Guarded("Start", c, [&c] { c.Start(); });
+    });
 
     // Update: components created during this stage wait for their Start.
-    const size_t n = s.components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = s.components[i];
-        if (!c->alive() || !c->started_ || !c->enabledOn_) {
-            continue;
+    s.updating.Walk(s.nextComponentOrder, [](Component& c) {
+        if (!c.alive() || !c.started_ || !c.enabledOn_) {
+            return;
         }
-        detail::Guarded("Update", c->name(), [c] { c->Update(); });
-    }
+        detail::Guarded("Update", c, [&c] { c.Update(); });
+    });
 
     s.timing->ResumeRoutines(s);
     s.timing->UpdateTweensAndCalls(s);

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StageList.h"
 
 namespace platform::detail {
 
@@ -27,6 +28,11 @@ struct EngineState {
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
     std::vector<Component*> components;  // creation order; entries die (alive() false) until compacted
+    std::uint64_t nextComponentOrder = 1;
+    // What the Start and Update stages walk: enabled components that have not started yet, and
+    // enabled ones that have. A component is in at most one of them.
+    StageList awaitingStart;
+    StageList updating;
     // Open build scopes, innermost last. A scope opened while another is still building joins it
     // (depth + 1); one opened while a scope wakes its objects (an Instantiate in an Awake) or outside
     // any scope stands alone, so that it wakes only its own objects, before it closes.
@@ -99,6 +105,9 @@ struct EngineState {
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void ProcessDestroyQueue();
+    // Takes the component off the stage lists (it is disabled or gone).
+    void Unlist(Component& component);
+    // Drops destroyed components from the list and frees the graveyard; only after a destroy.
     void Compact();
     void DestroyAll();
     void Broadcast(const char* what, const std::function<void(Component&)>& fn);

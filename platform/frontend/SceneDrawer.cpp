@@ -499,7 +499,7 @@ private:
 
     void DrawUi() {
         UI::UpdateLayout();
-        for (const UiElement& e : UI::DrawList()) {
+        for (const UiElement& e : UI::DrawListForDrawnFrame()) {
             // A button that does not work now is drawn faded, with all it holds, so that the
             // player sees which one does.
             const float alpha = e.alpha * (InsideDisabledButton(*e.gameObject) ? 0.5f : 1.0f);

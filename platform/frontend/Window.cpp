@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/frontend/LruCache.h"
 #include "platform/frontend/PictureCache.h"
@@ -104,6 +105,55 @@ struct Window::Impl {
     TextCacheStats stats;
     std::vector<SDL_Vertex> vertices;
     std::unique_ptr<PictureCache> pictures;
+    // Full-screen dims: a canvas-sized picture of the dim's colour, and how far this frame is dimmed
+    // already (0 to 1; back to 0 at each Clear).
+    SDL_Texture* dim = nullptr;
+    DrawColor dimColor{0, 0, 0, 0};
+    float dimmed = 0.0f;
+
+    bool CoversCanvas(const SDL_Rect& rect) const {
+        return rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= options.logicalWidth &&
+               rect.y + rect.h >= options.logicalHeight;
+    }
+
+    // A translucent layer over the whole canvas. Drawn as one blit of an opaque picture at the layer's
+    // alpha: SDL's software blitter blends a surface of one alpha two pixels a word, where a blended
+    // fill goes pixel by pixel at more than twice the cost. A dim over a dim of the same frame
+    // darkens only up to the stronger of the two, so that dims never stack (an ad card's backdrop
+    // over a dimmed screen). False when the picture cannot be made; the caller fills instead.
+    bool FullScreenDim(DrawColor color) {
+        const float alpha = static_cast<float>(color.a) / 255.0f;
+        if (alpha <= dimmed) {
+            return true;
+        }
+        const int w = options.logicalWidth;
+        const int h = options.logicalHeight;
+        if (dim == nullptr) {
+            // The canvas's own channel order without its alpha: the blitter's fast path.
+            dim = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (dim == nullptr) {
+                return false;
+            }
+            SDL_SetTextureBlendMode(dim, SDL_BLENDMODE_BLEND);
+            dimColor.a = 0;  // no colour in it yet
+        }
+        if (dimColor.a == 0 || dimColor.r != color.r || dimColor.g != color.g || dimColor.b != color.b) {
+            const Uint32 pixel = static_cast<Uint32>(color.r) | (static_cast<Uint32>(color.g) << 8) |
+                                 (static_cast<Uint32>(color.b) << 16) | 0xff000000u;
+            const std::vector<Uint32> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), pixel);
+            if (SDL_UpdateTexture(dim, nullptr, pixels.data(), w * 4) != 0) {
+                return false;
+            }
+            dimColor = {color.r, color.g, color.b, 255};
+        }
+        // What is still to darken, over what this frame's earlier dims have darkened.
+        const float rest = (alpha - dimmed) / (1.0f - dimmed);
+        SDL_SetTextureAlphaMod(dim, static_cast<Uint8>(std::lround(rest * 255.0f)));
+        const SDL_Rect all{0, 0, w, h};
+        SDL_RenderCopy(renderer, dim, nullptr, &all);
+        dimmed = alpha;
+        return true;
+    }
 
     ~Impl() {
         // Before the renderer that owns the textures.
@@ -114,6 +164,9 @@ struct Window::Impl {
         }
         if (canvas != nullptr) {
             SDL_DestroyTexture(canvas);
+        }
+        if (dim != nullptr) {
+            SDL_DestroyTexture(dim);
         }
         if (renderer != nullptr) {
             SDL_DestroyRenderer(renderer);
@@ -344,6 +397,7 @@ void Window::Clear(DrawColor color) {
     SDL_RenderSetClipRect(impl_->renderer, nullptr);
     SDL_SetRenderDrawColor(impl_->renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(impl_->renderer);
+    impl_->dimmed = 0.0f;
 }
 
 void Window::Triangles(const TriangleBatch& batch) {
@@ -369,6 +423,10 @@ void Window::Triangles(const TriangleBatch& batch) {
             if (const auto rect = PixelRect(v, i)) {
                 flush();
                 const DrawColor c = v[i].color;
+                if (c.a != 255 && impl_->CoversCanvas(*rect) && impl_->FullScreenDim(c)) {
+                    i += 6;
+                    continue;
+                }
                 SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
                 SDL_RenderFillRect(renderer, &*rect);
@@ -454,8 +512,21 @@ void Window::Present() {
     SDL_Renderer* r = impl_->renderer;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderTarget(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    // The canvas was cleared at the frame's start and the copy covers the window's viewport; only
+    // bars beside it (a window of another shape than the canvas) need clearing.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(r, &viewport);
+    float scaleX = 1.0f, scaleY = 1.0f;
+    SDL_RenderGetScale(r, &scaleX, &scaleY);
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(r, &outputWidth, &outputHeight);
+    const bool bars = viewport.x != 0 || viewport.y != 0 ||
+                      std::lround(static_cast<float>(viewport.w) * scaleX) < outputWidth ||
+                      std::lround(static_cast<float>(viewport.h) * scaleY) < outputHeight;
+    if (bars) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     SDL_RenderCopy(r, impl_->canvas, nullptr, nullptr);
     SDL_RenderPresent(r);
     SDL_SetRenderTarget(r, impl_->canvas);

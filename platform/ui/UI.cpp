@@ -1,9 +1,14 @@
 #include "platform/ui/UI.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <unordered_set>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ResetRegistry.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -88,6 +93,35 @@ bool IsHitTarget(const GameObject& object) {
     return false;
 }
 
+// The list of the last drawn frame, with a life token of each element's rect transform (dead once
+// the transform or its object is destroyed), and the engine and frame it was drawn in.
+struct DrawnFrame {
+    const Engine* engine = nullptr;
+    std::int64_t frame = -1;
+    std::vector<UiElement> elements;
+    std::vector<std::shared_ptr<const detail::LifeToken>> tokens;
+};
+
+DrawnFrame& Drawn() {
+    static DrawnFrame drawn;
+    return drawn;
+}
+
+const bool kDrawnFrameResetRegistered = ResetRegistry::Add("UI drawn frame", [] { Drawn() = {}; });
+
+// The drawn frame's list when it was drawn in this frame or the one before; else none. A list whose
+// first element (a root canvas) is gone is of a scene, or an engine, that is no more.
+const DrawnFrame* RecentDrawnFrame() {
+    const DrawnFrame& drawn = Drawn();
+    const std::int64_t now = Time::frameCount();
+    if (drawn.engine == nullptr || drawn.engine != Engine::Current() ||
+        (drawn.frame != now && drawn.frame + 1 != now) ||
+        (!drawn.tokens.empty() && !drawn.tokens.front()->alive)) {
+        return nullptr;
+    }
+    return &drawn;
+}
+
 template <typename T>
 T* FindUpwards(GameObject& object) {
     for (Transform* t = &object.transform(); t; t = t->parent()) {
@@ -135,20 +169,44 @@ std::vector<UiElement> UI::DrawList() {
     return out;
 }
 
+const std::vector<UiElement>& UI::DrawListForDrawnFrame() {
+    DrawnFrame& drawn = Drawn();
+    drawn.elements = DrawList();
+    drawn.tokens.clear();
+    drawn.tokens.reserve(drawn.elements.size());
+    for (const UiElement& e : drawn.elements) {
+        drawn.tokens.push_back(e.rectTransform->lifeToken());
+    }
+    drawn.engine = Engine::Current();
+    drawn.frame = Time::frameCount();
+    return drawn.elements;
+}
+
 std::vector<UiRaycastResult> UI::RaycastAll(Vector2 screenPoint) {
-    const std::vector<UiElement> elements = DrawList();
+    const DrawnFrame* drawn = RecentDrawnFrame();
+    std::vector<UiElement> built;
+    if (drawn == nullptr) {
+        built = DrawList();
+    }
+    const std::vector<UiElement>& elements = drawn != nullptr ? drawn->elements : built;
     std::vector<UiRaycastResult> hits;
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!it->blocksRaycasts || !it->screenRect.Contains(screenPoint)) {
+    for (size_t i = elements.size(); i-- > 0;) {
+        const UiElement& e = elements[i];
+        if (!e.blocksRaycasts || !e.screenRect.Contains(screenPoint)) {
             continue;
         }
-        if (it->clip && !it->clip->Contains(screenPoint)) {
+        if (e.clip && !e.clip->Contains(screenPoint)) {
             continue;
         }
-        if (!IsHitTarget(*it->gameObject)) {
+        // What was drawn may have gone since (destroyed, or hidden by an earlier tap of this frame):
+        // it takes no tap.
+        if (drawn != nullptr && (!drawn->tokens[i]->alive || !e.gameObject->activeInHierarchy())) {
             continue;
         }
-        hits.push_back(UiRaycastResult{it->gameObject, it->rectTransform, it->screenRect});
+        if (!IsHitTarget(*e.gameObject)) {
+            continue;
+        }
+        hits.push_back(UiRaycastResult{e.gameObject, e.rectTransform, e.screenRect});
     }
     return hits;
 }

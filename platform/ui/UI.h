@@ -43,6 +43,11 @@ struct UI {
     // element, its enabled Image, Text and SkeletalAnimation components.
     static std::vector<UiElement> DrawList();
 
+    // DrawList for the frame being drawn, kept until the next drawn frame: taps and scrolls in the
+    // frame after it hit-test against what the player sees instead of building the list again.
+    // Without a drawn frame just before (headless, or nothing drawn lately) they build it.
+    static const std::vector<UiElement>& DrawListForDrawnFrame();
+
     // The elements under a screen point that can be hit, top-most first: those with an enabled
     // Image or Text that is a raycast target, not under a group that stops raycasts, inside their
     // clip.

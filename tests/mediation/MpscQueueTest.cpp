@@ -13,14 +13,10 @@
 namespace vora::detail {
 namespace {
 
-// Small blocks, so that a few dozen values already cross many block boundaries.
-template <std::uint32_t N>
-using SmallQueue = MpscQueue<std::unique_ptr<int>, N>;
+using Queue = MpscQueue<std::unique_ptr<int>>;
 
-template <typename Queue>
-void CheckFifoAcrossBlocks(int total, int popEvery) {
-    SCOPED_TRACE(::testing::Message()
-                 << "block " << Queue::kBlockSize << ", total " << total << ", pop every " << popEvery);
+void CheckFifo(int total, int popEvery) {
+    SCOPED_TRACE(::testing::Message() << "total " << total << ", pop every " << popEvery);
     Queue queue;
     std::unique_ptr<int> out;
     EXPECT_FALSE(queue.TryPop(out));
@@ -37,30 +33,29 @@ void CheckFifoAcrossBlocks(int total, int popEvery) {
     }
     EXPECT_EQ(expected, total);
     EXPECT_FALSE(queue.TryPop(out));
-    // Still usable after running dry at, or just past, a boundary.
+    // Still usable after running dry.
     queue.Push(std::make_unique<int>(-1));
     ASSERT_TRUE(queue.TryPop(out));
     EXPECT_EQ(*out, -1);
 }
 
-TEST(MpscQueue, KeepsFifoOrderAcrossBlockBoundariesWhetherDrainedAtOnceOrAsItFills) {
+TEST(MpscQueue, KeepsFifoOrderWhetherDrainedAtOnceOrAsItFills) {
     struct Case {
         int total, popEvery;
     };
     for (const Case c : {Case{0, 0}, Case{3, 0}, Case{4, 0}, Case{5, 0}, Case{4 * 7 + 1, 0}, Case{4 * 7, 2},
                          Case{4 * 9 + 3, 3}, Case{41, 1}}) {
-        CheckFifoAcrossBlocks<SmallQueue<4>>(c.total, c.popEvery);
-        CheckFifoAcrossBlocks<SmallQueue<1>>(c.total, c.popEvery);
+        CheckFifo(c.total, c.popEvery);
     }
-    CheckFifoAcrossBlocks<MpscQueue<std::unique_ptr<int>>>(512 * 3 + 7, 5);
+    CheckFifo(512 * 3 + 7, 5);
 }
 
-// Values still queued (and blocks still held) when the queue goes are released with it; the leak
+// Values still queued (and the nodes holding them) when the queue goes are released with it; the leak
 // checker of the sanitizer build catches what is not.
-TEST(MpscQueue, DestroysValuesLeftInItAcrossSeveralBlocks) {
+TEST(MpscQueue, DestroysValuesLeftInIt) {
     auto watched = std::make_shared<int>(0);
     {
-        MpscQueue<std::shared_ptr<int>, 4> queue;
+        MpscQueue<std::shared_ptr<int>> queue;
         for (int i = 0; i < 4 * 5 + 2; ++i) {
             queue.Push(watched);
         }
@@ -74,20 +69,18 @@ TEST(MpscQueue, DestroysValuesLeftInItAcrossSeveralBlocks) {
     EXPECT_EQ(watched.use_count(), 1);
 }
 
-// Many producers race on tiny blocks, so nearly every round of claims crosses a boundary, while the
-// consumer takes values as they come. Each push is bracketed by two ticks of one counter: when one
-// push's closing tick comes before another's opening tick, the first completed before the second
+// Many producers race on the tail while the consumer takes values as they come, often from a node
+// whose producer has swapped it in but not linked it yet. Each push is bracketed by two ticks of one counter:
+// when one push's closing tick comes before another's opening tick, the first completed before the second
 // began and must come out first. Every value comes out exactly once.
-template <std::uint32_t N>
-void RaceProducersAtBoundaries() {
-    SCOPED_TRACE(::testing::Message() << "block " << N);
+void RaceProducers() {
     constexpr int kThreads = 8, kEach = 2000;
     struct Push {
         std::uint64_t opened = 0, closed = 0;
     };
     std::vector<Push> pushes(kThreads * kEach);  // each written by one producer, read after join
     std::atomic<std::uint64_t> ticks{0};
-    MpscQueue<int, N> queue;
+    MpscQueue<int> queue;
 
     std::latch go(kThreads + 1);
     std::vector<std::thread> threads;
@@ -135,10 +128,11 @@ void RaceProducersAtBoundaries() {
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
 }
 
-TEST(MpscQueueConcurrent, ProducersRacingAtBlockBoundariesLoseNothingAndKeepCompletionOrder) {
-    RaceProducersAtBoundaries<1>();
-    RaceProducersAtBoundaries<2>();
-    RaceProducersAtBoundaries<16>();
+TEST(MpscQueueConcurrent, RacingProducersLoseNothingAndKeepCompletionOrder) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        RaceProducers();
+    }
 }
 
 }  // namespace

@@ -218,6 +218,130 @@ TEST_F(LifecycleTest, ADisabledComponentStartsOnlyOnceEnabled) {
     EXPECT_THAT(Take(), ElementsAre("a.OnEnable", "a.Start", "a.Update"));
 }
 
+// The stages walk lists that their own callbacks change. Each case lets one component change
+// others (or itself) from inside its Update, and checks that the frame still calls exactly what a
+// walk over all components in creation order calls: a later component changed before its turn
+// follows the change, an earlier one only from the next frame on, and nothing runs twice.
+TEST_F(LifecycleTest, EnablingAndDisablingDuringUpdateFollowCreationOrder) {
+    using Probes = std::vector<Probe*>;
+    struct Case {
+        const char* name;
+        std::function<void(Probes&)> before;  // after the first frame, before the change
+        size_t actor;
+        std::function<void(Probes&)> change;
+        std::vector<std::string> frame, next;
+    };
+    const auto off = [](size_t i) { return [i](Probes& p) { p[i]->SetEnabled(false); }; };
+    const auto on = [](size_t i) { return [i](Probes& p) { p[i]->SetEnabled(true); }; };
+    const std::vector<Case> cases = {
+        {"a later one disabled",
+         nullptr,
+         1,
+         off(3),
+         {"a.Update", "b.Update", "d.OnDisable", "c.Update"},
+         {"a.Update", "b.Update", "c.Update"}},
+        {"an earlier one disabled",
+         nullptr,
+         1,
+         off(0),
+         {"a.Update", "b.Update", "a.OnDisable", "c.Update", "d.Update"},
+         {"b.Update", "c.Update", "d.Update"}},
+        {"a later one enabled",
+         off(3),
+         1,
+         on(3),
+         {"a.Update", "b.Update", "d.OnEnable", "c.Update", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"an earlier one enabled",
+         off(0),
+         2,
+         on(0),
+         {"b.Update", "c.Update", "a.OnEnable", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"itself disabled and enabled again",
+         nullptr,
+         1,
+         [](Probes& p) {
+             p[1]->SetEnabled(false);
+             p[1]->SetEnabled(true);
+         },
+         {"a.Update", "b.Update", "b.OnDisable", "b.OnEnable", "c.Update", "d.Update"},
+         {"a.Update", "b.Update", "c.Update", "d.Update"}},
+        {"an earlier one disabled and a later one enabled",
+         off(3),
+         2,
+         [](Probes& p) {
+             p[0]->SetEnabled(false);
+             p[3]->SetEnabled(true);
+         },
+         {"a.Update", "b.Update", "c.Update", "a.OnDisable", "d.OnEnable", "d.Update"},
+         {"b.Update", "c.Update", "d.Update"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Probes probes;
+        for (const char* label : {"a", "b", "c", "d"}) {
+            probes.push_back(&Add(GameObject::Create(label), label));
+        }
+        StepFrames(1);
+        if (k.before) {
+            k.before(probes);
+        }
+        Take();
+        probes[k.actor]->actIn = "Update";
+        probes[k.actor]->action = [&](Probe&) {
+            probes[k.actor]->action = nullptr;
+            k.change(probes);
+        };
+        StepFrames(1);
+        EXPECT_THAT(Take(), ::testing::ElementsAreArray(k.frame));
+        StepFrames(1);
+        EXPECT_THAT(Take(), ::testing::ElementsAreArray(k.next));
+        for (Probe* p : probes) {
+            GameObject::Destroy(p->gameObject());
+        }
+        StepFrames(1);
+        Take();
+    }
+}
+
+// A component enabled that has never started waits for the next Start stage when it is enabled
+// from an Update, and starts in the same stage when a Start creates or enables it ahead of the walk;
+// one enabled behind the walk starts a frame later.
+TEST_F(LifecycleTest, ComponentsAddedOrEnabledDuringStartOrUpdateStartBeforeTheirFirstUpdate) {
+    GameObject& first = GameObject::Create("first");
+    GameObject& second = GameObject::Create("second");
+    Probe& a = Add(first, "a");
+    Probe& b = Add(second, "b");
+    Probe& c = Add(GameObject::Create("third"), "c");
+    c.SetEnabled(false);
+    a.actIn = "Start";
+    a.action = [this](Probe&) { Add(GameObject::Create("made"), "x"); };
+    b.actIn = "Start";
+    b.action = [&c](Probe&) { c.SetEnabled(true); };
+    Take();
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Start", "x.Awake", "x.OnEnable", "b.Start", "c.OnEnable", "c.Start",
+                                    "x.Start", "a.Update", "b.Update", "c.Update", "x.Update"));
+
+    Probe& d = Add(GameObject::Create("fourth"), "d");
+    d.SetEnabled(false);
+    c.actIn = "Start";
+    c.action = nullptr;
+    b.actIn = "Update";
+    b.action = [&d, &a](Probe& self) {
+        self.action = nullptr;
+        d.SetEnabled(true);
+        a.SetEnabled(false);
+        a.SetEnabled(true);
+    };
+    Take();
+    StepFrames(2);
+    EXPECT_THAT(Take(), ElementsAre("a.Update", "b.Update", "d.OnEnable", "a.OnDisable", "a.OnEnable",
+                                    "c.Update", "x.Update", "d.Start", "a.Update", "b.Update", "c.Update",
+                                    "x.Update", "d.Update"));
+}
+
 TEST_F(LifecycleTest, ParentActivationReachesOnlyChildrenThatAreActiveThemselves) {
     GameObject& root = GameObject::Create("root");
     GameObject& on = GameObject::Create("on", &root.transform());

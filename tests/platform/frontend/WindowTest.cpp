@@ -79,6 +79,40 @@ TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
     EXPECT_EQ(decoded->pixels, image.pixels);
 }
 
+// A translucent layer over the whole canvas blends as a fill would. A later one in the same frame
+// darkens only up to the stronger of the two, whatever lies between them, so dims never stack; the
+// next frame starts undimmed.
+TEST(OffscreenWindow, FullScreenDimsBlendOnceAndNeverStackWithinAFrame) {
+    auto window = OpenOffscreen();
+    ASSERT_NE(window, nullptr);
+    const float w = static_cast<float>(window->logicalWidth());
+    const float h = static_cast<float>(window->logicalHeight());
+    const auto layer = [&](DrawColor c) {
+        TriangleBatch batch;
+        batch.AddRect(0, 0, w, h, c);
+        window->Triangles(batch);
+    };
+    const auto at = [&](int x, int y) { return pngtest::At(window->ReadCanvas(), x, y); };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        window->Clear({100, 150, 200, 255});
+        layer({0, 0, 0, 128});
+        EXPECT_TRUE(pngtest::Near(at(5, 5), 50, 75, 100, 2));
+        TriangleBatch panel;
+        panel.AddRect(200, 400, 100, 100, {240, 240, 240, 255});
+        window->Triangles(panel);
+        layer({0, 0, 0, 128});
+        EXPECT_TRUE(pngtest::Near(at(5, 5), 50, 75, 100, 2)) << "a second dim as strong adds nothing";
+        EXPECT_TRUE(pngtest::Near(at(250, 450), 240, 240, 240, 2));
+        layer({0, 0, 0, 192});
+        EXPECT_TRUE(pngtest::Near(at(5, 5), 25, 37, 50, 2)) << "a stronger one darkens up to itself";
+        EXPECT_TRUE(pngtest::Near(at(250, 450), 120, 120, 120, 2));
+    }
+    window->Clear({100, 150, 200, 255});
+    layer({255, 255, 255, 128});
+    EXPECT_TRUE(pngtest::Near(at(5, 5), 178, 203, 228, 2)) << "a light layer is blended too";
+}
+
 TEST(OffscreenWindow, TextIsRasterisedOncePerTextSizeAndColourAndTheCacheStaysBounded) {
     auto window = OpenOffscreen();
     ASSERT_NE(window, nullptr);

@@ -177,6 +177,50 @@ TEST_F(UiTest, TapGoesToTheButtonUnderTheTopMostHit) {
     EXPECT_TRUE(calls.empty());
 }
 
+// A tap in the frame after a drawn one hits what that frame showed; past it, or with nothing drawn,
+// the UI as it is now. What was drawn and has gone since (hidden, destroyed) takes no tap.
+TEST_F(UiTest, TapsHitTheListOfTheFrameDrawnJustBefore) {
+    RectTransform& play = Element("Play", root(), {100, 100}, {0, 0});
+    int clicks = 0;
+    play.gameObject().AddComponent<Button>().onClick.AddListener([&] { ++clicks; });
+    StepFrames(1);
+    (void)UI::DrawListForDrawnFrame();
+    // Laid over the button after the frame was drawn: the player has not seen it yet.
+    RectTransform& hand = Element("Hand", root(), {40, 40}, {0, 0});
+    StepFrames(1);
+    EXPECT_TRUE(UI::HandleTap({270, 480}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(HitNames({270, 480}), (std::vector<std::string>{"Play"}));
+    StepFrames(1);
+    EXPECT_FALSE(UI::HandleTap({270, 480})) << "no frame drawn since: the hand shields the button";
+    EXPECT_EQ(clicks, 1);
+
+    GameObject::Destroy(hand.gameObject());
+    StepFrames(1);
+    (void)UI::DrawListForDrawnFrame();
+    play.gameObject().SetActive(false);
+    EXPECT_FALSE(UI::HandleTap({270, 480})) << "hidden since it was drawn";
+    play.gameObject().SetActive(true);
+    (void)UI::DrawListForDrawnFrame();
+    GameObject::Destroy(play.gameObject());
+    StepFrames(1);
+    EXPECT_FALSE(UI::HandleTap({270, 480})) << "destroyed since it was drawn";
+    EXPECT_TRUE(HitNames({270, 480}).empty());
+    EXPECT_EQ(clicks, 1);
+
+    // A list whose canvas is gone (a scene replaced since) is of no use: the UI of now takes the tap.
+    (void)UI::DrawListForDrawnFrame();
+    GameObject::Destroy(canvas_->gameObject());
+    StepFrames(1);
+    Canvas& next = MakeCanvas("Next", 0);
+    Element("Play", next.transform(), {100, 100}, {0, 0})
+        .gameObject()
+        .AddComponent<Button>()
+        .onClick.AddListener([&] { ++clicks; });
+    EXPECT_TRUE(UI::HandleTap({270, 480}));
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiTest, CanvasConnectsTheUiToTheInputLayer) {
     // The input layer offers every tap here before the world sees it.
     ASSERT_TRUE(PointerRouting::hasUiTapHandler());
