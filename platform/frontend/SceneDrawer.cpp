@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/frontend/MeshShapes.h"
+#include "platform/frontend/PanelShapes.h"
 #include "platform/frontend/TextDrawing.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -58,6 +59,8 @@ constexpr float kShadowRimScale = 1.08f;
 constexpr float kShadowFullHeight = 0.15f;
 // What may not cross the screen's edge keeps this many pixels from it.
 constexpr float kEdgeMargin = 2.0f;
+// Height of one band of the background's gradient, in screen pixels.
+constexpr float kGradientBand = 16.0f;
 
 // Maps the game's screen (Screen.h: origin bottom left, y up) onto the surface (origin top left).
 struct ScreenToSurface {
@@ -199,6 +202,7 @@ public:
         Camera* camera = Camera::main();
         surface_.SetClip(std::nullopt);
         surface_.Clear(ToDrawColor(camera != nullptr ? camera->backgroundColor() : Color::black()));
+        DrawBackground();
         if (camera != nullptr) {
             DrawWorld(*camera);
         }
@@ -208,6 +212,18 @@ public:
     }
 
 private:
+    // The theme's gradient over the whole surface, when it has one.
+    void DrawBackground() {
+        const Theme& theme = Theme::Current();
+        if (theme.backgroundTop.a <= 0.0f) {
+            return;
+        }
+        batch_.AddVerticalGradient(0.0f, 0.0f, width_, height_, ToDrawColor(theme.backgroundTop),
+                                   ToDrawColor(theme.backgroundBottom), kGradientBand * map_.sy);
+    }
+
+    float DesignScale() const { return std::min(map_.sx, map_.sy); }
+
     void Flush() {
         if (!batch_.empty()) {
             surface_.Triangles(batch_);
@@ -398,9 +414,10 @@ private:
                 if (Visible(text)) {
                     const float scale = e.canvas != nullptr ? e.canvas->scaleFactor() : 1.0f;
                     Flush();
+                    // Fitted to its box as it is drawn: the label's own size stays as set.
                     DrawTextRuns(surface_, text->runs(), box, text->fontSize() * scale * map_.sy,
                                  WithAlpha(text->faceColor(), alpha), ToAlign(text->alignment()),
-                                 TextVerticalAlign::Middle);
+                                 TextVerticalAlign::Middle, Theme::Current().minTextSize * scale * map_.sy);
                 }
             }
             for (const auto* skeleton : e.gameObject->GetComponents<SkeletalAnimation>()) {
@@ -469,7 +486,8 @@ private:
                     box.y + box.height * 0.5f};
                 batch_.AddDisc(oval, 1.0f, color);
             } else {
-                batch_.AddRect(box.x, box.y, box.width, box.height, color);
+                AddThemedRect(batch_, Theme::Current(), DesignScale(), width_, height_, box.x, box.y,
+                              box.width, box.height, color);
             }
             return;
         }
