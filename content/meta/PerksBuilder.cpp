@@ -146,9 +146,9 @@ void BuildHammer(MetaAssets& meta, GameObject& mainCamera, GameObject& hud) {
     gameView.transform().SetLocalEulerAngles(mainCamera.transform().localEulerAngles());
     gameView.AddComponent<platform::VirtualCamera>(1, camera ? camera->orthographicSize() : 5.8f);
     // A little closer in while the player picks the ring to smash, the board lifted clear of the
-    // avatar's box at the bottom right (its rings end above y 280) and below the progress bar.
+    // avatar's box at the bottom right (its rings end above its top, y 269) and below the progress bar.
     GameObject& hammerView = GameObject::Create("HammerCamera");
-    hammerView.transform().SetPosition(Vector3{0.0f, 10.0f, -0.52f});
+    hammerView.transform().SetPosition(Vector3{0.0f, 10.0f, -0.48f});
     hammerView.transform().SetLocalEulerAngles(Vector3{90.0f, 0.0f, 0.0f});
     hammerView.AddComponent<platform::VirtualCamera>(0, 5.55f);
     hammerView.AddComponent<platform::Tag>(perks.TAG_HammerCamera);

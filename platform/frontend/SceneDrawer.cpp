@@ -24,6 +24,7 @@
 #include "platform/render/SkeletalAnimation.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/sdk/ads/SdkScreens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -314,14 +315,30 @@ private:
             return;
         }
         const float lift = std::max(0.0f, renderer.transform().position().y - kSliceRestHeight);
+        // Near the bottom a slice is drawn no larger than keeps it above the banner strip's band:
+        // the selected piece stands at full size over its slot, just above the strip.
+        const float fit = AboveBannerBand(plane, (1.0f + kLiftScale * lift) * kSliceShapeOuterRadius);
         if (lift > 0.0f) {
-            DrawShadow(name, plane, std::min(1.0f, lift / kShadowFullHeight));
+            DrawShadow(name, Scaled(plane, AboveBannerBand(plane, kShadowRimScale * kSliceShapeOuterRadius)),
+                       std::min(1.0f, lift / kShadowFullHeight));
         }
         // A piece's slices share their origin and size, so keeping the whole disc of a slot's
         // shape inside moves them together.
-        const PlaneToScreen raised = Scaled(plane, 1.0f + kLiftScale * lift);
+        const PlaneToScreen raised = Scaled(plane, (1.0f + kLiftScale * lift) * fit);
         AddMeshShape(batch_, name, KeptInside(raised, kSliceShapeOuterRadius, width_, height_),
                      renderer.sharedMaterials());
+    }
+
+    // The factor (at most 1) that keeps a disc of `radius` plane units about the plane's origin
+    // above the band along the surface's bottom where banner strips lie. An origin inside the band
+    // is left as it is (kept on the surface by KeptInside).
+    float AboveBannerBand(const PlaneToScreen& m, float radius) const {
+        const float reach = radius * std::max(Length(m.ax, m.ay), Length(m.bx, m.by));
+        const float room = height_ - sdk::SdkScreenLayout::kStripHeight * map_.sy - kEdgeMargin - m.ty;
+        if (!(reach > room) || !(room > 0.0f)) {
+            return 1.0f;
+        }
+        return room / reach;
     }
 
     void DrawShadow(const std::string& name, const PlaneToScreen& plane, float strength) {
