@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/frontend/Theme.h"
+#include "platform/ui/Theme.h"
 
 namespace content {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/frontend/Geometry.h"
-#include "platform/frontend/Theme.h"
+#include "platform/ui/Theme.h"
 
 namespace platform {
 

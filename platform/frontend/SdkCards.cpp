@@ -6,8 +6,8 @@
 #include "platform/frontend/PanelShapes.h"
 #include "platform/frontend/SceneDrawer.h"
 #include "platform/frontend/TextDrawing.h"
-#include "platform/frontend/Theme.h"
 #include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/ui/Theme.h"
 
 namespace platform {
 

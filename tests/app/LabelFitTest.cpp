@@ -9,7 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/frontend/TextDrawing.h"
-#include "platform/frontend/Theme.h"
+#include "platform/ui/Theme.h"
 #ifdef SLICEFIT_HAS_WINDOW
 #include "platform/frontend/Window.h"
 #endif

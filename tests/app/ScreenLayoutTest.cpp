@@ -16,7 +16,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/frontend/SceneDrawer.h"
-#include "platform/frontend/Theme.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/VirtualCamera.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UI.h"
 #include "tests/support/ScratchFolder.h"
 

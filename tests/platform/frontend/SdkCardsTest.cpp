@@ -6,12 +6,12 @@
 
 #include "platform/frontend/SdkCards.h"
 #include "platform/frontend/TextDrawing.h"
-#include "platform/frontend/Theme.h"
 #include "platform/frontend/Window.h"
 #include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/ui/Theme.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/platform/frontend/SdkLayerFixture.h"
 

@@ -5,7 +5,9 @@
 namespace platform {
 
 // The look every screen shares: its palette, its three text sizes, the rounding of its panels and
-// buttons and the shadow under its panels. Sizes are design pixels of the 540 x 960 layout.
+// buttons and the shadow under its panels. Sizes are design pixels of the 540 x 960 layout. It is
+// part of the UI model, beside the images and texts it styles, so that the scene builders that give
+// its values and the front end that draws with it both reach it.
 //
 // The front end reads the current theme as it draws: the background's gradient, the shapes of plain
 // rectangles (a UI image without a picture, and the SDK cards' panels and buttons) and the SDK cards'
