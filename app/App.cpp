@@ -10,6 +10,7 @@
 #include "app/Interrupt.h"
 #include "app/Session.h"
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 
 #ifdef SLICEFIT_HAS_WINDOW
@@ -57,6 +58,8 @@ std::unique_ptr<platform::Window> OpenWindow(bool offscreen, std::string* error)
 int RunHeadless(const Options& options) {
     Session session(options);
     const RunLength stop = RunLength::For(options);
+    // A tap script may hand thousands of taps to one frame: an interrupt ends the frame between two.
+    platform::Input::SetStopCheck(&InterruptRequested);
     auto next = SteadyClock::now();
     while (!stop.Reached(session) && !session.quitRequested() && !InterruptRequested()) {
         const double delta = session.FrameDelta();
@@ -66,6 +69,7 @@ int RunHeadless(const Options& options) {
             std::this_thread::sleep_until(next);
         }
     }
+    platform::Input::SetStopCheck(nullptr);
     if (session.pendingTaps() > 0) {
         platform::Log::Warning(std::to_string(session.pendingTaps()) +
                                " scripted taps lie after the end of the run and were not delivered");

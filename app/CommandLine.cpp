@@ -96,6 +96,11 @@ const std::vector<Flag>& Flags() {
              o.headless = true;
              return std::string();
          }},
+        {"--trace", false,
+         [](Options& o, const std::string&) {
+             o.trace = true;
+             return std::string();
+         }},
         {"--realtime", false,
          [](Options& o, const std::string&) {
              o.realtime = true;
@@ -121,7 +126,7 @@ const std::vector<Flag>& Flags() {
         {"--settings", true,
          [](Options& o, const std::string& v) {
              std::string why;
-             auto document = platform::Settings::ReadFile(v, &why);
+             auto document = platform::Settings::ReadDocument(v, &why);
              if (!document) {
                  return "--settings: " + why;
              }
@@ -261,6 +266,9 @@ std::string HelpText() {
            "                       instead of at the real time\n"
            "  --log-level LEVEL    least severe log entries shown: message, warning or error (default "
            "message)\n"
+           "  --trace              log one line per channel raise, machine transition, dispatcher hop\n"
+           "                       and SDK answer (as the setting \"log.trace\": true does); the lines\n"
+           "                       are messages with the tag [trace]\n"
            "\n"
            "A headless run ends with one line on stdout, for scripts:\n"
            "  level L score S/T state STATE taps D/N\n"

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/TapScript.h"
 #include "platform/log/Log.h"
+#include "platform/storage/JsonValue.h"
 
 namespace app {
 
@@ -21,11 +21,13 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool realtime = false;
+    // The flow trace, also switched on by the setting "log.trace".
+    bool trace = false;
     std::optional<uint64_t> seed;
     std::string dataDir;       // empty: the default persistent data folder
     std::string settingsFile;  // empty: built-in settings only
     // The settings file's document, read and checked by the parser (the file is read once).
-    std::optional<nlohmann::json> settings;
+    std::optional<platform::JsonValue> settings;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     std::string tapsFile;

@@ -7,18 +7,21 @@
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "content/meta/EnglishStrings.h"
-#include "game/score/SO_ScoreManager.h"
-#include "mediation/MainThreadDispatcher.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/Sdks.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/Storage.h"
+
+#ifdef SLICEFIT_HAS_WINDOW
+#include "platform/frontend/Pictures.h"
+#endif
 
 namespace app {
 
@@ -26,6 +29,9 @@ namespace {
 
 // The frame rate until the game sets one (the engine's -1 means "the platform's default").
 constexpr int kDefaultFrameRate = 30;
+
+// Switches the flow trace on, as --trace does.
+constexpr const char* kTraceSetting = "log.trace";
 
 }  // namespace
 
@@ -38,12 +44,19 @@ Session::Session(const Options& options)
         platform::Application::SetPersistentDataPath(options.dataDir);
     }
     // The SDKs' settings are registered before the file is read.
+    platform::Settings::RegisterDefault(kTraceSetting, false);
     platform::sdk::CreateSdks();
+#ifdef SLICEFIT_HAS_WINDOW
+    // The window may open only after the run (a headless screenshot), after the unknown keys are told.
+    platform::RegisterPictureSettings();
+#endif
     if (options.settings) {
-        platform::Settings::LoadDocument(*options.settings, options.settingsFile);
+        platform::Settings::LoadDocumentValue(*options.settings, options.settingsFile);
     } else if (!options.settingsFile.empty()) {
         platform::Settings::LoadFile(options.settingsFile);
     }
+    platform::Trace::SetSecrets(platform::Settings::SecretValues());
+    platform::Trace::SetEnabled(options.trace || platform::Settings::GetBool(kTraceSetting));
     if (steppedWallClock_) {
         platform::Clock::Set(options.utcStart ? *options.utcStart : platform::Clock::UtcNow());
     } else if (options.utcStart) {
@@ -56,7 +69,7 @@ Session::Session(const Options& options)
     platform::Storage::InstallFlushHooks(*engine_);
     // Made here, on the main thread, before anything that starts an SDK: the SDKs' threads only
     // ever queue onto it.
-    vora::MainThreadDispatcher::Create();
+    content::CreateMainThreadDispatcher();
 
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     // Stepped with the frames when the wall clock is too; else the SDKs answer in real time.
@@ -69,6 +82,7 @@ Session::Session(const Options& options)
 Session::~Session() {
     Quit();
     platform::sdk::SdkHarness::Stop();
+    platform::Trace::SetEnabled(false);
     engine_.reset();
     assets_.reset();
     if (steppedWallClock_ || utcStarted_) {
@@ -130,6 +144,11 @@ void Session::Quit() {
     engine_->Quit();
 }
 
+size_t Session::deliveredTaps() const {
+    // Between frames the input layer holds only the taps a stopped input stage left.
+    return nextTap_ - std::min(nextTap_, platform::Input::pendingTapCount());
+}
+
 bool Session::quitRequested() const {
     return engine_->quitRequested();
 }
@@ -156,11 +175,10 @@ bool RunLength::Reached(const Session& session) const {
 
 std::string SummaryLine(Session& session) {
     const content::GameAssets& game = session.assets().game;
+    const content::ScoreReading score = content::CurrentScore();
     std::ostringstream line;
-    line << "level " << game.CurrentLevel.Value() << " score "
-         << static_cast<int32_t>(game::SO_ScoreManager::protectedScore) << "/"
-         << static_cast<int32_t>(game::SO_ScoreManager::protectedScoreToReach) << " state "
-         << game.gameplayMachine.Value() << " taps " << session.deliveredTaps() << "/"
+    line << "level " << game.CurrentLevel.Value() << " score " << score.score << "/" << score.toReach
+         << " state " << game.gameplayMachine.Value() << " taps " << session.deliveredTaps() << "/"
          << session.scriptedTaps();
     return line.str();
 }

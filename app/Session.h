@@ -48,9 +48,10 @@ public:
 
     double elapsed() const { return elapsed_; }
     int64_t frames() const { return frames_; }
-    // Scripted taps not yet handed over.
-    size_t pendingTaps() const { return taps_.size() - nextTap_; }
-    size_t deliveredTaps() const { return nextTap_; }
+    // Scripted taps not yet delivered: not yet handed over, or handed over to a frame that stopped
+    // before them (an interrupt).
+    size_t pendingTaps() const { return taps_.size() - deliveredTaps(); }
+    size_t deliveredTaps() const;
     size_t scriptedTaps() const { return taps_.size(); }
     // The game asked to end (Engine::Quit from inside a frame).
     bool quitRequested() const;

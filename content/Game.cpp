@@ -10,6 +10,8 @@
 #include "content/startup/ConsentScene.h"
 #include "content/startup/LoadingScene.h"
 #include "content/startup/StartupAssets.h"
+#include "game/score/SO_ScoreManager.h"
+#include "mediation/MainThreadDispatcher.h"
 #include "platform/core/SceneManager.h"
 #include "platform/log/Log.h"
 
@@ -42,6 +44,15 @@ void StartGame(AssetDatabase& db, int buildIndex) {
 
 void LoadGameScene() {
     platform::SceneManager::LoadScene(kGameSceneBuildIndex);
+}
+
+void CreateMainThreadDispatcher() {
+    vora::MainThreadDispatcher::Create();
+}
+
+ScoreReading CurrentScore() {
+    return {static_cast<int32_t>(game::SO_ScoreManager::protectedScore),
+            static_cast<int32_t>(game::SO_ScoreManager::protectedScoreToReach)};
 }
 
 }  // namespace content

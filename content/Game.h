@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace content {
 
 class AssetDatabase;
@@ -25,5 +27,16 @@ void StartGame(AssetDatabase& db, int buildIndex);
 // Loads the game scene now (its objects exist when this returns; the game starts on the following
 // frames). The start-up scenes' services are not made.
 void LoadGameScene();
+
+// Makes the main-thread dispatcher, on the main thread, before anything that starts an SDK: the
+// SDKs' threads only ever queue onto it.
+void CreateMainThreadDispatcher();
+
+// The level's score and the score that wins it, as the score manager holds them.
+struct ScoreReading {
+    int32_t score = 0;
+    int32_t toReach = 0;
+};
+ScoreReading CurrentScore();
 
 }  // namespace content

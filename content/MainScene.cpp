@@ -19,6 +19,7 @@
 #include "game/flow/FSMListeners.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GamePlayManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/pieces/InputHandler.h"
 #include "game/ui/RateManager.h"
 #include "mediation/VORA_Manager.h"
@@ -70,8 +71,9 @@ void BuildInput(AssetDatabase& db, GameObject& store) {
     input.touchOn = &assets.InputOn;
     input.inputActions = assets.inputActions.get();
     input.pieceManager = &assets.pieceManager;
-    input.CanRecive.AddListener([&assets] { assets.SUBFSM_dispatch.Raise("valid_touch"); });
-    input.CannotRecive.AddListener([&assets] { assets.SUBFSM_dispatch.Raise("invalid_touch"); });
+    input.CanRecive.AddListener([&assets] { assets.SUBFSM_dispatch.Raise(game::commands::kValidTouch); });
+    input.CannotRecive.AddListener(
+        [&assets] { assets.SUBFSM_dispatch.Raise(game::commands::kInvalidTouch); });
 }
 
 // The tutorial check's rate request decides between the rating prompt and the normal interface,
@@ -99,6 +101,8 @@ void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
     // The last level's end screen goes first; then the equipped skin on the slices before any is
     // dealt; each level starts with the game track.
     entry.AddListener([&db] { db.meta.finishGameManager.HideScreen(); });
+    // The avatar cheered or drooped at the last level's end; every level and retry starts calm.
+    entry.AddListener([&db] { db.game.SkeletalAnimation_Avatar.Raise("idle"); });
     entry.AddListener([&db] { db.meta.skinManager.SetSkins(); });
     entry.AddListener([&db] { db.meta.OnMusic.Raise("game"); });
     entry.AddListener([&db] { db.game.boardManager.ResetContainers(); });
@@ -139,10 +143,10 @@ void BuildFlow(AssetDatabase& db) {
 
     auto& generateLevel = flow.AddComponent<DelayedCommand>();
     generateLevel.channel = &db.game.FSM_dispatch;
-    generateLevel.command = "generate_level";
+    generateLevel.command = game::commands::kGenerateLevel;
     auto& startGame = flow.AddComponent<DelayedCommand>();
     startGame.channel = &db.game.SUBFSM_dispatch;
-    startGame.command = "start_game";
+    startGame.command = game::commands::kStartGame;
 
     auto& game = flow.AddComponent<game::GameManager>();
     game.gameStateMachine = &db.game.gameMachine;

@@ -3,10 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "mediation/Logs.h"
-#include "platform/storage/BoundedJson.h"
+#include "platform/storage/JsonValue.h"
 
 namespace vora {
 namespace {
@@ -52,11 +51,11 @@ const double kFloatOverflow = static_cast<double>(std::numeric_limits<float>::ma
 }  // namespace
 
 std::string AdData::ToJson() const {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    platform::JsonObjectWriter doc;
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Kind::Int:
-                doc[m.name] = this->*m.i;
+                doc.AddInteger(m.name, this->*m.i);
                 break;
             case Kind::Float: {
                 float value = this->*m.f;
@@ -64,15 +63,15 @@ std::string AdData::ToJson() const {
                     Logs::Error(std::string(m.name) + " is not a finite number; written as 0", "AdData");
                     value = 0.0f;
                 }
-                doc[m.name] = ShortestAsDouble(value);
+                doc.AddNumber(m.name, ShortestAsDouble(value));
                 break;
             }
             case Kind::Text:
-                doc[m.name] = this->*m.t;
+                doc.AddText(m.name, this->*m.t);
                 break;
         }
     }
-    return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return doc.Text();
 }
 
 std::optional<AdData> AdData::FromJson(std::string_view json, std::string* error) {
@@ -83,30 +82,30 @@ std::optional<AdData> AdData::FromJson(std::string_view json, std::string* error
         return std::nullopt;
     };
     std::string parseError;
-    std::optional<nlohmann::json> doc = platform::BoundedJson::Parse(json, &parseError);
+    std::optional<platform::JsonValue> doc = platform::JsonValue::Parse(json, &parseError);
     if (!doc) {
         return fail("the record " + parseError);
     }
-    if (!doc->is_object()) {
+    if (!doc->IsObject()) {
         return fail("the record is not a JSON object");
     }
     AdData record;
     for (const Member& m : kMembers) {
-        const auto it = doc->find(m.name);
-        if (it == doc->end()) {
+        const std::optional<platform::JsonValue> it = doc->Member(m.name);
+        if (!it) {
             continue;
         }
         const std::string name = std::string("member \"") + m.name + "\"";
         switch (m.kind) {
             case Kind::Int: {
-                if (it->is_number_unsigned()) {
-                    const auto value = it->get<std::uint64_t>();
+                if (it->IsUnsigned()) {
+                    const auto value = it->AsUint64();
                     if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
                         return fail(name + " is outside the 32-bit integers");
                     }
                     record.*m.i = static_cast<std::int32_t>(value);
-                } else if (it->is_number_integer()) {
-                    const auto value = it->get<std::int64_t>();
+                } else if (it->IsInteger()) {
+                    const auto value = it->AsInt64();
                     if (value < std::numeric_limits<std::int32_t>::min() ||
                         value > std::numeric_limits<std::int32_t>::max()) {
                         return fail(name + " is outside the 32-bit integers");
@@ -118,10 +117,10 @@ std::optional<AdData> AdData::FromJson(std::string_view json, std::string* error
                 break;
             }
             case Kind::Float: {
-                if (!it->is_number()) {
+                if (!it->IsNumber()) {
                     return fail(name + " is not a number");
                 }
-                const double value = it->get<double>();
+                const double value = it->AsDouble();
                 if (!(std::fabs(value) < kFloatOverflow)) {
                     return fail(name + " is outside the float range");
                 }
@@ -132,10 +131,10 @@ std::optional<AdData> AdData::FromJson(std::string_view json, std::string* error
                 break;
             }
             case Kind::Text:
-                if (!it->is_string()) {
+                if (!it->IsString()) {
                     return fail(name + " is not a string");
                 }
-                record.*m.t = it->get<std::string>();
+                record.*m.t = it->AsString();
                 break;
         }
     }

@@ -47,6 +47,36 @@ void SaveError(std::string_view why) {
     Logs::Error("Failed to save data: " + std::string(why), AdDataManager::kLogPrefix);
 }
 
+// The file's record, or none when the file cannot be used; then the error is logged and the next
+// save sets the file aside before it writes.
+std::optional<AdData> ReadRecord() {
+    const std::string path = AdDataManager::FilePath();
+    auto damaged = [&](std::string_view step) -> std::optional<AdData> {
+        LoadError(step);
+        S().setAsidePending = SomethingAt(path);
+        return std::nullopt;
+    };
+    std::string readError;
+    const std::optional<std::string> text = platform::Files::Read(path, &readError);
+    if (!text) {
+        return damaged("cannot read the file (" + readError + ")");
+    }
+    if (text->empty()) {
+        return damaged("the file is empty");
+    }
+    platform::CryptoResult<std::string> plain = AdDataManager::Decrypt(*text, AdDataManager::EncryptionKey());
+    if (!plain) {
+        return damaged(plain.error());
+    }
+    std::string jsonError;
+    std::optional<AdData> record = AdData::FromJson(plain.value(), &jsonError);
+    if (!record) {
+        return damaged(jsonError);
+    }
+    S().setAsidePending = false;
+    return record;
+}
+
 // Fresh IVs drawn from the secure source a batch at a time: one draw costs about as much as the
 // whole cipher step, and most of it is the source's fixed cost per call. Each IV is handed out
 // once and wiped from the batch.
@@ -107,8 +137,13 @@ void AdDataManager::Initialize(std::optional<std::int32_t> interstitial_count,
     // A save that died half-way leaves its temporary file; no save of this process is under way yet.
     platform::Files::RemoveLeftoverTemporaries(path);
     if (SomethingAt(path)) {
-        adData = LoadData();
-        return;
+        // An unusable file is no record of this player: its zero record would have no SDK lists, which
+        // everyone downstream reads as a player without ads, for good once it is saved. The record
+        // starts as if there were no file; the file itself is kept aside by the first save.
+        if (std::optional<AdData> stored = ReadRecord()) {
+            adData = std::move(*stored);
+            return;
+        }
     }
     AdData record;
     record.PayingInterstitialCount = interstitial_count.value_or(0);
@@ -129,31 +164,7 @@ AdData AdDataManager::LoadData() {
     if (!platform::MainThreadOnly("AdDataManager::LoadData")) {
         return AdData{};
     }
-    const std::string path = FilePath();
-    auto damaged = [&](std::string_view step) {
-        LoadError(step);
-        S().setAsidePending = SomethingAt(path);
-        return AdData{};
-    };
-    std::string readError;
-    const std::optional<std::string> text = platform::Files::Read(path, &readError);
-    if (!text) {
-        return damaged("cannot read the file (" + readError + ")");
-    }
-    if (text->empty()) {
-        return damaged("the file is empty");
-    }
-    platform::CryptoResult<std::string> plain = Decrypt(*text, EncryptionKey());
-    if (!plain) {
-        return damaged(plain.error());
-    }
-    std::string jsonError;
-    std::optional<AdData> record = AdData::FromJson(plain.value(), &jsonError);
-    if (!record) {
-        return damaged(jsonError);
-    }
-    S().setAsidePending = false;
-    return std::move(*record);
+    return ReadRecord().value_or(AdData{});
 }
 
 void AdDataManager::SaveData() {

@@ -16,8 +16,9 @@ namespace vora {
 // only under the setting and identifier that wrote it.
 //
 // A file that is there but cannot be used (unreadable, not Base64, too short, another key, damaged,
-// not UTF-8, not a record) reads as the zero record with one error. It stays as it is until a save
-// would write over it; that save first renames it to "adData.dat.damaged", unless such a copy exists
+// not UTF-8, not a record) costs one error, and the start goes on as if there were no file: the
+// record is built from the values given to Initialize. The file stays as it is until a save would
+// write over it; that save first renames it to "adData.dat.damaged", unless such a copy exists
 // already, which is kept: the first unusable file is the one most likely to hold the player's data
 // (a run under the wrong key then loses nothing, not even over several runs).
 //
@@ -34,9 +35,9 @@ public:
     // The key text, built at its first use and kept for the process. Never logged.
     static const std::string& EncryptionKey();
 
-    // With a file at FilePath, the record becomes the file's (the arguments are ignored); else a record
-    // of the given values: absent numbers 0, absent texts empty, absent cool-downs -1 and an absent
-    // buffer-check interval 1800. Writes nothing.
+    // With a usable file at FilePath, the record becomes the file's (the arguments are ignored); with
+    // none, or one that cannot be used (see LoadData), a record of the given values: absent numbers 0, absent
+    // texts empty, absent cool-downs -1 and an absent buffer-check interval 1800. Writes nothing.
     static void Initialize(
         std::optional<std::int32_t> interstitial_count = {},
         std::optional<std::int32_t> rewarded_video_count = {}, std::optional<float> ltv = {},

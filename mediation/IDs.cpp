@@ -46,7 +46,7 @@ const bool kDefaultsRegistered = [] {
     for (const auto& f : kFields) {
         platform::Settings::RegisterDefault(Key(f.name), f.value, platform::SettingKind::Secret);
     }
-    platform::Settings::RegisterDefault(Key(kTestDevices), nlohmann::json::array());
+    platform::Settings::RegisterDefaultValue(Key(kTestDevices), platform::JsonValue::EmptyArray());
     return true;
 }();
 
@@ -58,10 +58,10 @@ VORA_IDsConfig VORA_IDsConfig::FromSettings() {
     for (const auto& f : kFields) {
         ids.*f.member = platform::Settings::GetString(Key(f.name), f.value);
     }
-    if (const auto devices = platform::Settings::Get(Key(kTestDevices)); devices && devices->is_array()) {
-        for (const auto& d : *devices) {
-            if (d.is_string()) {
-                ids.testDevicesIDs.push_back(d.get<std::string>());
+    if (const auto devices = platform::Settings::GetValue(Key(kTestDevices))) {
+        for (const auto& d : devices->Elements()) {
+            if (d.IsString()) {
+                ids.testDevicesIDs.push_back(d.AsString());
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "mediation/VORA_AdInfo.h"
 #include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Loader.h"
+#include "mediation/VORA_Manager.h"
 
 namespace vora {
 
@@ -199,8 +200,6 @@ void LEVELPLAY_Ad_Listeners::Register_Listeners_RewardedVideo() {
     if (listening_rewardedVideo || !Holds(Status::rewardedVideoSDKs, VORA_SDKs::LEVELPLAY)) {
         return;
     }
-    // The previous video's object, kept for a late reward, gives way to the new one.
-    lingeringReward_.DropNow();
     listening_rewardedVideo = true;
     const auto& object = VORA_Loader::levelplay_rewardedAd;
     if (!object) {
@@ -218,7 +217,8 @@ void LEVELPLAY_Ad_Listeners::Register_Listeners_RewardedVideo() {
             VORA_EventsManager::TriggerRewardedVideoFailed("show failed", false);
         })),
         object->OnAdClosed.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr&) {
-            // A reward may come just after the close; the object stays for the skip check's time.
+            // A reward may come just after the close; the object stays until the manager has told the
+            // video's reward or skip.
             if (listening_rewardedVideo) {
                 listening_rewardedVideo = false;
                 DropRewarded(true);
@@ -264,15 +264,22 @@ void LEVELPLAY_Ad_Listeners::DropRewarded(bool keepReward) {
         object->OnAdRewarded.Unsubscribe(reward);
         object->DestroyAd();
     };
-    if (keepReward) {
-        lingeringReward_.Keep(finish);
+    // Without a manager nothing would report the video, and nothing would end the object.
+    if (keepReward && VORA_Manager::Instance.get() != nullptr) {
+        closedRewarded_.push_back(std::move(finish));
     } else {
         finish();
     }
 }
 
+void LEVELPLAY_Ad_Listeners::RewardedVideoSettled() {
+    for (auto& finish : std::exchange(closedRewarded_, {})) {
+        finish();
+    }
+}
+
 void LEVELPLAY_Ad_Listeners::Reset() {
-    lingeringReward_.Reset();
+    closedRewarded_.clear();
     listening_impressions = listening_banner = listening_interstitial = listening_rewardedVideo = false;
     retryAttempt_Interstitial = retryAttempt_RewardedVideo = 0;
     impressionToken_ = 0;

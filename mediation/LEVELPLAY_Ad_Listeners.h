@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     static void Unregister_Listeners_Interstitial();
     static void Register_Listeners_RewardedVideo();
     static void Unregister_Listeners_RewardedVideo();
+    // The manager has reported the outcome of the rewarded video that closed last (its reward, or the
+    // end of its skip check): the closed objects kept for a late reward are unsubscribed and destroyed.
+    static void RewardedVideoSettled();
 
     static void Reset();
 
@@ -51,7 +55,9 @@ private:
     static inline std::vector<Token> interstitialTokens_;
     static inline std::vector<Token> rewardedTokens_;
     static inline Token rewardToken_ = 0;
-    static inline detail::LingeringReward lingeringReward_;
+    // Closed rewarded objects still listening for their reward, each with the step that ends it. A refill
+    // makes a new object without touching them: they wait for RewardedVideoSettled.
+    static inline std::vector<std::function<void()>> closedRewarded_;
 
     static inline const bool resetRegistered_ =
         platform::ResetRegistry::Add("vora::LEVELPLAY_Ad_Listeners", [] { Reset(); });

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/ResetRegistry.h"
+#include "platform/log/Trace.h"
 
 namespace vora {
 
@@ -14,7 +15,10 @@ const bool MainThreadDispatcher::resetRegistered_ =
         }
     });
 
-void MainThreadDispatcher::Enqueue(Action action) {
+void MainThreadDispatcher::Enqueue(Action action, std::source_location from) {
+    if (platform::Trace::On()) {
+        platform::Trace::Dispatch(platform::Trace::FunctionName(from.function_name()));
+    }
     // Another thread must not touch the engine at all (not even to ask whether a dispatcher or an
     // engine exists): the queue is all it shares with the main thread.
     if (platform::OnMainThread()) {

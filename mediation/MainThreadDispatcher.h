@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 
 #include "mediation/MpscQueue.h"
 #include "platform/core/Component.h"
@@ -38,8 +39,9 @@ public:
     static void Create();
 
     // Queues the action; never runs it, not even on the main thread. On the main thread it also
-    // creates the dispatcher when there is none (or it was destroyed).
-    static void Enqueue(Action action);
+    // creates the dispatcher when there is none (or it was destroyed). 'from' names the caller in the
+    // trace.
+    static void Enqueue(Action action, std::source_location from = std::source_location::current());
 
     // The per-frame pass. An action that throws ends the pass; the engine logs the failure and the
     // actions behind it run at the next pass. An empty action is skipped.

@@ -21,14 +21,20 @@ namespace {
 void DestroyBody(VORA_SDKs sdk) {
     try {
         switch (sdk) {
-            case VORA_SDKs::MAX:
+            case VORA_SDKs::MAX: {
+                // A MAX banner exists while MAX is the banner SDK and its banner has loaded; this body
+                // ends that, so a second destroy (the no-ads state is set from two places) asks MAX
+                // nothing: MAX would refuse it, naming the ad unit.
+                const bool bannerExists = Status::bannerSDK == VORA_SDKs::MAX &&
+                                          Status::Request_Load_Banner == VORA_RequestStatus::FINISHED;
                 MAX_Ad_Listeners::Unregister_Listeners_Banner();
                 VORA_Listeners::Unregister_Listeners_Banner();
                 Status::bannerSDK = VORA_SDKs::NONE;
-                if (Status::Request_Load_Banner == VORA_RequestStatus::FINISHED) {
+                if (bannerExists) {
                     platform::sdk::max::MaxSdk::DestroyBanner(IDs::BannerAdUnit_MAX.value_or(std::string()));
                 }
                 return;
+            }
             case VORA_SDKs::LEVELPLAY:
                 LEVELPLAY_Ad_Listeners::Unregister_Listeners_Banner();
                 VORA_Listeners::Unregister_Listeners_Banner();

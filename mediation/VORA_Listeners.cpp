@@ -40,8 +40,8 @@ float RetryDelay(std::int32_t attempt) {
     return static_cast<float>(attempt <= 3 ? attempt : 3);
 }
 
-void Hop(MainThreadDispatcher::Action body) {
-    MainThreadDispatcher::Enqueue(std::move(body));
+void Hop(MainThreadDispatcher::Action body, std::source_location from = std::source_location::current()) {
+    MainThreadDispatcher::Enqueue(std::move(body), from);
 }
 
 }  // namespace
@@ -253,7 +253,13 @@ void VORA_Listeners::OnBannerShowed() {
 }
 
 void VORA_Listeners::BannerFailed(const std::string&) {
-    Hop([] {});
+    // No scene hears of a failed banner load, so the banner comes back from here. The reload stops by
+    // itself when banners have been switched off meanwhile.
+    Hop([] {
+        if (VORA_Manager* manager = Manager()) {
+            manager->Reload_Banner(kBannerRetrySeconds);
+        }
+    });
 }
 
 void VORA_Listeners::BannerHide() {

@@ -22,6 +22,8 @@ public:
     static inline bool listening_rewardedVideo = false;
     static inline std::int32_t retryAttempt_Interstitial = 0;
     static inline std::int32_t retryAttempt_RewardedVideo = 0;
+    // Seconds from a failed banner load to the next try.
+    static constexpr float kBannerRetrySeconds = 30.0f;
 
     static void Register_Listeners_Init();
     static void Unregister_Listeners_Init();

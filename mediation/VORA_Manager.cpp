@@ -9,6 +9,7 @@
 
 #include "mediation/AdDataManager.h"
 #include "mediation/AdPriorityManager.h"
+#include "mediation/LEVELPLAY_Ad_Listeners.h"
 #include "mediation/Logs.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
@@ -294,6 +295,30 @@ platform::Routine VORA_Manager::Countdown(float seconds, std::function<void()> e
     end();
 }
 
+platform::RoutineHandle VORA_Manager::StartStepCountdown(platform::RoutineHandle& slot, std::int64_t steps,
+                                                         std::function<void()> end) {
+    StopRoutine(slot);
+    slot.Reset();
+    if (steps <= 0) {
+        end();
+        return slot;
+    }
+    slot = StartRoutine(StepCountdown(steps, std::move(end)));
+    return slot;
+}
+
+platform::Routine VORA_Manager::StepCountdown(std::int64_t steps, std::function<void()> end) {
+    for (std::int64_t left = steps; left > 0;) {
+        if (isPaused) {
+            co_await platform::NextFrame{};
+        } else {
+            co_await platform::WaitRealSeconds{kStep};
+            --left;
+        }
+    }
+    end();
+}
+
 // ---- Loads ----
 
 void VORA_Manager::Load_Banner() {
@@ -313,6 +338,12 @@ void VORA_Manager::Load_Interstital() {
     }
     if (Status::Request_Load_Interstitial != VORA_RequestStatus::NOT_REQUEST) {
         Logs::Warning("can't Load interstitial: already in progress???", kPrefix);
+        // A finished request whose ads all expired would refuse every load until its next buffer check;
+        // that check runs now instead, and loads anew.
+        if (Status::Request_Load_Interstitial == VORA_RequestStatus::FINISHED &&
+            !AdPriorityManager::IsInterstitialReady()) {
+            BufferCheck(VORA_Type::INTERSTITIAL);
+        }
         return;
     }
     Status::Request_Load_Interstitial = VORA_RequestStatus::IN_PROGRESS;
@@ -375,6 +406,9 @@ void VORA_Manager::ShowInterstitial(const std::string& placement) {
                 manager->UE_InterstitialNotAvailable.Invoke();
             }
         });
+        // The buffered ads expired: the buffer check runs now rather than at its interval, so the type
+        // is not locked until then.
+        BufferCheck(VORA_Type::INTERSTITIAL);
         return;
     }
     VORA_SDKs sdk = AdPriorityManager::GetInterstitalSDKToShow();
@@ -410,6 +444,8 @@ void VORA_Manager::ShowRewardedVideo(const std::string& placement) {
     }
     if (!AdPriorityManager::IsRewardedVideoReady()) {
         refuse();
+        // As for interstitials: expired ads are dropped and loaded again now.
+        BufferCheck(VORA_Type::REWARDED_VIDEO);
         return;
     }
     VORA_SDKs sdk = AdPriorityManager::GetRewardedVideoSDKToShow();
@@ -546,6 +582,7 @@ void VORA_Manager::OnRewardCompleted(const std::string& placement) {
             manager->CO_chekIfVideoSkipped.Reset();
             manager->IsShowingAnAd = false;
             manager->UE_RewardVideoReward.Invoke(placement);
+            LEVELPLAY_Ad_Listeners::RewardedVideoSettled();
         });
     });
 }
@@ -555,11 +592,13 @@ void VORA_Manager::CheckIfVideoWasSkipped() {
         const platform::Ref<VORA_Manager> self(*this);
         MainThreadDispatcher::Enqueue([self] {
             VORA_Manager* manager = self.get();
-            if (manager == nullptr || manager->completedWatch_RV) {
-                return;
+            if (manager != nullptr && !manager->completedWatch_RV) {
+                manager->IsShowingAnAd = false;
+                manager->UE_RewardedVideoSkipped.Invoke(
+                    manager->Placement_RewardedVideo.value_or(std::string()));
             }
-            manager->IsShowingAnAd = false;
-            manager->UE_RewardedVideoSkipped.Invoke(manager->Placement_RewardedVideo.value_or(std::string()));
+            // Reported either way: as skipped now, or rewarded (the reward was heard in time).
+            LEVELPLAY_Ad_Listeners::RewardedVideoSettled();
         });
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -121,6 +122,10 @@ public:
     // handle, also stored in `slot` (empty when `end` already ran).
     platform::RoutineHandle StartCountdown(platform::RoutineHandle& slot, float seconds,
                                            std::function<void()> end);
+    // The same countdown told in whole steps of 0.1 s rather than seconds, for waits that must end on
+    // the step that reaches their length; `steps` not above 0 calls `end` at once.
+    platform::RoutineHandle StartStepCountdown(platform::RoutineHandle& slot, std::int64_t steps,
+                                               std::function<void()> end);
 
     // The buffer check's interval when there is no record, or the record's is not a positive finite
     // number (a zero interval would check again within the same dispatcher pass, forever).
@@ -128,6 +133,9 @@ public:
 
 private:
     platform::Routine Countdown(float seconds, std::function<void()> end);
+    platform::Routine StepCountdown(std::int64_t steps, std::function<void()> end);
+    // The buffer check's body. Its countdown runs it, and so do a show or an interstitial load that meet
+    // a finished request with nothing ready, so that expired ads do not lock their type until then.
     void BufferCheck(VORA_Type type);
 
     // A later manager that removes itself raises only UE_Created: its other events are bound to the

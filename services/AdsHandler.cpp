@@ -1,11 +1,14 @@
 #include "services/AdsHandler.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "mediation/AdDataManager.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
+#include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -42,6 +45,19 @@ bool Empty(const std::optional<std::vector<VORA_SDKs>>& list) {
 
 float InterstitialCooldown() {
     return vora::AdDataManager::adData ? vora::AdDataManager::adData->InterstitialCooldown : 0.0f;
+}
+
+// The bridge's waits end on the first whole 0.1 s step that reaches their length: counting the seconds
+// down in single precision would end a 3 s wait after 31 steps. The product is taken in single
+// precision, so 0.1 is one step; a length that is not above 0 (NaN too) is no step at all.
+std::int64_t WholeSteps(float seconds) {
+    if (!(seconds > 0.0f)) {
+        return 0;
+    }
+    const float tenths = seconds * 10.0f;
+    constexpr float kNever = 9.0e18f;  // beyond any run, and still inside the integer
+    return tenths >= kNever ? static_cast<std::int64_t>(kNever)
+                            : static_cast<std::int64_t>(std::ceil(tenths));
 }
 
 }  // namespace
@@ -126,21 +142,33 @@ void AdsHandler::InitData() {
     float ltv = D::PlayerLTV;
     std::string banner(D::BannerSDK);
     std::string interstitialList(D::InterstitialSDK);
+    bool noAdsBought = platform::SecurePrefs::GetBool(kNoAdsBought, false);
     if (!platform::PlayerPrefs::HasKey(kMigrationMarker)) {
         platform::PlayerPrefs::SetInt(kMigrationMarker, 1);
         const bool noAds = platform::SecurePrefs::GetBool(KEY_NoAds.get(), false);
         ltv = platform::SecurePrefs::GetFloat(KEY_LTV_COUNT.get(), 0.0f);
         interstitials = platform::SecurePrefs::GetInt(KEY_INTERSTITIALS_COUNT.get(), 0);
         rewarded = platform::SecurePrefs::GetInt(KEY_REWARDEDVIDEOS_COUNT.get(), 0);
-        if (noAds) {
-            banner.clear();
-            interstitialList.clear();
+        if (noAds && !noAdsBought) {
+            // The older flag is read only this once: from now on the purchase is this key's.
+            platform::SecurePrefs::SetBool(kNoAdsBought, true);
+            platform::SecurePrefs::Save();
+            noAdsBought = true;
         }
+    }
+    if (noAdsBought) {
+        banner.clear();
+        interstitialList.clear();
     }
     vora::AdDataManager::Initialize(interstitials, rewarded, ltv, std::nullopt, banner, interstitialList,
                                     std::string(D::RewardedVideoSDK), std::string(D::SDKs),
                                     D::InterstitialCooldown, D::RewardedVideoCooldown,
                                     D::BufferCheckInterval);
+    // A file read from an older copy, or written before the purchase reached it, may still list them.
+    if (noAdsBought && vora::AdDataManager::adData) {
+        vora::AdDataManager::adData->BannerSDK.clear();
+        vora::AdDataManager::adData->InterstitialSDK.clear();
+    }
 }
 
 void AdsHandler::InitializeSDK() {
@@ -235,8 +263,15 @@ void AdsHandler::RequestShowInterstitial(const std::string& placement) {
     }
     std::string reason;
     if (CanShowInterstitial(reason)) {
+        // When every load fails (an ad blocker), the request never finishes and the mediation counts
+        // no miss, so the fair-play gate is told here. Read before the show, which may start a load.
+        const bool loadsFailing = Status::Request_Load_Interstitial != vora::VORA_RequestStatus::FINISHED &&
+                                  vora::VORA_Listeners::retryAttempt_Interstitial >= 1;
         if (VORA_Manager* manager = VORA_Manager::Instance.get()) {
             manager->ShowInterstitial(placement);
+        }
+        if (loadsFailing && CV_AdNotReady != nullptr) {
+            CV_AdNotReady->Raise("interstitial");
         }
         return;
     }
@@ -267,9 +302,9 @@ void AdsHandler::StartLoadFirstInterstitialCooldown() {
         return;
     }
     requestedLoadFirstInterstitial = true;
-    // Both countdowns are the mediation's pause-aware countdown on this same persistent object, so they
-    // end with it and stand still while the application is paused.
-    manager->StartCountdown(CO_loadFirstInterstitial, InterstitialCooldown(), [] {
+    // Both countdowns are the mediation's pause-aware countdown on this same persistent object, counted in
+    // whole steps, so they end with it and stand still while the application is paused.
+    manager->StartStepCountdown(CO_loadFirstInterstitial, WholeSteps(InterstitialCooldown()), [] {
         vora::MainThreadDispatcher::Enqueue([] {
             platform::Log::Message(
                 "AdsHandler:finished cooldown to load first interstitial -> cooldown over!!!");
@@ -301,7 +336,7 @@ void AdsHandler::StartInterstitialShowCooldown() {
     _canShowInterstitial = false;
     platform::Log::Message("AdsHandler:start cooldown to show interstitial -> cooldown over???False");
     const platform::Ref<AdsHandler> self(*this);
-    manager->StartCountdown(CO_interstitialCanBeShown, InterstitialCooldown() + 5.0f, [self] {
+    manager->StartStepCountdown(CO_interstitialCanBeShown, WholeSteps(InterstitialCooldown() + 5.0f), [self] {
         if (AdsHandler* handler = self.get()) {
             handler->_canShowInterstitial = true;
             platform::Log::Message(

@@ -42,6 +42,10 @@ class AdsHandler : public CV_LifecycleEvents {
 public:
     // The plain preference that marks the older preferences as taken over.
     static constexpr std::string_view kMigrationMarker = "NOADS_before_VORA_check";
+    // The tamper-resistant boolean of a player who has bought the ads off. It is written with the
+    // coupons of every purchase, so it outlives an ad data file that is lost or damaged, and it keeps
+    // the banner and interstitial lists empty whatever the file says.
+    static constexpr std::string_view kNoAdsBought = "noAdsBought";
 
     platform::Protected<std::string> GAME_SCENE_NAME{"03_Main"};
     platform::Protected<std::string> KEY_NoAds{"CV_NOADS_ON"};
@@ -58,6 +62,8 @@ public:
     platform::TextEventChannel* REQUEST_ShowInterstitial = nullptr;
     platform::VoidEventChannel* REQUEST_LOAD_FirstInterstitial = nullptr;
     platform::TextEventChannel* REQUEST_RewardedVideoShow = nullptr;
+    // Where the fair-play gate hears of a wanted interstitial that is missing.
+    platform::TextEventChannel* CV_AdNotReady = nullptr;
 
     bool isPaused = false;
     platform::RoutineHandle CO_interstitialCanBeShown;

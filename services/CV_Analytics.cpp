@@ -150,15 +150,24 @@ void CV_Analytics::Progression(GAProgressionStatus status, std::int32_t level, s
     }
 
     const std::string name = "Level " + digits;
-    if (score == -1) {
-        GameAnalytics::NewProgressionEvent(status, name);
-    } else {
-        GameAnalytics::NewProgressionEvent(status, name, score);
+    // A failed send must not cost the level-up its own send; it reaches the caller after it.
+    std::exception_ptr failed;
+    try {
+        if (score == -1) {
+            GameAnalytics::NewProgressionEvent(status, name);
+        } else {
+            GameAnalytics::NewProgressionEvent(status, name, score);
+        }
+    } catch (...) {
+        failed = std::current_exception();
     }
 
     if (status == GAProgressionStatus::Complete && CV_FirebaseInit::isFirebaseAnalyticsInitialized.load()) {
         platform::sdk::firebase::FirebaseAnalytics::LogEvent("level_up",
                                                              {{"level", static_cast<std::int64_t>(level)}});
+    }
+    if (failed) {
+        std::rethrow_exception(failed);
     }
 }
 

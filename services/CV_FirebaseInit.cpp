@@ -107,12 +107,15 @@ void Continue(const Task<T>& task, platform::Ref<CV_FirebaseInit> self,
     });
 }
 
-void Queue(platform::Ref<CV_FirebaseInit> self, std::function<void(CV_FirebaseInit&)> step) {
-    vora::MainThreadDispatcher::Enqueue([self, step = std::move(step)] {
-        if (CV_FirebaseInit* s = self.get()) {
-            step(*s);
-        }
-    });
+void Queue(platform::Ref<CV_FirebaseInit> self, std::function<void(CV_FirebaseInit&)> step,
+           std::source_location from = std::source_location::current()) {
+    vora::MainThreadDispatcher::Enqueue(
+        [self, step = std::move(step)] {
+            if (CV_FirebaseInit* s = self.get()) {
+                step(*s);
+            }
+        },
+        from);
 }
 
 }  // namespace

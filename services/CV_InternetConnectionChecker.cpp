@@ -11,9 +11,15 @@
 namespace cv {
 namespace {
 
+// A host of another form is refused when the settings are read, once, so that every ping of the run
+// goes to the default.
 const bool kDefaultRegistered = [] {
-    platform::Settings::RegisterDefault(CV_InternetConnectionChecker::kHostSetting,
-                                        std::string(CV_InternetConnectionChecker::kDefaultHost));
+    platform::Settings::RegisterDefault(
+        CV_InternetConnectionChecker::kHostSetting, std::string(CV_InternetConnectionChecker::kDefaultHost),
+        platform::SettingForm{"a dotted IPv4 address", [](const platform::JsonValue& value) {
+                                  return value.IsString() &&
+                                         platform::sdk::net::IsDottedIPv4(value.AsString());
+                              }});
     return true;
 }();
 
@@ -31,13 +37,7 @@ struct CheckingMark {
 
 std::string CV_InternetConnectionChecker::remoteHost() {
     (void)kDefaultRegistered;
-    const std::string host = platform::Settings::GetString(kHostSetting, kDefaultHost);
-    if (platform::sdk::net::IsDottedIPv4(host)) {
-        return host;
-    }
-    platform::Log::Error("CV_InternetCheck: the setting " + std::string(kHostSetting) +
-                         " is not a dotted IPv4 address; pinging " + std::string(kDefaultHost));
-    return std::string(kDefaultHost);
+    return platform::Settings::GetString(kHostSetting, kDefaultHost);
 }
 
 void CV_InternetConnectionChecker::CheckInternetConnection(platform::Component& runner,

@@ -20,7 +20,7 @@ namespace cv {
 class CV_InternetConnectionChecker {
 public:
     // The pinged host: the setting "net.pingHost" (kDefaultHost by default). A value that is not a
-    // dotted IPv4 address is an error and the default is pinged instead.
+    // dotted IPv4 address gets one settings warning and the default is pinged instead.
     static std::string remoteHost();
     static inline float timeout = 2.0f;
     static inline bool isChecking = false;

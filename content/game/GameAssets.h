@@ -11,6 +11,7 @@
 #include "game/board/Slice.h"
 #include "game/flow/SO_CheckerStatusManager.h"
 #include "game/meta/CV_Mesh.h"
+#include "game/meta/MachineNames.h"
 #include "game/pieces/SO_DeckManager.h"
 #include "game/pieces/SO_PieceManager.h"
 #include "game/score/SO_ScoreManager.h"
@@ -44,8 +45,8 @@ public:
     using TextList = platform::ValueList<std::string>;
 
     // --- the two machines; the gameplay machine runs nested under the game machine's "INGAME"
-    platform::StateMachine gameMachine{"GameStateMachine", "LOAD_DATA"};
-    platform::StateMachine gameplayMachine{"GamePlayStateMachine", "NEW_GAME"};
+    platform::StateMachine gameMachine{"GameStateMachine", game::states::kLoadData};
+    platform::StateMachine gameplayMachine{"GamePlayStateMachine", game::states::kNewGame};
 
     // --- command channels: one-shot, so they keep no payload for late listeners
     platform::TextEventChannel FSM_dispatch{"FSM_dispatch", 0};

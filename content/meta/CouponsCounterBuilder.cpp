@@ -41,10 +41,9 @@ void BuildCouponsCounter(MetaAssets& assets, GameObject& hud) {
 
     GameObject& icon = GameObject::Create("CouponIcon", &plate.transform());
     AddRect(icon, middle, Vector2{32.0f, 32.0f}, Vector2{-36.0f, 0.0f});
-    // A sprite without a texture is drawn as a round badge in the image's colour.
+    // The coupon picture, in its own colours.
     auto& iconImage = icon.AddComponent<platform::Image>(std::make_shared<const platform::Sprite>(
         "coupon", nullptr, platform::Rect{0.0f, 0.0f, 32.0f, 32.0f}));
-    iconImage.SetColor(GameTheme().accent);
     iconImage.SetRaycastTarget(false);
 
     GameObject& count = GameObject::Create("CouponsCount", &plate.transform());

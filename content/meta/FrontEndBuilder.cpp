@@ -2,6 +2,7 @@
 
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
+#include "content/meta/SkeletonRigs.h"
 #include "game/ui/FPSDisplay.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/core/GameObject.h"
@@ -37,9 +38,10 @@ void BuildAvatar(MetaAssets& assets) {
     GameObject& avatar = GameObject::Create("Avatar", &root.transform());
     PlaceAt(avatar, Vector2{475.0f, 224.0f}, Vector2{90.0f, 90.0f});
     auto& skeleton = avatar.AddComponent<platform::SkeletalAnimation>();
-    skeleton.AddAnimation("idle", 1.0f);
-    skeleton.AddAnimation("happy", 1.0f);
-    skeleton.AddAnimation("lose", 1.5f);
+    skeleton.AddAnimation("idle", kMascotIdleSeconds);
+    skeleton.AddAnimation("happy", kMascotHappySeconds);
+    skeleton.AddAnimation("lose", kMascotLoseSeconds);
+    skeleton.SetRig(MascotRig());
     // The skeleton's start pose: the avatar idles until the game names another animation.
     skeleton.SetAnimation(0, "idle", true);
     avatar.AddComponent<game::TagItemOnAwake>().objectTag = &assets.TAG_Avatar;

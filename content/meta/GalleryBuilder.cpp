@@ -41,6 +41,8 @@ const Color kPanelColor = GameTheme().panel;
 const Color kTextColor = GameTheme().panelText;
 const Color kVideoColor = GameTheme().neutral;
 const Color kCouponColor = GameTheme().accent;
+// A skin not yet offered shows its own wheel, faded towards grey, under the lock.
+const Color kLockedSkinTint{0.72f, 0.74f, 0.8f, 0.6f};
 
 platform::Image& AddPicture(GameObject& parent, const char* name, const char* sprite, Vector2 size,
                             Vector2 position) {
@@ -52,25 +54,40 @@ platform::Image& AddPicture(GameObject& parent, const char* name, const char* sp
     return image;
 }
 
-// A small claim button at the bottom of a cell, its icon telling how it pays.
+// A cell's wheel sits above the middle, so that a claim button fits under it; the frame rings
+// it.
+const Vector2 kWheelSize{76.0f, 76.0f};
+const Vector2 kWheelCentre{0.0f, 8.0f};
+const Vector2 kFrameSize{96.0f, 96.0f};
+
+// A small claim button at the bottom of a cell, under the wheel, its icon telling how it pays.
 GameObject& AddClaimButton(GameObject& cell, const char* name, const char* icon, Color color) {
     GameObject& button = GameObject::Create(name, &cell.transform());
-    AddRect(button, kMiddle, kMiddle, Vector2{90.0f, 36.0f}, Vector2{0.0f, -30.0f});
+    AddRect(button, kMiddle, kMiddle, Vector2{84.0f, 28.0f}, Vector2{0.0f, -40.0f});
     button.AddComponent<platform::Image>().SetColor(color);
     button.AddComponent<platform::Button>();
-    AddPicture(button, "Icon", icon, Vector2{28.0f, 28.0f}, Vector2{0.0f, 0.0f});
+    AddPicture(button, "Icon", icon, Vector2{24.0f, 24.0f}, Vector2{0.0f, 0.0f});
     return button;
 }
 
-// A cell: the swatch on its own button (pressed to equip), the selection frame, the picture of a
-// skin not owned, the lock, and the two claim buttons.
+// A cell: its own button (pressed to equip) with the skin's wheel on it, the selection frame, the
+// picture of a skin not owned (the skin's own wheel, faded, until it is offered), the lock, and
+// the two claim buttons.
 void BuildCell(GameObject& cell, MetaAssets& meta, GameAssets& game) {
     cell.AddComponent<platform::RectTransform>();
-    auto& swatch = cell.AddComponent<platform::Image>();
+    // The whole cell takes the tap; it shows nothing itself.
+    cell.AddComponent<platform::Image>().SetColor(Color{1.0f, 1.0f, 1.0f, 0.0f});
     auto& own = cell.AddComponent<platform::Button>();
-    platform::Image& frame = AddPicture(cell, "Selection", nullptr, kCellSize, Vector2{});
-    platform::Image& icon = AddPicture(cell, "Icon", "skin_locked", Vector2{90.0f, 90.0f}, Vector2{});
-    platform::Image& lock = AddPicture(cell, "Lock", "lock", Vector2{40.0f, 40.0f}, Vector2{0.0f, -30.0f});
+    // Worn, offered and locked cells cannot be pressed to wear, and their frame, claim buttons and
+    // lock already say why: they are not faded as well.
+    own.SetTransition(platform::Button::Transition::None);
+    platform::Image& swatch = AddPicture(cell, "Picture", nullptr, kWheelSize, kWheelCentre);
+    platform::Image& frame = AddPicture(cell, "Selection", nullptr, kFrameSize, kWheelCentre);
+    platform::Image& icon = AddPicture(cell, "Icon", nullptr, kWheelSize, kWheelCentre);
+    // The cell is made in its place among the grid's cells, which is its skin's index.
+    icon.SetSprite(meta.skinManager.GetSprite(cell.transform().GetSiblingIndex()));
+    icon.SetColor(kLockedSkinTint);
+    platform::Image& lock = AddPicture(cell, "Lock", "lock", Vector2{38.0f, 38.0f}, kWheelCentre);
     GameObject& video = AddClaimButton(cell, "ClaimVideo", "video", kVideoColor);
     GameObject& coupon = AddClaimButton(cell, "ClaimCoupon", "coupon", kCouponColor);
 

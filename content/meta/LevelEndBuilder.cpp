@@ -7,6 +7,8 @@
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
+#include "content/meta/SkeletonRigs.h"
+#include "game/meta/MachineNames.h"
 #include "game/ui/LetterPlacer.h"
 #include "game/ui/PopupAnimationHandler.h"
 #include "game/ui/TagItemOnAwake.h"
@@ -154,7 +156,9 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
 
     GameObject& banner = GameObject::Create("Completed", &body.transform());
     PlaceAt(banner, Vector2{270.0f, 700.0f}, Vector2{360.0f, 90.0f});
-    banner.AddComponent<platform::SkeletalAnimation>().AddAnimation("completed_05", 1.0f);
+    auto& bannerSkeleton = banner.AddComponent<platform::SkeletalAnimation>();
+    bannerSkeleton.AddAnimation("completed_05", kBannerSeconds);
+    bannerSkeleton.SetRig(LevelBannerRig());
     banner.AddComponent<platform::Tag>(meta.TAG_CompletedBanner);
     TagItem(hud, banner, meta.TAG_completed);
 
@@ -173,6 +177,10 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
     fill.SetFillAmount(0.0f);
     fill.SetRaycastTarget(false);
     TagItem(hud, preview, meta.TAG_UI2DprogressPreview);
+    // The wheel's rim and the lines between its slices, over the fill, shown with it.
+    GameObject& wheel = GameObject::Create("Wheel", &preview.transform());
+    PlaceIn(wheel, Vector2{}, Vector2{160.0f, 160.0f});
+    wheel.AddComponent<platform::Image>(platform::Sprite::Named("progress_wheel")).SetRaycastTarget(false);
 
     GameObject& preview3D = GameObject::Create("Preview3D", &progress.transform());
     PlaceAt(preview3D, Vector2{270.0f, 600.0f}, Vector2{160.0f, 160.0f});
@@ -210,7 +218,7 @@ void BuildWinScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canvas
                                  kClaimSize, kButtonColor);
     // The gameplay machine's way to the next level.
     next.GetComponent<platform::Button>()->onClick.AddListener(
-        [&game] { game.SUBFSM_dispatch.Raise("reset"); });
+        [&game] { game.SUBFSM_dispatch.Raise(game::commands::kReset); });
     TagItem(hud, next, meta.TAG_WinBTContinue);
     screen.SetActive(false);
 }
@@ -225,7 +233,7 @@ void BuildLoseScreen(MetaAssets& meta, GameAssets& game, platform::Canvas& canva
         AddButton(body, "ButtonRetry", "RETRY", nullptr, Vector2{270.0f, 280.0f}, kClaimSize, kButtonColor);
     // A lost level keeps its level: "reset" plays it again.
     retry.GetComponent<platform::Button>()->onClick.AddListener(
-        [&game] { game.SUBFSM_dispatch.Raise("reset"); });
+        [&game] { game.SUBFSM_dispatch.Raise(game::commands::kReset); });
     screen.SetActive(false);
 }
 

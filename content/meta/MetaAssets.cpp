@@ -6,6 +6,7 @@
 #include "content/game/GameAssets.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/TextForms.h"
+#include "services/AdsHandler.h"
 
 namespace content {
 
@@ -75,6 +76,8 @@ void MetaAssets::ConfigureDataManager(GameAssets& game) {
     data.KEY_savedLevel = "svdLVL";
     data.KEY_currentSkin = "cSkn";
     data.KEY_collectedSkins = "cSknLst";
+    // The ads bridge reads it at start.
+    data.KEY_noAdsBought = std::string(cv::AdsHandler::kNoAdsBought);
     data.OnUpgradeLevel = &OnUpgradeLevel;
     data.OnEquipSkin = &OnEquipSkin;
     data.OnAddANewSkin = &OnAddANewSkin;

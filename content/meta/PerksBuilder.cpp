@@ -7,6 +7,7 @@
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
+#include "content/meta/SkeletonRigs.h"
 #include "game/perks/PerkLockBadge.h"
 #include "game/perks/PersistentTimer.h"
 #include "game/ui/TagItemOnAwake.h"
@@ -39,7 +40,7 @@ using platform::Vector3;
 
 // Inside a parent rectangle, by its offset from the parent's centre.
 platform::Image& Badge(GameObject& object, const char* name, Color color) {
-    // A sprite without a texture is drawn as a round badge in the image's colour.
+    // The picture of that name, in the image's colour.
     auto& image = object.AddComponent<platform::Image>(
         std::make_shared<const platform::Sprite>(name, nullptr, platform::Rect{0.0f, 0.0f, 32.0f, 32.0f}));
     image.SetColor(color);
@@ -76,7 +77,7 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
     Badge(icon, look.name, look.color);
     GameObject& video = GameObject::Create("VideoIcon", &object.transform());
     PlaceIn(video, Vector2{30.0f, 30.0f}, Vector2{26.0f, 26.0f});
-    Badge(video, "video", Color{0.85f, 0.2f, 0.25f, 1.0f});
+    Badge(video, "video", Color::white());
     video.SetActive(false);
     GameObject& count = GameObject::Create("Count", &object.transform());
     // Sized for its largest value, "3/3", at the theme's small size.
@@ -84,7 +85,7 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
     Label(count, "3/3", theme.smallSize).SetColor(theme.panelText);
     GameObject& coupon = GameObject::Create("CouponIcon", &object.transform());
     PlaceIn(coupon, Vector2{30.0f, 30.0f}, Vector2{26.0f, 26.0f});
-    Badge(coupon, "coupon", Color{0.96f, 0.62f, 0.1f, 1.0f});
+    Badge(coupon, "coupon", Color::white());
     coupon.SetActive(false);
     GameObject& name = GameObject::Create("Name", &object.transform());
     PlaceIn(name, Vector2{0.0f, -28.0f}, Vector2{84.0f, 22.0f});
@@ -100,7 +101,7 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
     // On the corner the video and coupon marks use: a perk waiting for its tutorial shows neither.
     GameObject& lock = GameObject::Create("LockBadge", &object.transform());
     PlaceIn(lock, Vector2{32.0f, 32.0f}, Vector2{26.0f, 26.0f});
-    Badge(lock, "lock", theme.panelText);
+    Badge(lock, "lock", Color::white());
     lock.SetActive(false);
     auto& lockBadge = object.AddComponent<game::PerkLockBadge>();
     lockBadge.perk = &perk;
@@ -208,7 +209,9 @@ void BuildTutorial(MetaAssets& meta, GameAssets& game) {
     hand.AddComponent<platform::Tag>(perks.TAG_TutorialHand);
     GameObject& skeletonObject = GameObject::Create("HandSkeleton", &hand.transform());
     PlaceIn(skeletonObject, Vector2{}, Vector2{90.0f, 90.0f});
-    skeletonObject.AddComponent<platform::SkeletalAnimation>().AddAnimation("tap", 0.6f);
+    auto& handSkeleton = skeletonObject.AddComponent<platform::SkeletalAnimation>();
+    handSkeleton.AddAnimation("tap", kHandTapSeconds);
+    handSkeleton.SetRig(TutorialHandRig());
     skeletonObject.AddComponent<platform::Tag>(perks.TAG_TutorialHandSkeleton);
     skeletonObject.SetActive(false);
 }

@@ -26,11 +26,9 @@ struct RateAssets {
     // and at most three asks. The last entry ends the asking.
     platform::ValueList<int> levelsIndexWhereToShowRate{{2, 5, 10}};
 
-    // Drawn as dots by name: a lit gold one and a grey one.
-    std::shared_ptr<const platform::Sprite> starON{
-        platform::Sprite::Create(platform::Texture::Create("dot_lit#FFC53D", 64, 64))};
-    std::shared_ptr<const platform::Sprite> starOFF{
-        platform::Sprite::Create(platform::Texture::Create("dot#B4BBC6", 64, 64))};
+    // A gold star and a pale one.
+    std::shared_ptr<const platform::Sprite> starON{platform::Sprite::Named("star_full")};
+    std::shared_ptr<const platform::Sprite> starOFF{platform::Sprite::Named("star_empty")};
 };
 
 }  // namespace content

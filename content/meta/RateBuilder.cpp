@@ -118,7 +118,6 @@ game::RateManager& BuildRatePrompt(MetaAssets& meta, GameAssets& game) {
         auto& image = star.AddComponent<platform::Image>(assets.starOFF);
         star.AddComponent<platform::Button>().onClick.AddListener(
             [&assets, stars = i + 1] { assets.starsRate.SetValue(stars); });
-        AddLabel(star, "Glyph", "\u2605", Vector2{kStarSize, kStarSize}, Vector2{}, 40.0f, Color::white());
         manager.starsImage.emplace_back(image);
     }
     GameObject& rateButton = AddTextButton(panel, "ButtonRate", "Rate", Vector2{300.0f, 64.0f},

@@ -7,6 +7,7 @@
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
+#include "game/meta/MachineNames.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/assets/Tag.h"
 #include "platform/audio/FeedbackPlayer.h"
@@ -32,10 +33,18 @@ const Vector2 kMiddle{0.5f, 0.5f};
 const Color kPanelColor = GameTheme().panel;
 const Color kButtonColor = GameTheme().neutral;
 const Color kIconColor = GameTheme().secondary;
+// Pictures in their own colours are drawn untinted.
+const Color kUntinted = Color::white();
 
-// A button with a text on it.
-GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& text, Vector2 position) {
-    return content::AddTextButton(parent, name, text, Vector2{300.0f, 56.0f}, position, kButtonColor, 26.0f);
+// A button with a text on it, and the picture of where it leads at its left end.
+GameObject& AddTextButton(GameObject& parent, const char* name, const std::string& text, const char* icon,
+                          Vector2 position) {
+    const Vector2 size{300.0f, 56.0f};
+    GameObject& button = content::AddTextButton(parent, name, text, size, position, kButtonColor, 26.0f);
+    GameObject& picture = GameObject::Create("Icon", &button.transform());
+    AddRect(picture, kMiddle, kMiddle, Vector2{34.0f, 34.0f}, Vector2{-size.x / 2.0f + 32.0f, 0.0f});
+    picture.AddComponent<platform::Image>(platform::Sprite::Named(icon)).SetRaycastTarget(false);
+    return button;
 }
 
 // A switch: a round icon button (its sprite shows on or off) with its name under it.
@@ -43,7 +52,7 @@ GameObject& AddSwitch(GameObject& parent, const char* name, const char* caption,
                       const game::CV_SpriteValueList& icons) {
     GameObject& button = GameObject::Create(name, &parent.transform());
     AddRect(button, kMiddle, kMiddle, Vector2{96.0f, 96.0f}, Vector2{x, 110.0f});
-    button.AddComponent<platform::Image>(icons[1].Sprite).SetColor(kIconColor);
+    button.AddComponent<platform::Image>(icons[1].Sprite).SetColor(kUntinted);
     button.AddComponent<platform::Button>();
     AddLabel(parent, "Caption", caption, Vector2{120.0f, 30.0f}, Vector2{x, 44.0f}, 22.0f, kIconColor);
     return button;
@@ -58,7 +67,7 @@ void TagItem(GameObject& holder, GameObject& target, const platform::TextConstan
 GameObject& AddIconButton(GameObject& parent, const char* name, const char* icon, Vector2 position) {
     GameObject& button = GameObject::Create(name, &parent.transform());
     AddRect(button, Vector2{0.5f, 1.0f}, Vector2{0.5f, 1.0f}, Vector2{52.0f, 52.0f}, position);
-    button.AddComponent<platform::Image>(platform::Sprite::Named(icon)).SetColor(kIconColor);
+    button.AddComponent<platform::Image>(platform::Sprite::Named(icon)).SetColor(kUntinted);
     button.AddComponent<platform::Button>();
     return button;
 }
@@ -125,11 +134,12 @@ void BuildSettingsPanel(MetaAssets& meta, GameAssets& game) {
             meta.TAG_settings_music);
     TagItem(canvas, AddSwitch(panel, "ButtonVibration", "Haptics", 130.0f, meta.sprites_vibration),
             meta.TAG_settings_vibration);
-    TagItem(canvas, AddTextButton(panel, "ButtonPrivacy", "Privacy", Vector2{0.0f, -30.0f}),
+    TagItem(canvas, AddTextButton(panel, "ButtonPrivacy", "Privacy", "privacy", Vector2{0.0f, -30.0f}),
             meta.TAG_settings_privacy);
-    TagItem(canvas, AddTextButton(panel, "ButtonTerms", "Terms", Vector2{0.0f, -100.0f}),
+    TagItem(canvas, AddTextButton(panel, "ButtonTerms", "Terms", "terms", Vector2{0.0f, -100.0f}),
             meta.TAG_settings_terms);
-    TagItem(canvas, AddTextButton(panel, "ButtonMoreGames", "More games", Vector2{0.0f, -170.0f}),
+    TagItem(canvas,
+            AddTextButton(panel, "ButtonMoreGames", "More games", "moregames", Vector2{0.0f, -170.0f}),
             meta.TAG_settings_moregames);
     platform::Text& version =
         AddLabel(panel, "Version", "", Vector2{400.0f, 30.0f}, Vector2{0.0f, -240.0f}, 18.0f, kIconColor);
@@ -146,7 +156,7 @@ void BuildSettingsPanel(MetaAssets& meta, GameAssets& game) {
             root->SetActive(false);
         }
     });
-    closeButton.onClick.AddListener([&game] { game.SUBFSM_dispatch.Raise("back"); });
+    closeButton.onClick.AddListener([&game] { game.SUBFSM_dispatch.Raise(game::commands::kBack); });
 
     root.SetActive(false);
 }

@@ -86,12 +86,10 @@ void BuildBadge(GameObject& hud, GameObject& screen) {
     // On the counter's bottom right corner, right of its digits (which end 16 px before the edge).
     GameObject& badge = GameObject::Create("PlusBadge", &button.transform());
     AddRect(badge, kMiddle, kMiddle, Vector2{24.0f, 24.0f}, Vector2{54.0f, -22.0f});
-    // A sprite without a texture is drawn as a round badge in the image's colour.
+    // The "+" picture, in its own colours.
     auto& image = badge.AddComponent<platform::Image>(
         std::make_shared<const platform::Sprite>("plus", nullptr, platform::Rect{0.0f, 0.0f, 28.0f, 28.0f}));
-    image.SetColor(kBuyColor);
     image.SetRaycastTarget(false);
-    AddLabel(badge, "Plus", "+", Vector2{24.0f, 24.0f}, Vector2{}, 22.0f, Color::white());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ void AddAdsBridge(AssetDatabase& db, GameObject& object, vora::VORA_Manager& man
     bridge.REQUEST_ShowInterstitial = &db.meta.REQUEST_Interstitial;
     bridge.REQUEST_LOAD_FirstInterstitial = &db.services.REQUEST_LOAD_FirstInterstitial;
     bridge.REQUEST_RewardedVideoShow = &db.meta.perks.OnRequest_RV;
+    bridge.CV_AdNotReady = &db.services.CV_AdNotReady;
     auto& canvas = object.AddComponent<cv::CanvasADS_Handler>();
     canvas.fairplayON = &db.services.remote.fairplayON;
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/board/ContainerSlices.h"
+#include "game/meta/MachineNames.h"
 #include "platform/assets/Tag.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -157,8 +158,8 @@ void SO_BoardManager::FreeSpaceOnCompletedPie() {
         // the machine would wait in "COMPLETED_PIE" for good, so it is sent on to the next check.
         cv::CV_Logs::Error("SHOULD NOT HAPPEN: completed pie without a full container", kPrefix);
         continueAfterMissingContainer_.Kill();
-        continueAfterMissingContainer_ = scene_.Delay(platform::Time::fixedDeltaTime(),
-                                                      [this] { Raise(SUBFSM_dispatch, "continue_check"); });
+        continueAfterMissingContainer_ = scene_.Delay(
+            platform::Time::fixedDeltaTime(), [this] { Raise(SUBFSM_dispatch, commands::kContinueCheck); });
         return;
     }
     if (platform::ParticleSystem* effect = particleComplete.get()) {
@@ -205,7 +206,7 @@ void SO_BoardManager::EndOfBurst() {
     if (ContainerSlices* full = fullContainer.get()) {
         full->Unfill();
     }
-    Raise(SUBFSM_dispatch, "continue_check");
+    Raise(SUBFSM_dispatch, commands::kContinueCheck);
 }
 
 void SO_BoardManager::ResetContainers() {

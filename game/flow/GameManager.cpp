@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "game/meta/MachineNames.h"
 #include "platform/core/Time.h"
 #include "services/CV_Logs.h"
 
@@ -17,7 +18,7 @@ void GameManager::Start() {
 
 void GameManager::StartCheck() {
     const std::string value = gameStateMachine != nullptr ? gameStateMachine->Value() : std::string();
-    if (value == "LOAD_DATA") {
+    if (value == states::kLoadData) {
         FSM_STATE_LoadData.Invoke();
         return;
     }
@@ -26,10 +27,10 @@ void GameManager::StartCheck() {
 
 void GameManager::EnterState(const std::string& state) {
     // "LOAD_DATA" has no entry here: only the start check runs the load phase, once.
-    if (state == "GENERATE_LEVEL") {
+    if (state == states::kGenerateLevel) {
         cv::CV_Logs::Log("call code for generate level status", kPrefix, cv::CV_Logs::LOG_COLOR::NONE);
         FSM_STATE_GENERATE_LEVEL.Invoke();
-    } else if (state == "INGAME") {
+    } else if (state == states::kInGame) {
         cv::CV_Logs::Log("call code for generate star in game SUB FSM", kPrefix,
                          cv::CV_Logs::LOG_COLOR::NONE);
         FSM_STATE_INGAME.Invoke();

@@ -2,22 +2,24 @@
 
 #include <utility>
 
+#include "game/meta/MachineNames.h"
+
 namespace game {
 
 platform::SceneEvent<>* GamePlayManager::EntryEvent(const std::string& state) {
     const std::pair<const char*, platform::SceneEvent<>*> table[] = {
-        {"WAIT_TOUCH", &FSM_STATE_WaitTouch},
-        {"VALID_TOUCH", &FSM_STATE_ValidTouch},
-        {"INVALID_TOUCH", &FSM_STATE_InvalidTouch},
-        {"NEXT_PIECE", &FSM_STATE_NextPiece},
-        {"CHECK_STATUS", &FSM_STATE_CheckGameStatus},
-        {"COMPLETED_PIE", &FSM_STATE_CompletedPie},
-        {"FINISH", &FSM_STATE_Finish},
-        {"NEW_GAME", &FSM_STATE_NewGame},
-        {"HAMMER", &FSM_STATE_Hammer},
-        {"UNDO", &FSM_STATE_Undo},
-        {"TRASH", &FSM_STATE_Trash},
-        {"SETTINGS", &FSM_STATE_Settings},
+        {states::kWaitTouch, &FSM_STATE_WaitTouch},
+        {states::kValidTouch, &FSM_STATE_ValidTouch},
+        {states::kInvalidTouch, &FSM_STATE_InvalidTouch},
+        {states::kNextPiece, &FSM_STATE_NextPiece},
+        {states::kCheckStatus, &FSM_STATE_CheckGameStatus},
+        {states::kCompletedPie, &FSM_STATE_CompletedPie},
+        {states::kFinish, &FSM_STATE_Finish},
+        {states::kNewGame, &FSM_STATE_NewGame},
+        {states::kHammer, &FSM_STATE_Hammer},
+        {states::kUndo, &FSM_STATE_Undo},
+        {states::kTrash, &FSM_STATE_Trash},
+        {states::kSettings, &FSM_STATE_Settings},
     };
     for (const auto& [name, event] : table) {
         if (state == name) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/score/SO_ScoreManager.h"
 #include "game/ui/SO_ProgressBarManager.h"
 #include "platform/core/Time.h"
@@ -24,7 +25,7 @@ void SO_CheckerStatusManager::Check() {
     // A full container goes first: the points of its burst may be what reaches the target, and
     // the check after the burst ("continue_check") decides the win.
     if (boardManager != nullptr && boardManager->IsThereAFullContainer()) {
-        RaiseLater(SUBFSM_dispatch, "free_space");
+        RaiseLater(SUBFSM_dispatch, commands::kFreeSpace);
         return;
     }
     // The target before the fit test: reaching it wins even when no piece would fit.
@@ -36,12 +37,12 @@ void SO_CheckerStatusManager::Check() {
         if (won != nullptr) {
             won->SetValue(true);
         }
-        RaiseLater(SUBFSM_dispatch, "win");
-        RaiseLater(FSM_dispatch, "win");
+        RaiseLater(SUBFSM_dispatch, commands::kWin);
+        RaiseLater(FSM_dispatch, commands::kWin);
         return;
     }
     if (boardManager != nullptr && boardManager->CanAContainerRecive()) {
-        RaiseLater(SUBFSM_dispatch, "continue");
+        RaiseLater(SUBFSM_dispatch, commands::kContinue);
         return;
     }
     if (won != nullptr) {
@@ -50,8 +51,8 @@ void SO_CheckerStatusManager::Check() {
     if (progressbar != nullptr) {
         progressbar->SetProgressLose();
     }
-    RaiseLater(SUBFSM_dispatch, "lose");
-    RaiseLater(FSM_dispatch, "lose");
+    RaiseLater(SUBFSM_dispatch, commands::kLose);
+    RaiseLater(FSM_dispatch, commands::kLose);
 }
 
 void SO_CheckerStatusManager::RaiseLater(platform::TextEventChannel* channel, const char* command) {

@@ -286,6 +286,8 @@ void SO_DataManager::AddCoupons(int toAdd) {
     const std::int32_t total =
         static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{StoredCoupons()} + toAdd, kInt32Max));
     platform::SecurePrefs::SetInt(KEY_coupons.get(), total);
+    // In the same save as the coupons: the ad data file is not the only record of the purchase.
+    platform::SecurePrefs::SetBool(KEY_noAdsBought.get(), true);
     // Paid for: on disk at once, not at the next pause or quit.
     platform::SecurePrefs::Save();
     if (adsStillOn && adsStillOn()) {

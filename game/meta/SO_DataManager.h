@@ -32,6 +32,8 @@ public:
     platform::Protected<std::string> KEY_savedLevel;
     platform::Protected<std::string> KEY_currentSkin;
     platform::Protected<std::string> KEY_collectedSkins;
+    // The tamper-resistant boolean set by every purchase: the player has bought the ads off.
+    platform::Protected<std::string> KEY_noAdsBought;
 
     // Heard.
     platform::IntEventChannel* OnUpgradeLevel = nullptr;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/meta/SO_DataManager.h"
 #include "game/perks/PersistentTimer.h"
 #include "game/perks/SO_TutorialManager.h"
@@ -154,7 +155,7 @@ bool PerkManager::CanUse() const {
     if (!TutorialsAllow()) {
         return false;
     }
-    if (!SUB_FSM || SUB_FSM->Value() != "WAIT_TOUCH") {
+    if (!SUB_FSM || SUB_FSM->Value() != states::kWaitTouch) {
         return false;
     }
     const int step = tutorialManager ? tutorialManager->tutorialStep : -1;
@@ -284,7 +285,7 @@ void PerkManager::OnCouponsAdded() {
 }
 
 bool PerkManager::RewardFits() const {
-    return SUB_FSM && SUB_FSM->Value() == "WAIT_TOUCH" && ActionPossible();
+    return SUB_FSM && SUB_FSM->Value() == states::kWaitTouch && ActionPossible();
 }
 
 void PerkManager::ReportUse() const {

@@ -2,6 +2,7 @@
 
 #include "game/board/ContainerSlices.h"
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/perks/SO_TutorialManager.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/assets/Tag.h"
@@ -77,7 +78,7 @@ void SO_HammerManager::ShowHint(bool show) const {
 void SO_HammerManager::Perform() {
     Feedback();
     containerToDestroy = nullptr;
-    Command("hammer");
+    Command(commands::kHammer);
     DeselectPiece();
     Log("Can Use!", Color::YELLOW);
     SetInput(false);
@@ -85,7 +86,7 @@ void SO_HammerManager::Perform() {
     SetCameraPriority(2);
     ShowPerks(false);
     tweenTrasition = scene_.Delay(durationCameraTransition, [this] {
-        Command("wait");
+        Command(commands::kWait);
         ShowHint(true);
         if (boardManager) {
             boardManager->HighlightForHammer();
@@ -99,7 +100,7 @@ void SO_HammerManager::ClickedAContainer(ContainerSlices& container) {
     containerToDestroy = platform::Ref<ContainerSlices>(container);
     SetCameraPriority(0);
     ShowHint(false);
-    Command("animate");
+    Command(commands::kAnimate);
     if (boardManager) {
         boardManager->RemoveHighLights();
     }
@@ -187,7 +188,7 @@ void SO_HammerManager::Break() {
                          .SetTarget(&h->transform())
                          .SetOwner(scene_.owner().get())
                          .OnComplete([this] {
-                             Command("back");
+                             Command(commands::kBack);
                              ShowPerks(true);
                          });
 }

@@ -1,6 +1,7 @@
 #include "game/perks/SO_TrashManager.h"
 
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/perks/SO_TutorialManager.h"
 #include "game/pieces/SO_PieceManager.h"
 
@@ -16,7 +17,7 @@ bool SO_TrashManager::ActionPossible() const {
 
 void SO_TrashManager::Perform() {
     SetInput(false);
-    Command("trash");
+    Command(commands::kTrash);
     Feedback();
     ShowPerks(false);
     DeselectPiece();
@@ -26,7 +27,7 @@ void SO_TrashManager::Perform() {
 }
 
 void SO_TrashManager::TrashCompleted() {
-    Command("back");
+    Command(commands::kBack);
     ShowPerks(true);
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/perks/SO_TutorialManager.h"
 #include "game/pieces/SO_PieceManager.h"
 #include "game/score/SO_ScoreManager.h"
@@ -46,7 +47,7 @@ void SO_UndoManager::AddStatus() {
 }
 
 void SO_UndoManager::Perform() {
-    Command("undo");
+    Command(commands::kUndo);
     SetInput(false);
     Feedback();
     ShowPerks(false);
@@ -67,7 +68,7 @@ void SO_UndoManager::Perform() {
     gameStatusList.clear();
     tweenExitFromState.Kill();
     tweenExitFromState = scene_.Delay(timeToExitFromState, [this] {
-        Command("back");
+        Command(commands::kBack);
         ShowPerks(true);
     });
 }

@@ -1,9 +1,11 @@
 #include "game/pieces/InputHandler.h"
 
+#include <exception>
 #include <string>
 
 #include "game/board/ContainerSlices.h"
 #include "game/board/SO_BoardManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/pieces/SO_PieceManager.h"
 #include "game/pieces/SelectVFX.h"
 #include "game/pieces/TouchCallees.h"
@@ -20,8 +22,6 @@ namespace {
 using cv::CV_Logs;
 using Color = CV_Logs::LOG_COLOR;
 constexpr const char* kPrefix = "Input Handler : ";
-constexpr const char* kWaitTouch = "WAIT_TOUCH";
-constexpr const char* kWaitTouchHammer = "WAIT_TOUCH_HAMMER";
 }  // namespace
 
 void InputHandler::Awake() {
@@ -117,7 +117,7 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
         TAG_SliceContainer != nullptr && platform::TagRegistry::HasTag(*object, *TAG_SliceContainer);
     const std::string state = SUB_FSM != nullptr ? SUB_FSM->Value() : std::string();
 
-    if (state == kWaitTouchHammer) {
+    if (state == states::kWaitTouchHammer) {
         ContainerSlices* container = isContainer ? object->GetComponent<ContainerSlices>() : nullptr;
         if (container != nullptr && !container->IsEmpty()) {
             Raise(OnFX, "touch");
@@ -132,7 +132,7 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
         ReportFirstTap();
         // A touch while the game is busy (a piece flying, a burst, a check) would act on a board
         // that is about to change: only a waiting game takes it.
-        if (state != kWaitTouch) {
+        if (state != states::kWaitTouch) {
             return;
         }
         if (ContainerSlices* container = object->GetComponent<ContainerSlices>()) {
@@ -142,7 +142,7 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
     }
     if (TAG_TriggerPiece != nullptr && platform::TagRegistry::HasTag(*object, *TAG_TriggerPiece)) {
         ReportFirstTap();
-        if (state != kWaitTouch) {
+        if (state != states::kWaitTouch) {
             return;
         }
         TouchPiece(*object);
@@ -200,8 +200,13 @@ void InputHandler::ReportFirstTap() {
         return;
     }
     gameStarted->SetValue(true);
-    cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
-                                  CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);
+    // The report must not cost the player the tap that set it off.
+    try {
+        cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
+                                      CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);
+    } catch (const std::exception& e) {
+        CV_Logs::Error(std::string("level start report failed: ") + e.what(), kPrefix);
+    }
 }
 
 }  // namespace game

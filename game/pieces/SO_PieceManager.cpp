@@ -7,6 +7,7 @@
 #include "game/board/ContainerSlices.h"
 #include "game/board/SO_BoardManager.h"
 #include "game/board/SO_SlicesManager.h"
+#include "game/meta/MachineNames.h"
 #include "game/pieces/SO_DeckManager.h"
 #include "game/pieces/TrashCompletion.h"
 #include "platform/assets/Tag.h"
@@ -230,7 +231,7 @@ void SO_PieceManager::AddPieceToTouchedContainer() {
         tweenAddPiece.Kill();
         tweenAddPiece = scene_.Delay(platform::Time::fixedDeltaTime(), [sub] {
             if (sub != nullptr) {
-                sub->Raise("back_touch");
+                sub->Raise(commands::kBackTouch);
             }
         });
         return;
@@ -255,7 +256,7 @@ void SO_PieceManager::AddPieceToTouchedContainer() {
             c->ShowPoint(placed, false);
         }
         if (sub != nullptr) {
-            sub->Raise("next_piece");
+            sub->Raise(commands::kNextPiece);
         }
         if (fx != nullptr) {
             fx->Raise("placed");
@@ -277,7 +278,7 @@ void SO_PieceManager::AlertWrongMove() {
     platform::TextEventChannel* sub = dispatchSUBFSM;
     tweenAlert = scene_.Delay(alertDuration, [sub] {
         if (sub != nullptr) {
-            sub->Raise("back_touch");
+            sub->Raise(commands::kBackTouch);
         }
     });
 }
@@ -397,12 +398,12 @@ void SO_PieceManager::GenerateConsecutivePieces() {
 
 void SO_PieceManager::StartDispatch() {
     const std::string state = gameStateMachine != nullptr ? gameStateMachine->Value() : std::string();
-    if (state == "GENERATE_LEVEL") {
-        Raise(dispatchFSM, "ingame");
-    } else if (state == "NEW_GAME") {
-        Raise(dispatchSUBFSM, "start_game");
+    if (state == states::kGenerateLevel) {
+        Raise(dispatchFSM, commands::kInGame);
+    } else if (state == states::kNewGame) {
+        Raise(dispatchSUBFSM, commands::kStartGame);
     } else {
-        Raise(dispatchSUBFSM, "check");
+        Raise(dispatchSUBFSM, commands::kCheck);
     }
 }
 
@@ -439,7 +440,7 @@ void SO_PieceManager::ShowANewPiece() {
             tweenShowNew.Kill();
             tweenShowNew = scene_.Delay(fallDuration, [sub] {
                 if (sub != nullptr) {
-                    sub->Raise("check");
+                    sub->Raise(commands::kCheck);
                 }
             });
             return;
@@ -465,7 +466,7 @@ void SO_PieceManager::ShowANewPiece() {
         tweenShowNew.Kill();
         tweenShowNew = scene_.Delay(fallDuration * 3.0f * 0.4f, [sub] {
             if (sub != nullptr) {
-                sub->Raise("check");
+                sub->Raise(commands::kCheck);
             }
         });
         return;

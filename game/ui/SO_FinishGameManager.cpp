@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 
+#include "game/meta/MachineNames.h"
 #include "game/meta/SO_DataManager.h"
 #include "game/meta/SO_SkinManager.h"
 #include "game/score/SO_ScoreManager.h"
@@ -356,7 +357,7 @@ bool SO_FinishGameManager::RewardActed(const std::string& placement) {
         CV_Logs::Error(std::string("claim report failed: ") + e.what(), kPrefix);
     }
     skinManager->AddSkin();
-    Raise(SUBFSM_stateChanger, "reset");
+    Raise(SUBFSM_stateChanger, commands::kReset);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "game/meta/MachineNames.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "platform/assets/Tag.h"
 #include "platform/storage/Application.h"
@@ -130,7 +131,8 @@ void SO_SettingsManager::OnUnload() {
 }
 
 bool SO_SettingsManager::CanUse() const {
-    return SUB_FSM != nullptr && SUB_FSM->Value() == "WAIT_TOUCH" && InputOn != nullptr && InputOn->Value();
+    return SUB_FSM != nullptr && SUB_FSM->Value() == states::kWaitTouch && InputOn != nullptr &&
+           InputOn->Value();
 }
 
 void SO_SettingsManager::ButtonClicked() {
@@ -139,7 +141,7 @@ void SO_SettingsManager::ButtonClicked() {
         return;
     }
     if (SUBFSM_changeState != nullptr) {
-        SUBFSM_changeState->Raise("settingMenu");
+        SUBFSM_changeState->Raise(commands::kSettingMenu);
     }
     if (InputOn != nullptr) {
         InputOn->SetValue(false);

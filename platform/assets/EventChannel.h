@@ -8,6 +8,7 @@
 
 #include "platform/core/ListenerList.h"
 #include "platform/core/MainThread.h"
+#include "platform/log/Trace.h"
 
 namespace platform {
 
@@ -26,6 +27,28 @@ struct TransitionRecord {
     std::string command;
     bool operator==(const TransitionRecord&) const = default;
 };
+
+// A payload as the trace shows it.
+inline std::string TraceText(const std::string& text) {
+    return Trace::Quoted(text);
+}
+inline std::string TraceText(int value) {
+    return std::to_string(value);
+}
+inline std::string TraceText(bool value) {
+    return value ? "True" : "False";
+}
+inline std::string TraceText(const TextPair& pair) {
+    return "(" + Trace::Quoted(pair.item1) + ", " + Trace::Quoted(pair.item2) + ")";
+}
+inline std::string TraceText(const TransitionRecord& r) {
+    return "(" + Trace::Quoted(r.fromState) + " -> " + Trace::Quoted(r.toState) + " by " +
+           Trace::Quoted(r.command) + ")";
+}
+template <typename T>
+std::string TraceText(const T&) {
+    return "(a value)";
+}
 
 // A shared asset through which components talk without knowing each other.
 //
@@ -74,6 +97,9 @@ public:
         // The buffer is updated before the handlers run, so a handler registered by one of
         // them is handed this payload once, by the replay, and not again by this raise.
         const P copy = payload;
+        if (Trace::On()) {
+            Trace::Channel(name_, TraceText(copy), handlerCount());
+        }
         if (bufferSize_ > 0) {
             buffer_.push_back(copy);
             Trim();
@@ -113,6 +139,9 @@ public:
     Subscription Register(std::function<void()> handler) { return plain_.Subscribe(std::move(handler)); }
     void Raise() {
         if (MainThreadOnly("EventChannel::Raise")) {
+            if (Trace::On()) {
+                Trace::Channel(name_, {}, handlerCount());
+            }
             plain_.Invoke();
         }
     }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/timing/DelayedCall.h"
 
 namespace platform {
@@ -104,6 +105,9 @@ void StateMachine::Dispatch(const std::string& command) {
     running_->transition = it->second;
     const std::uint64_t generation = ++generation_;
     const TransitionRecord record = running_->record;
+    if (Trace::On()) {
+        Trace::Machine(name_, record.fromState, record.command, record.toState);
+    }
     transitionStarted_.Raise(record);
     if (generation != generation_) {
         return;  // a handler reset the machine

@@ -14,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/frontend/MeshShapes.h"
 #include "platform/frontend/PanelShapes.h"
+#include "platform/frontend/Pictures.h"
 #include "platform/frontend/TextDrawing.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -42,7 +43,11 @@ constexpr float kBurstDotSize = 0.12f;
 // The farthest a burst reaches from its centre, in start sizes: its ring at the end (1) and the
 // dots' half size then (0.06). The whole of that stays on the screen.
 constexpr float kBurstReach = 1.0f + 0.5f * kBurstDotSize;
-const Color kSkeletonTint{1.0f, 1.0f, 1.0f, 0.18f};
+// What stands in for a picture that cannot be drawn: a plain, quiet disc of its box, opaque so
+// that its triangles leave no seams.
+const Color kStandInTint{0.56f, 0.6f, 0.68f, 1.0f};
+// Segments of a full turn of a picture's radial fill.
+constexpr int kPictureSectorSegments = 48;
 // The board stands on an opaque ground at world height 0: objects parked below it (the game moves
 // markers to y = -10 to hide them) are not seen.
 constexpr float kGroundHidesBelowY = -0.5f;
@@ -95,7 +100,8 @@ TextAlign ToAlign(TextAlignment a) {
 
 bool InsideDisabledButton(const GameObject& object) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        if (const auto* button = t->gameObject().GetComponent<Button>(); button && !button->interactable()) {
+        if (const auto* button = t->gameObject().GetComponent<Button>();
+            button && !button->interactable() && button->transition() == Button::Transition::Fade) {
             return true;
         }
     }
@@ -186,6 +192,34 @@ std::optional<Dot> DotPattern(const Sprite& sprite) {
 
 Color Tint(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+int RasterSide(float pixels) {
+    return std::max(1, static_cast<int>(std::lround(pixels)));
+}
+
+// The four corners of a box on the surface: top left, top right, bottom right, bottom left.
+struct Quad {
+    ScreenPoint corner[4];
+
+    static Quad Of(const TextBox& b) {
+        return {{{b.x, b.y}, {b.x + b.width, b.y}, {b.x + b.width, b.y + b.height}, {b.x, b.y + b.height}}};
+    }
+    // The ellipse inscribed in it, as a map of the unit disc (v towards the top edge).
+    PlaneToScreen Ellipse() const {
+        const ScreenPoint c{(corner[0].x + corner[2].x) * 0.5f, (corner[0].y + corner[2].y) * 0.5f};
+        return {(corner[1].x - corner[0].x) * 0.5f,
+                (corner[1].y - corner[0].y) * 0.5f,
+                (corner[0].x - corner[3].x) * 0.5f,
+                (corner[0].y - corner[3].y) * 0.5f,
+                c.x,
+                c.y};
+    }
+};
+
+// A box's unit square (0..1 each way, y up) on the surface.
+PlaneToScreen UnitSquare(const TextBox& b) {
+    return {b.width, 0.0f, 0.0f, -b.height, b.x, b.y + b.height};
 }
 
 class Drawer {
@@ -393,17 +427,107 @@ private:
         DrawTextRuns(surface_, label.runs(), box, size, label.faceColor(), align, TextVerticalAlign::Middle);
     }
 
-    // A stand-in for the skeleton: a faint disc and the name of what track 0 plays.
+    // In the world a skeleton's box is the unit square of its object's plane, centred on it.
     void DrawWorldSkeleton(const Camera& camera, const SkeletalAnimation& skeleton) {
-        const PlaneToScreen plane = PlaneOf(camera, skeleton.transform());
-        batch_.AddDisc(plane, 0.5f, ToDrawColor(kSkeletonTint));
-        const auto* track = skeleton.GetCurrent(0);
-        if (track != nullptr) {
-            const ScreenPoint p = plane.Apply(0, 0);
-            Flush();
-            DrawTextRuns(surface_, {TextRun{track->animation, {}, {}}}, {p.x, p.y - 12.0f, 0.0f, 24.0f},
-                         18.0f, Color::white(), TextAlign::Center, TextVerticalAlign::Middle);
+        const PlaneToScreen p = PlaneOf(camera, skeleton.transform());
+        const PlaneToScreen square{
+            p.ax, p.ay, p.bx, p.by, p.tx - 0.5f * (p.ax + p.bx), p.ty - 0.5f * (p.ay + p.by)};
+        DrawSkeleton(skeleton, square, {Length(p.ax, p.ay), Length(p.bx, p.by)}, 1.0f);
+    }
+
+    // The parts of the skeleton's rig in the poses that track 0 gives them now (at rest when
+    // nothing plays), each a picture; `square` lays the skeleton's box (0..1, y up) on the surface
+    // and `size` is that box's size at scale 1 in surface pixels. Without a rig, a stand-in.
+    void DrawSkeleton(const SkeletalAnimation& skeleton, const PlaneToScreen& square, ScreenPoint size,
+                      float alpha) {
+        const auto& rig = skeleton.rig();
+        if (rig == nullptr || size.x <= 0.0f || size.y <= 0.0f) {
+            DrawStandIn(
+                Quad{{square.Apply(0, 1), square.Apply(1, 1), square.Apply(1, 0), square.Apply(0, 0)}},
+                alpha);
+            return;
         }
+        const auto* track = skeleton.GetCurrent(0);
+        const std::string_view animation = track != nullptr ? std::string_view(track->animation) : "";
+        const float time =
+            track != nullptr ? std::clamp(track->time, 0.0f, std::max(0.0f, track->length)) : 0.0f;
+        const auto& parts = rig->parts();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const SkeletonPart& part = parts[i];
+            const PartPose pose = rig->Pose(i, animation, time);
+            const float a = alpha * pose.alpha;
+            if (a <= 0.0f) {
+                continue;
+            }
+            // In pixels of the box at scale 1, y up, so that a turn keeps the part's shape.
+            const float x0 = part.box.x * size.x, y0 = part.box.y * size.y;
+            const float w = part.box.width * size.x, h = part.box.height * size.y;
+            const float px = x0 + part.pivot.x * w, py = y0 + part.pivot.y * h;
+            const float c = std::cos(pose.rotation * Mathf::Deg2Rad),
+                        s = std::sin(pose.rotation * Mathf::Deg2Rad);
+            auto place = [&](float x, float y) {
+                const float dx = (x - px) * pose.scale.x, dy = (y - py) * pose.scale.y;
+                const float ux = px + pose.offset.x * size.x + c * dx - s * dy;
+                const float uy = py + pose.offset.y * size.y + s * dx + c * dy;
+                return square.Apply(ux / size.x, uy / size.y);
+            };
+            const Quad quad{{place(x0, y0 + h), place(x0 + w, y0 + h), place(x0 + w, y0), place(x0, y0)}};
+            if (!DrawPicture(part.picture, quad, {w * map_.sx, h * map_.sy},
+                             ToDrawColor(WithAlpha(Color::white(), a)))) {
+                DrawStandIn(quad, a);
+            }
+        }
+    }
+
+    // The size of a UI element's box at scale 1 on the surface: what scale tweens (a popup, a
+    // pulse, a pressed button) do to it leaves its pictures' rasters as they are.
+    ScreenPoint RasterSize(const UiElement& e) const {
+        const Rect r = e.rectTransform != nullptr ? e.rectTransform->rect() : e.screenRect;
+        const float scale = e.canvas != nullptr ? e.canvas->scaleFactor() : 1.0f;
+        return {std::fabs(r.width) * scale * map_.sx, std::fabs(r.height) * scale * map_.sy};
+    }
+
+    // The picture on a quad, rasterised at `raster` (its box at scale 1); false when it cannot be
+    // drawn.
+    bool DrawPicture(const std::string& name, const Quad& quad, ScreenPoint raster, DrawColor tint) {
+        Flush();
+        pictureTriangles_.clear();
+        static constexpr int kCorners[6] = {0, 1, 2, 0, 2, 3};
+        static constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+        static constexpr float kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        for (const int i : kCorners) {
+            pictureTriangles_.push_back({quad.corner[i], kU[i], kV[i]});
+        }
+        return surface_.Picture(name, RasterSide(raster.x), RasterSide(raster.y), pictureTriangles_, tint);
+    }
+
+    // The part of the picture's inscribed ellipse between two angles (radians, y up, from the
+    // right), as a radial fill shows it.
+    bool DrawPictureSector(const std::string& name, const TextBox& box, ScreenPoint raster, float start,
+                           float end, DrawColor tint) {
+        Flush();
+        pictureTriangles_.clear();
+        const PlaneToScreen ellipse = Quad::Of(box).Ellipse();
+        const int segments = std::max(
+            1, static_cast<int>(std::ceil(kPictureSectorSegments * (end - start) / TriangleBatch::kTurn)));
+        const PictureVertex centre{ellipse.Apply(0.0f, 0.0f), 0.5f, 0.5f};
+        auto rim = [&](float a) {
+            const float u = std::cos(a), v = std::sin(a);
+            return PictureVertex{ellipse.Apply(u, v), 0.5f + 0.5f * u, 0.5f - 0.5f * v};
+        };
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = start + (end - start) * static_cast<float>(i) / static_cast<float>(segments);
+            const float a1 = start + (end - start) * static_cast<float>(i + 1) / static_cast<float>(segments);
+            pictureTriangles_.push_back(centre);
+            pictureTriangles_.push_back(rim(a0));
+            pictureTriangles_.push_back(rim(a1));
+        }
+        return surface_.Picture(name, RasterSide(raster.x), RasterSide(raster.y), pictureTriangles_, tint);
+    }
+
+    // What a picture that cannot be drawn leaves: a plain disc of its box, never its name.
+    void DrawStandIn(const Quad& quad, float alpha) {
+        batch_.AddDisc(quad.Ellipse(), 1.0f, ToDrawColor(WithAlpha(kStandInTint, alpha)));
     }
 
     void DrawUi() {
@@ -417,9 +541,10 @@ private:
             }
             SetClip(e.clip);
             const TextBox box = map_.Box(e.screenRect);
+            const ScreenPoint raster = RasterSize(e);
             for (const auto* image : e.gameObject->GetComponents<Image>()) {
                 if (Visible(image)) {
-                    DrawImage(*image, box, alpha);
+                    DrawImage(*image, box, raster, alpha);
                 }
             }
             for (const auto* renderer : e.gameObject->GetComponents<MeshRenderer>()) {
@@ -439,14 +564,7 @@ private:
             }
             for (const auto* skeleton : e.gameObject->GetComponents<SkeletalAnimation>()) {
                 if (Visible(skeleton)) {
-                    batch_.AddRect(box.x, box.y, box.width, box.height,
-                                   ToDrawColor(WithAlpha(kSkeletonTint, alpha)));
-                    if (const auto* track = skeleton->GetCurrent(0)) {
-                        Flush();
-                        DrawTextRuns(surface_, {TextRun{track->animation, {}, {}}}, box, 18.0f * map_.sy,
-                                     WithAlpha(Color::white(), alpha), TextAlign::Center,
-                                     TextVerticalAlign::Middle);
-                    }
+                    DrawSkeleton(*skeleton, UnitSquare(box), raster, alpha);
                 }
             }
         }
@@ -472,36 +590,45 @@ private:
     }
 
     // A skin's picture: a disc of six wedges in the skin's palette, the first wedge from the right
-    // counter-clockwise, as a ring's slots lie.
-    void DrawSwatch(std::string_view textureName, const TextBox& box, Color tint, float alpha) {
+    // counter-clockwise, as a ring's slots lie; only the part between `from` and `to` (radians,
+    // y up, to - from at most a turn) for a radial fill.
+    void DrawSwatch(std::string_view textureName, const TextBox& box, Color tint, float alpha,
+                    float from = 0.0f, float to = TriangleBatch::kTurn) {
         const float r = 0.5f * std::min(box.width, box.height);
         const PlaneToScreen disc{r, 0.0f, 0.0f, -r, box.x + box.width * 0.5f, box.y + box.height * 0.5f};
         constexpr int kWedges = 6;
-        for (int i = 0; i < kWedges; ++i) {
-            const float start = TriangleBatch::kTurn * static_cast<float>(i) / kWedges;
-            const float end = TriangleBatch::kTurn * static_cast<float>(i + 1) / kWedges;
-            const Color c = Tint(SliceSlotColor(i, textureName), tint);
+        constexpr float kWedge = TriangleBatch::kTurn / kWedges;
+        // Wedges over two turns from below `from`, so every wedge that the span crosses is met.
+        const float first = std::floor(from / TriangleBatch::kTurn) * TriangleBatch::kTurn;
+        for (int k = 0; k < 2 * kWedges; ++k) {
+            const float start = std::max(from, first + kWedge * static_cast<float>(k));
+            const float end = std::min(to, first + kWedge * static_cast<float>(k + 1));
+            if (end <= start) {
+                continue;
+            }
+            const Color c = Tint(SliceSlotColor(k % kWedges, textureName), tint);
             batch_.AddRingSector(disc, 0.0f, 1.0f, start, end, ToDrawColor(WithAlpha(c, alpha)));
         }
     }
 
-    void DrawImage(const Image& image, const TextBox& box, float alpha) {
+    void DrawImage(const Image& image, const TextBox& box, ScreenPoint raster, float alpha) {
         const DrawColor color = ToDrawColor(WithAlpha(image.color(), alpha));
         if (color.a == 0 || box.width <= 0.0f || box.height <= 0.0f) {
             return;
         }
+        const auto& texture = image.sprite() ? image.sprite()->texture() : nullptr;
+        const bool swatch = texture && IsSkinTexture(texture->name());
+        const std::optional<std::string> picture = image.sprite() ? PictureOf(*image.sprite()) : std::nullopt;
         if (image.type() == Image::Type::Simple || image.fillAmount() >= 1.0f) {
-            const auto& texture = image.sprite() ? image.sprite()->texture() : nullptr;
             if (const auto dot = image.sprite() ? DotPattern(*image.sprite()) : std::nullopt) {
                 DrawDot(*dot, box, image.color(), alpha);
-            } else if (texture && IsSkinTexture(texture->name())) {
+            } else if (swatch) {
                 DrawSwatch(texture->name(), box, image.color(), alpha);
-            } else if (image.sprite() && !image.sprite()->texture()) {
-                // An icon drawn by name: a round badge filling the rectangle.
-                const PlaneToScreen oval{
-                    box.width * 0.5f,         0.0f, 0.0f, box.height * 0.5f, box.x + box.width * 0.5f,
-                    box.y + box.height * 0.5f};
-                batch_.AddDisc(oval, 1.0f, color);
+            } else if (picture) {
+                const Quad quad = Quad::Of(box);
+                if (!DrawPicture(*picture, quad, raster, color)) {
+                    DrawStandIn(quad, alpha);
+                }
             } else {
                 AddThemedRect(batch_, Theme::Current(), DesignScale(), width_, height_, box.x, box.y,
                               box.width, box.height, color);
@@ -535,11 +662,13 @@ private:
                     box.width * 0.5f,         0.0f, 0.0f, -box.height * 0.5f, box.x + box.width * 0.5f,
                     box.y + box.height * 0.5f};
                 // Beyond the ellipse's edge the rectangle's corners stay unfilled: fine for the
-                // round timers and badges that use a radial fill.
-                if (image.fillClockwise()) {
-                    batch_.AddRingSector(ellipse, 0.0f, 1.0f, start - span, start, color);
-                } else {
-                    batch_.AddRingSector(ellipse, 0.0f, 1.0f, start, start + span, color);
+                // round timers, badges and wheels that use a radial fill.
+                const float from = image.fillClockwise() ? start - span : start;
+                const float to = image.fillClockwise() ? start : start + span;
+                if (swatch) {
+                    DrawSwatch(texture->name(), box, image.color(), alpha, from, to);
+                } else if (!picture || !DrawPictureSector(*picture, box, raster, from, to, color)) {
+                    batch_.AddRingSector(ellipse, 0.0f, 1.0f, from, to, color);
                 }
                 break;
             }
@@ -596,6 +725,7 @@ private:
     float height_;
     ScreenToSurface map_;
     TriangleBatch batch_;
+    std::vector<PictureVertex> pictureTriangles_;
     std::optional<Rect> clip_;
 };
 

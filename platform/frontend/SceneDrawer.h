@@ -6,18 +6,20 @@ namespace platform {
 
 // Draws the current engine's scene onto a surface of the given size (normally the logical
 // screen, 540 x 960): the world as the main camera sees it, back to front (meshes by the shapes
-// of MeshShapes.h, sprites, particle bursts, skeleton stand-ins, world labels), then the UI
-// canvases on top (images with their fills, texts, skeleton stand-ins), faded by their groups and
+// of MeshShapes.h, sprites, particle bursts, skeletons, world labels), then the UI
+// canvases on top (images with their fills, texts, skeletons), faded by their groups and
 // clipped by their scroll views. It only reads the render and UI model.
 //
-// Pictures: there are no image files, so an image or sprite with a texture is drawn as a
-// rectangle in its tint, and a sprite that stands for itself (Sprite::Named, an icon) as a round
-// badge in its rectangle. Textures named "dot#RRGGBB" and "dot_lit#RRGGBB" are generated dots: a
+// Pictures: an image or sprite names its picture by its texture (or, without one, by its own
+// name), an SVG file of the assets folder (Pictures.h) that the surface draws rasterised at the
+// box's size at scale 1; one that cannot be drawn leaves a plain neutral disc of its box, never a
+// name. Textures named "dot#RRGGBB" and "dot_lit#RRGGBB" are generated dots: a
 // flat dot of that colour, and the same dot lit, shining with a glow around it (both times the
 // image's tint). An image whose sprite has a skin's texture ("skin_00" .. "skin_11", "skin_default")
-// is a swatch: a disc of six wedges in that skin's palette. A UI element's mesh renderer draws its
-// mesh fitted to the element's rectangle (not in the world). Objects below the ground (world y < -0.5, where
-// the game parks markers to hide them) are not drawn.
+// is a swatch: a disc of six wedges in that skin's palette (a radial fill shows its filled part). A
+// skeleton draws the parts of its rig, each a picture, where its animation puts them now. A UI element's mesh
+// renderer draws its mesh fitted to the element's rectangle (not in the world). Objects below the ground
+// (world y < -0.5, where the game parks markers to hide them) are not drawn.
 //
 // Height: the camera looks straight down, so a slice in the air (higher than the 0.25 its
 // resting places use) is drawn 1 + 0.6 x its height above that larger, about its origin, over a

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "platform/frontend/LruCache.h"
+#include "platform/frontend/PictureCache.h"
+#include "platform/frontend/Pictures.h"
 
 namespace platform {
 
@@ -23,6 +25,9 @@ namespace {
 // which fall out as they age.
 constexpr size_t kTextTextures = 256;
 constexpr size_t kTextExtents = 512;
+// Distinct (picture, size) pairs kept rasterised: every picture of every screen at its one size
+// is well under a hundred.
+constexpr size_t kPictureTextures = 192;
 
 struct TextKey {
     std::string text;
@@ -98,10 +103,12 @@ struct Window::Impl {
     LruCache<ExtentKey, ScreenPoint> extents{kTextExtents};
     TextCacheStats stats;
     std::vector<SDL_Vertex> vertices;
+    std::unique_ptr<PictureCache> pictures;
 
     ~Impl() {
         // Before the renderer that owns the textures.
         texts.Clear();
+        pictures.reset();
         for (auto& [size, font] : fonts) {
             TTF_CloseFont(font);
         }
@@ -268,6 +275,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     }
     SDL_SetRenderTarget(impl->renderer, impl->canvas);
     SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+    RegisterPictureSettings();
+    impl->pictures = std::make_unique<PictureCache>(impl->renderer, kPictureTextures);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -395,6 +404,31 @@ void Window::Text(std::string_view utf8, float x, float y, int pixelSize, DrawCo
 
 ScreenPoint Window::MeasureText(std::string_view utf8, int pixelSize) {
     return impl_->Measure(utf8, pixelSize);
+}
+
+bool Window::Picture(std::string_view name, int width, int height,
+                     const std::vector<PictureVertex>& triangles, DrawColor tint) {
+    // Everything is drawn into the logical canvas, so a canvas pixel is a logical one: the pixel
+    // ratio that a picture's raster follows is the canvas's, not the window's.
+    SDL_Texture* texture = impl_->pictures->Find(name, width, height);
+    if (texture == nullptr) {
+        return false;
+    }
+    auto& run = impl_->vertices;
+    run.clear();
+    for (const PictureVertex& v : triangles) {
+        run.push_back(SDL_Vertex{SDL_FPoint{v.position.x, v.position.y},
+                                 SDL_Color{tint.r, tint.g, tint.b, tint.a}, SDL_FPoint{v.u, v.v}});
+    }
+    if (!run.empty() && tint.a > 0) {
+        SDL_RenderGeometry(impl_->renderer, texture, run.data(), static_cast<int>(run.size()), nullptr, 0);
+    }
+    run.clear();
+    return true;
+}
+
+Window::PictureStats Window::pictureStats() const {
+    return {impl_->pictures->rasterised(), impl_->pictures->textures()};
 }
 
 TextCacheStats Window::textCacheStats() const {

@@ -67,6 +67,8 @@ public:
     void Text(std::string_view utf8, float x, float y, int pixelSize, DrawColor color) override;
     ScreenPoint MeasureText(std::string_view utf8, int pixelSize) override;
     void SetClip(std::optional<ClipRect> clip) override;
+    bool Picture(std::string_view name, int width, int height, const std::vector<PictureVertex>& triangles,
+                 DrawColor tint) override;
 
     // Shows the canvas in the window.
     void Present();
@@ -74,6 +76,12 @@ public:
     RgbaImage ReadCanvas();
 
     TextCacheStats textCacheStats() const;
+    // Pictures rasterised since the window opened, and picture textures held now.
+    struct PictureStats {
+        size_t rasterised = 0;
+        size_t textures = 0;
+    };
+    PictureStats pictureStats() const;
 
 private:
     struct Impl;

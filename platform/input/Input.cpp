@@ -85,11 +85,21 @@ void Deliver(const Tap& tap) {
     }
 }
 
+std::function<bool()>& StopCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+
 void DeliverAll(TapQueue& queue) {
     std::vector<Tap> taps;
     taps.swap(queue.taps);
-    for (const Tap& tap : taps) {
-        Deliver(tap);
+    for (auto tap = taps.begin(); tap != taps.end(); ++tap) {
+        if (StopCheck() && StopCheck()()) {
+            // Ahead of any tap a handler queued meanwhile, so the order stays the order queued.
+            queue.taps.insert(queue.taps.begin(), tap, taps.end());
+            return;
+        }
+        Deliver(*tap);
     }
 }
 
@@ -107,6 +117,10 @@ void Input::QueueTap(Vector2 screenPoint, PointerSource source) {
 
 Vector2 Input::mousePosition() {
     return MousePosition();
+}
+
+void Input::SetStopCheck(std::function<bool()> check) {
+    StopCheck() = std::move(check);
 }
 
 std::size_t Input::pendingTapCount() {

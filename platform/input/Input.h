@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/core/Math.h"
 #include "platform/input/InputAction.h"
@@ -23,6 +24,10 @@ struct Input {
     // Where the mouse pointer was last seen (the last mouse tap), in screen pixels.
     static Vector2 mousePosition();
     static std::size_t pendingTapCount();
+    // Asked before each tap of an input stage; once it answers true the stage stops, and the taps not
+    // yet delivered stay queued for the next one (a run that is ending never sees them). A burst of
+    // taps in one frame can take long, and an interrupt should not wait for its end. Empty: none.
+    static void SetStopCheck(std::function<bool()> check);
 };
 
 }  // namespace platform

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/core/EnumText.h"
 #include "platform/log/Hex.h"
+#include "platform/log/Redaction.h"
 
 namespace platform {
 namespace {
@@ -89,12 +89,16 @@ void WriteStderr(const LogEntry& e) {
 }  // namespace
 
 std::string_view ToString(LogSeverity severity) {
-    static constexpr auto kNames = MakeEnumText<LogSeverity>({
-        {LogSeverity::Message, "Message"},
-        {LogSeverity::Warning, "Warning"},
-        {LogSeverity::Error, "Error"},
-    });
-    return kNames.ToText(severity, "Unknown");
+    // A switch rather than the enumeration tables of platform/core: the log sits below core.
+    switch (severity) {
+        case LogSeverity::Message:
+            return "Message";
+        case LogSeverity::Warning:
+            return "Warning";
+        case LogSeverity::Error:
+            return "Error";
+    }
+    return "Unknown";
 }
 
 void Log::Write(LogSeverity severity, std::string_view tag, std::string_view text) {
@@ -102,7 +106,10 @@ void Log::Write(LogSeverity severity, std::string_view tag, std::string_view tex
     if (static_cast<int>(severity) < s.minimum.load(std::memory_order_relaxed)) {
         return;
     }
-    LogEntry entry{severity, std::string(tag), std::string(text)};
+    // Secret settings never reach a sink; read before the log's lock, as they take a lock of their own.
+    const std::vector<std::string> secrets = Redaction::SecretSettings();
+    LogEntry entry{severity, Redaction::Apply(std::string(tag), secrets),
+                   Redaction::Apply(std::string(text), secrets)};
     std::lock_guard lock(s.mutex);
     if (s.stderrEnabled) {
         WriteStderr(entry);

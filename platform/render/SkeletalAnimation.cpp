@@ -24,6 +24,14 @@ bool SkeletalAnimation::HasAnimation(std::string_view name) const {
     return lengths_.find(name) != lengths_.end();
 }
 
+std::vector<std::string> SkeletalAnimation::AnimationNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, length] : lengths_) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 bool SkeletalAnimation::SetAnimation(int track, std::string_view name, bool loop) {
     auto it = lengths_.find(name);
     if (it == lengths_.end()) {

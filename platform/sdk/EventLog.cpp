@@ -1,12 +1,18 @@
 #include "platform/sdk/EventLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 
 #include "platform/log/Log.h"
+#include "platform/log/Redaction.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
@@ -24,6 +30,7 @@ struct State {
     std::optional<std::string> filePath;
     std::string failingPath;  // warned about; cleared by the next good write
     std::string openedPath;   // the file whose end has been checked for a cut-short line
+    std::string refusedPath;  // held something other than a regular file: not written for the run
     std::uintmax_t maxBytes = EventLog::kMaxFileBytes;
     std::set<std::string, std::less<>> secrets;
 };
@@ -43,26 +50,19 @@ std::string CurrentPath() {
     return explicitPath ? *explicitPath : Files::Join(Application::persistentDataPath(), EventLog::kFileName);
 }
 
-// The texts to redact, longest first so that a secret containing another is replaced whole. Settings
-// are read outside the log's lock: they take a lock of their own.
+// The texts to redact, ordered as the one redaction wants them. Settings are read outside the log's
+// lock: they take a lock of their own.
 std::vector<std::string> CurrentSecrets() {
-    std::vector<std::string> out = Settings::SecretValues();
+    std::vector<std::string> out = Redaction::SecretSettings();
     {
         std::lock_guard lock(S().mutex);
         out.insert(out.end(), S().secrets.begin(), S().secrets.end());
     }
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    return out;
+    return Redaction::LongestFirst(std::move(out));
 }
 
 std::string Redact(std::string text, const std::vector<std::string>& secrets) {
-    for (const auto& secret : secrets) {
-        for (auto at = text.find(secret); at != std::string::npos;
-             at = text.find(secret, at + EventLog::kRedacted.size())) {
-            text.replace(at, secret.size(), EventLog::kRedacted);
-        }
-    }
-    return text;
+    return Redaction::Apply(std::move(text), secrets);
 }
 
 Json Redact(const Json& value, const std::vector<std::string>& secrets) {
@@ -86,25 +86,80 @@ Json Redact(const Json& value, const std::vector<std::string>& secrets) {
     return value;
 }
 
-// Whether the file exists with a last line not ended (a run stopped mid-write).
+// Whether the file holds a last line not ended (a run stopped mid-write). Read through the bounded
+// reader, which refuses anything but a regular file without waiting on it.
 bool EndsCutShort(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in.is_open() || in.tellg() <= 0) {
-        return false;
+    const auto contents = Files::Read(path);
+    return contents && !contents->empty() && contents->back() != '\n';
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
     }
-    in.seekg(-1, std::ios::end);
-    char last = '\n';
-    in.get(last);
-    return in && last != '\n';
+    return true;
+}
+
+// The outcome of opening the log for one entry.
+struct Opened {
+    int fd = -1;
+    std::string problem;   // why it could not be opened, when fd < 0
+    bool refused = false;  // the path holds something other than a regular file
+};
+
+// One open that neither follows a link nor waits on a FIFO (a FIFO without a reader fails with ENXIO, one
+// with a reader opens and is refused by the look at what was opened), creating the file private.
+Opened OpenForAppend(const std::string& path) {
+    Opened out;
+    out.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (out.fd < 0) {
+        const int code = errno;
+        out.refused = code == ELOOP || code == ENXIO || code == EISDIR;
+        out.problem = code == ELOOP    ? "a symbolic link, which is not followed"
+                      : code == EISDIR ? "a folder"
+                      : code == ENXIO  ? "not a regular file"
+                                       : std::strerror(code);
+        return out;
+    }
+    struct stat info {};
+    if (::fstat(out.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(out.fd);
+        out.fd = -1;
+        out.refused = true;
+        out.problem = "not a regular file";
+    }
+    return out;
 }
 
 // Appends one line; called under the lock. The file is opened for each line: entries are rare, and a
 // file removed or replaced meanwhile (a new data folder, a test's clean-up) is then simply made anew.
 // Returns a warning text when the file cannot be written.
 std::optional<std::string> Append(State& s, const std::string& path, const std::string& line) {
+    if (s.refusedPath == path) {
+        return std::nullopt;  // told once; no event log at this path for the run
+    }
     const auto slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0) {
         Files::CreateFolders(path.substr(0, slash));
+    }
+
+    Opened file = OpenForAppend(path);
+    auto refuse = [&]() -> std::optional<std::string> {
+        s.refusedPath = path;
+        return "SDK event log: " + path + " is " + file.problem + "; no event log is written in this run";
+    };
+    if (file.fd < 0) {
+        if (file.refused) {
+            return refuse();
+        }
+        return "SDK event log: cannot open " + path + " (" + file.problem + "); entries are not written";
     }
 
     bool repair = false;
@@ -112,27 +167,35 @@ std::optional<std::string> Append(State& s, const std::string& path, const std::
         s.openedPath = path;
         repair = EndsCutShort(path);
     }
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0 && size + line.size() + 1 + (repair ? 1 : 0) > s.maxBytes) {
+    struct stat info {};
+    const bool sized = ::fstat(file.fd, &info) == 0;
+    const auto size = sized ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    if (size > 0 && size + line.size() + 1 + (repair ? 1 : 0) > s.maxBytes) {
+        ::close(file.fd);
+        std::error_code ec;
         std::filesystem::rename(path, EventLog::RotatedPath(path), ec);
         if (ec) {
             return "SDK event log: cannot move " + path + " aside: " + ec.message();
         }
         repair = false;  // the cut-short line went with the old file
+        file = OpenForAppend(path);
+        if (file.fd < 0) {
+            if (file.refused) {
+                return refuse();
+            }
+            return "SDK event log: cannot open " + path + " (" + file.problem + "); entries are not written";
+        }
     }
     std::string text = repair ? "\n" : "";
     text += line;
     text += '\n';
 
-    std::ofstream file(path, std::ios::out | std::ios::app | std::ios::binary);
-    if (!file.is_open()) {
-        return "SDK event log: cannot open " + path + "; entries are not written";
-    }
-    file << text;
-    file.flush();
-    if (!file) {
-        return "SDK event log: cannot write " + path + "; entries are not written";
+    const bool written = WriteAll(file.fd, text);
+    const int code = errno;
+    ::close(file.fd);
+    if (!written) {
+        return "SDK event log: cannot write " + path + " (" + std::strerror(code) +
+               "); entries are not written";
     }
     return std::nullopt;
 }
@@ -237,6 +300,7 @@ void EventLog::ClearSecrets() {
 void EventLog::SetFilePath(std::optional<std::string> path) {
     std::lock_guard lock(S().mutex);
     S().filePath = std::move(path);
+    S().refusedPath.clear();
 }
 
 std::string EventLog::FilePath() {

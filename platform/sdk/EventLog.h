@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/log/Redaction.h"
+
 namespace platform::sdk {
 
 // One call made to a simulated SDK, or one event it sent.
@@ -27,18 +29,23 @@ struct SdkEvent {
 // Thread-safe: SDKs record from their own threads, and the file's order is the numbering's.
 //
 // Secret values never reach the file or the capture: every occurrence of one inside a recorded text (a
-// value, a member name, the error) is written as "<redacted>". Secret are the values given to
-// RegisterSecret and the current values of every setting registered as secret (SettingKind::Secret).
+// value, a member name, the error) is written as "<redacted>", by the same redaction as the engine
+// log's. Secret are the values given to RegisterSecret and the current values of every setting
+// registered as secret (SettingKind::Secret); the engine log redacts only the latter.
 //
 // The file is kept under kMaxFileBytes: the entry that would pass the limit first moves the file to
 // its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one. A file whose last line
 // was cut short (a run that ended mid-write) gets a line break before the first entry written to it.
+//
+// Only a regular file is written, created readable by the owner alone: a symbolic link at the path is not
+// followed and a FIFO or device is neither read nor waited on; such a path gets one warning and no file
+// entries for the rest of the run (the capture goes on).
 class EventLog {
 public:
     static constexpr std::string_view kFileName = "sdk_events.jsonl";
     static constexpr std::string_view kRotatedFileName = "sdk_events.1.jsonl";
     static constexpr std::uintmax_t kMaxFileBytes = 8u * 1024u * 1024u;
-    static constexpr std::string_view kRedacted = "<redacted>";
+    static constexpr std::string_view kRedacted = Redaction::kRedacted;
 
     static void Record(std::string_view sdk, std::string_view call, nlohmann::ordered_json args,
                        std::string_view error = {});
@@ -61,7 +68,7 @@ public:
     // Where the lines go. By default (nullopt) the file kFileName in the application's persistent data
     // folder, looked up at each entry so that a folder set later is followed; an empty path writes no
     // file. A file that cannot be written gets one warning for each run of failures, and the entries are
-    // still captured.
+    // still captured. Setting a path forgets an earlier refusal of it.
     static void SetFilePath(std::optional<std::string> path);
     static std::string FilePath();
     // The name a full file moves to: ".1" before the extension.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/log/EscapeForLog.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
 
@@ -160,11 +161,13 @@ void SdkBehaviour::Refresh() const {
                 }
                 const std::string key = settingKey_ + "." + path;
                 if (!isGroup(path)) {
-                    warnOnce(key, member,
-                             "SDK settings: '" + key + "' is not a known setting; it is ignored");
+                    warnOnce(
+                        key, member,
+                        "SDK settings: '" + EscapeForLog(key) + "' is not a known setting; it is ignored");
                 } else if (!member.is_object()) {
                     warnOnce(key, member,
-                             "SDK settings: '" + key + "' must be an object; its defaults stay in use");
+                             "SDK settings: '" + EscapeForLog(key) +
+                                 "' must be an object; its defaults stay in use");
                 } else {
                     self(self, member, path);
                 }

@@ -7,10 +7,22 @@
 #include <exception>
 
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/sdk/EventLog.h"
 
 namespace platform::sdk {
 namespace {
+
+// How many answers this thread is running, so that what an SDK records while it answers is traced as an
+// answer handed over, and what it records of a call is not.
+thread_local int tAnswering = 0;
+
+struct AnsweringScope {
+    AnsweringScope() { ++tAnswering; }
+    ~AnsweringScope() { --tAnswering; }
+    AnsweringScope(const AnsweringScope&) = delete;
+    AnsweringScope& operator=(const AnsweringScope&) = delete;
+};
 
 // FNV-1a: a name hash that is the same in every build, so a seed means the same draws everywhere.
 std::uint64_t HashName(std::string_view name) {
@@ -202,7 +214,10 @@ void SimulatedSdk::Answer(double delay, std::function<void()> answer) {
     const Worker::Key key{SdkClock::Now() + std::max(0.0, delay), SdkHarness::NextSequence()};
     {
         std::lock_guard lock(worker_->mutex);
-        worker_->answers.emplace(key, std::move(answer));
+        worker_->answers.emplace(key, [answer = std::move(answer)] {
+            AnsweringScope answering;
+            answer();
+        });
     }
     worker_->wake.notify_all();
 }
@@ -211,11 +226,18 @@ void SimulatedSdk::AnswerOnMainThread(double delay, std::function<void()> answer
     if (!answer) {
         return;
     }
-    Answer(delay,
-           [answer = std::move(answer)]() mutable { SdkHarness::PostToMainThread(std::move(answer)); });
+    Answer(delay, [answer = std::move(answer)]() mutable {
+        SdkHarness::PostToMainThread([answer = std::move(answer)] {
+            AnsweringScope answering;
+            answer();
+        });
+    });
 }
 
 void SimulatedSdk::Record(std::string_view call, nlohmann::ordered_json args, std::string_view error) const {
+    if (tAnswering > 0 && Trace::On()) {
+        Trace::SdkAnswer(name_, call);
+    }
     EventLog::Record(name_, call, std::move(args), error);
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/core/EnumText.h"
+#include "platform/log/EscapeForLog.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
 
@@ -71,7 +72,7 @@ RuntimePlatform Application::platform() {
     }
     if (warn) {
         Log::Warning("Settings: \"" + std::string(SettingKeys::kPlatform) +
-                     "\" must be android, ios or linux, not \"" + text + "\"; linux is used");
+                     "\" must be android, ios or linux, not \"" + EscapeForLog(text) + "\"; linux is used");
     }
     return RuntimePlatform::Linux;
 }

@@ -184,10 +184,26 @@ bool Files::CreateFolders(const std::string& folder, std::string* error) {
     if (folder.empty()) {
         return true;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        SetError(error, "cannot create folder " + folder + ": " + ec.message());
+    // One level at a time, so that each folder made on the way is the owner's alone whatever the umask
+    // (mkdir's mode is narrowed by it, hence the chmod); a folder that exists keeps its mode.
+    std::filesystem::path made;
+    for (const auto& part : std::filesystem::path(folder)) {
+        made /= part;
+        if (part.empty() || part == "/" || part == "." || part == "..") {
+            continue;
+        }
+        if (::mkdir(made.c_str(), 0700) == 0) {
+            ::chmod(made.c_str(), 0700);
+            continue;
+        }
+        const int code = errno;
+        struct stat info {};
+        if (code == EEXIST && ::stat(made.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            continue;
+        }
+        SetError(error,
+                 "cannot create folder " + folder + ": " +
+                     (code == EEXIST ? std::string("Not a directory") : std::string(std::strerror(code))));
         return false;
     }
     return true;
@@ -215,6 +231,10 @@ bool Files::WriteAtomic(const std::string& path, std::string_view contents, std:
         temp = TemporaryName(path);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0) {
+            // A private file is the owner's to read and write whatever the umask left of its mode.
+            if (options.mode == FileMode::Private) {
+                ::fchmod(fd, 0600);
+            }
             break;
         }
         const int code = errno;

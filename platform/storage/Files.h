@@ -9,7 +9,7 @@ namespace platform {
 
 // Who may read a file that Files::WriteAtomic writes.
 enum class FileMode {
-    Private,  // 0600: the owner only, for files that hold player data or keys
+    Private,  // 0600 whatever the umask: the owner only, for files that hold player data or keys
     Shared,   // 0666 narrowed by the process's umask, as any program's new file (e.g. an image)
 };
 struct WriteOptions {
@@ -62,6 +62,8 @@ public:
     static std::optional<std::string> SetAside(const std::string& path, std::string* error = nullptr);
 
     static bool Remove(const std::string& path);
+    // Creates the folder and the missing ones on the way, each 0700 whatever the umask; folders that
+    // exist are left with their mode.
     static bool CreateFolders(const std::string& folder, std::string* error = nullptr);
 
     // For tests: makes the next atomic writes stop as a crash would after 'bytes' bytes of the temporary

@@ -8,6 +8,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/crypto/Hmac.h"
 #include "platform/crypto/Utf8.h"
+#include "platform/log/EscapeForLog.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/BoundedJson.h"
@@ -165,7 +166,7 @@ void PrefsStore::LoadLocked(const std::string& path, std::string& warning) {
     if (!rejected.empty()) {
         std::string list;
         for (const auto& k : rejected) {
-            list += (list.empty() ? "\"" : ", \"") + k + "\"";
+            list += (list.empty() ? "\"" : ", \"") + EscapeForLog(k) + "\"";
         }
         warning = label_ + ": '" + path + "' has " + std::to_string(rejected.size()) +
                   (authenticated_ ? " altered or unreadable entries (" : " unreadable entries (") + list +

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/core/ResetRegistry.h"
+#include "platform/log/EscapeForLog.h"
 #include "platform/log/Log.h"
+#include "platform/log/Redaction.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
 
@@ -20,6 +22,7 @@ struct Entry {
     std::optional<Json> defaultValue;
     std::optional<Json> override;
     SettingKind kind = SettingKind::Plain;
+    SettingForm form;  // no check when form.accepts is empty
 };
 
 // The defaults of the platform layer's own settings. The two keys are not secret in the sense that
@@ -99,12 +102,29 @@ std::string KindName(const Json& def) {
     return "a value";
 }
 
+// Whether the value has the form its setting asks for (the type already matches).
+bool HasForm(const Entry& e, const Json& value) {
+    return !e.form.accepts || e.form.accepts(JsonValue(value));
+}
+
 // The value that reads for a key: an override that fits its default, else the default.
 std::optional<Json> Effective(const Entry& e) {
-    if (e.override && (!e.defaultValue || SameKind(*e.defaultValue, *e.override))) {
+    if (e.override &&
+        (!e.defaultValue || (SameKind(*e.defaultValue, *e.override) && HasForm(e, *e.override)))) {
         return e.override;
     }
     return e.defaultValue;
+}
+
+// Why an override cannot stand in for its default ("should be a text"), or empty when it can.
+std::string Misfit(const Entry& e, const Json& value) {
+    if (!e.defaultValue) {
+        return {};
+    }
+    if (!SameKind(*e.defaultValue, value)) {
+        return "should be " + KindName(*e.defaultValue);
+    }
+    return HasForm(e, value) ? std::string() : "should be " + e.form.description;
 }
 
 template <typename T, typename Accept, typename Convert>
@@ -129,23 +149,37 @@ T Read(std::string_view key, T fallback, Accept accept, Convert convert) {
 
 }  // namespace
 
-void Settings::RegisterDefault(std::string_view key, nlohmann::json value, SettingKind kind) {
+namespace {
+
+void Register(std::string_view key, Json value, SettingKind kind, SettingForm form) {
     State& s = S();
     std::string warning;
     {
         std::lock_guard lock(s.mutex);
         Entry& e = s.entries[std::string(key)];
-        if (e.override && !SameKind(value, *e.override)) {
-            warning = (s.file.empty() ? std::string("Settings: ") : "Settings file '" + s.file + "': ") +
-                      "\"" + std::string(key) + "\" should be " + KindName(value) +
-                      "; the built-in default is used";
-        }
         e.defaultValue = std::move(value);
         e.kind = kind;
+        e.form = std::move(form);
+        if (e.override) {
+            if (const std::string misfit = Misfit(e, *e.override); !misfit.empty()) {
+                warning = (s.file.empty() ? std::string("Settings: ") : "Settings file '" + s.file + "': ") +
+                          "\"" + std::string(key) + "\" " + misfit + "; the built-in default is used";
+            }
+        }
     }
     if (!warning.empty()) {
         Log::Warning(warning);
     }
+}
+
+}  // namespace
+
+void Settings::RegisterDefault(std::string_view key, nlohmann::json value, SettingKind kind) {
+    Register(key, std::move(value), kind, {});
+}
+
+void Settings::RegisterDefault(std::string_view key, nlohmann::json value, SettingForm form) {
+    Register(key, std::move(value), SettingKind::Plain, std::move(form));
 }
 
 std::optional<nlohmann::json> Settings::ReadFile(const std::string& path, std::string* error,
@@ -166,6 +200,12 @@ std::optional<nlohmann::json> Settings::ReadFile(const std::string& path, std::s
                     "cannot read settings file '" + path + "': " + why);
     }
     std::optional<Json> doc = BoundedJson::Parse(*text, &why);
+    // The parser takes a NUL byte for the end of the text, so whatever follows one would pass unseen;
+    // after the JSON it counts as the trailing bytes it is.
+    if (const auto nul = text->find('\0'); doc && nul != std::string::npos) {
+        doc.reset();
+        why = "is not valid JSON (stops at byte " + std::to_string(nul + 1) + ")";
+    }
     if (doc && !doc->is_object()) {
         why = "is not a JSON object";
     }
@@ -207,8 +247,8 @@ void Settings::LoadDocument(const nlohmann::json& document, const std::string& o
         if (document.is_object()) {
             for (auto& [key, value] : document.items()) {
                 Entry& e = s.entries[key];
-                if (e.defaultValue && !SameKind(*e.defaultValue, value)) {
-                    mismatched.push_back("\"" + key + "\" should be " + KindName(*e.defaultValue));
+                if (const std::string misfit = Misfit(e, value); !misfit.empty()) {
+                    mismatched.push_back("\"" + key + "\" " + misfit);
                 }
                 e.override = value;
                 s.fileKeys.push_back(key);
@@ -236,8 +276,8 @@ void Settings::ReportUnknownKeys() {
         for (const auto& key : s.fileKeys) {
             auto it = s.entries.find(key);
             if (it != s.entries.end() && !it->second.defaultValue) {
-                warnings.push_back("Settings file '" + s.file + "': no setting is called \"" + key +
-                                   "\"; it has no effect");
+                warnings.push_back("Settings file '" + s.file + "': no setting is called \"" +
+                                   EscapeForLog(key) + "\"; it has no effect");
             }
         }
     }
@@ -298,6 +338,31 @@ std::vector<std::string> Settings::SecretValues() {
         }
     }
     return out;
+}
+
+void Settings::RegisterDefaultValue(std::string_view key, const JsonValue& value, SettingKind kind) {
+    RegisterDefault(key, value.Native(), kind);
+}
+
+std::optional<JsonValue> Settings::ReadDocument(const std::string& path, std::string* error,
+                                                LoadResult* result) {
+    std::optional<Json> document = ReadFile(path, error, result);
+    if (!document) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(*document));
+}
+
+void Settings::LoadDocumentValue(const JsonValue& document, const std::string& origin) {
+    LoadDocument(document.Native(), origin);
+}
+
+std::optional<JsonValue> Settings::GetValue(std::string_view key) {
+    std::optional<Json> value = Get(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(*value));
 }
 
 std::optional<nlohmann::json> Settings::Get(std::string_view key) {
@@ -363,6 +428,11 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
 
 namespace {
 const bool kResetRegistered = ResetRegistry::Add("Settings overrides", &Settings::ClearOverrides);
+// The engine log and the SDK event log redact the secret settings' values as they are at each line.
+const bool kRedactionSourceSet = [] {
+    Redaction::SetSecretSettingsSource(&Settings::SecretValues);
+    return true;
+}();
 }  // namespace
 
 }  // namespace platform

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/storage/JsonValue.h"
 
 namespace platform {
 
@@ -24,6 +27,15 @@ struct SettingKeys {
 
 enum class SettingKind { Plain, Secret };
 
+// What a setting's value must be beyond the JSON type of its default (a text that is an address, say).
+// A value that is not gets one warning naming the key, when the file is loaded or the default registered,
+// and reads as the default.
+struct SettingForm {
+    std::string description;  // completes "should be ...": "a dotted IPv4 address"
+    // Asked only about values of the default's type, under the settings' lock: it may not read settings.
+    std::function<bool(const JsonValue&)> accepts;
+};
+
 // The program's settings: every built-in key or constant is a setting with a default registered by the
 // code that owns it, and a settings file (JSON object, key -> value) read at start may override any of
 // them. Keys in the file that no code registered are kept and readable (a module may register its
@@ -37,16 +49,19 @@ public:
     // Registers (or replaces) the built-in default of a key.
     static void RegisterDefault(std::string_view key, nlohmann::json value,
                                 SettingKind kind = SettingKind::Plain);
+    // The same for a plain setting whose values must also have a form.
+    static void RegisterDefault(std::string_view key, nlohmann::json value, SettingForm form);
 
     // Reads and checks a settings file without applying it: the JSON object, or nullopt with 'error' set
     // to one sentence that names the file ("cannot read settings file 'x': no such file", "settings file
     // 'x' cannot be used: it is not valid JSON (stops at byte 3)"). Only a regular file of at most
-    // Files::kSettingsMaxBytes is read. 'result' tells a missing file from an unusable one.
+    // Files::kSettingsMaxBytes is read. Nothing may follow the JSON value but white space, a NUL byte
+    // included. 'result' tells a missing file from an unusable one.
     static std::optional<nlohmann::json> ReadFile(const std::string& path, std::string* error = nullptr,
                                                   LoadResult* result = nullptr);
     // Replaces the overrides with the members of a settings document (an object, as ReadFile gives);
-    // 'origin' names it in warnings. Members whose type does not match their default are listed in one
-    // warning and read as the default.
+    // 'origin' names it in warnings. Members whose type does not match their default, or whose value does
+    // not have its setting's form, are listed in one warning and read as the default.
     static void LoadDocument(const nlohmann::json& document, const std::string& origin);
     // ReadFile, then LoadDocument. A missing file is normal and silent (the defaults stand); a file that
     // cannot be used gets one warning that names it and leaves the defaults.
@@ -69,6 +84,15 @@ public:
     static std::vector<std::string> SecretValues();
     // The override when there is a usable one, else the default; nullopt for a key nobody knows.
     static std::optional<nlohmann::json> Get(std::string_view key);
+
+    // RegisterDefault, ReadFile, LoadDocument and Get through the JSON facade, for the code above the
+    // platform layer (named apart, so that a brace list still picks the library's document).
+    static void RegisterDefaultValue(std::string_view key, const JsonValue& value,
+                                     SettingKind kind = SettingKind::Plain);
+    static std::optional<JsonValue> ReadDocument(const std::string& path, std::string* error = nullptr,
+                                                 LoadResult* result = nullptr);
+    static void LoadDocumentValue(const JsonValue& document, const std::string& origin);
+    static std::optional<JsonValue> GetValue(std::string_view key);
 
     // Typed reads: the override when it has the asked type, else the default when that has it, else the
     // fallback. Integers are not read from fractional numbers, nor numbers from texts.

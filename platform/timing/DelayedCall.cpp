@@ -55,8 +55,19 @@ void TimingState::UpdateTweensAndCalls(EngineState& engine) {
                 core->Deactivate();
             }
         }
+        std::vector<const void*> stoppedTargets;
+        for (const auto& core : tweens) {
+            if (!core->active && core->target != nullptr) {
+                stoppedTargets.push_back(core->target);
+            }
+        }
         tweens.erase(std::remove_if(tweens.begin(), tweens.end(), [](const auto& c) { return !c->active; }),
                      tweens.end());
+        std::sort(stoppedTargets.begin(), stoppedTargets.end());
+        stoppedTargets.erase(std::unique(stoppedTargets.begin(), stoppedTargets.end()), stoppedTargets.end());
+        for (const void* target : stoppedTargets) {
+            PruneTarget(target);
+        }
     }
 
     // Delayed calls that are due, earliest first, then in arming order.
@@ -103,6 +114,7 @@ void TimingState::Clear() {
         core->Deactivate();
     }
     tweens.clear();
+    byTarget.clear();
 }
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -71,6 +72,7 @@ struct TweenCore {
     bool nested = false;
     bool started = false;      // delay over: start value read, OnStart called
     bool completed = false;    // reached its end (a nested one may be rewound)
+    std::uint64_t order = 0;   // creation order among the engine's tweens
     double createdReal = 0.0;  // the clocks at creation: a top-level tween's delay counts from there
     double createdScaled = 0.0;
     double prevT = -1.0;
@@ -99,6 +101,11 @@ struct TimingState {
     std::vector<std::shared_ptr<RoutineState>> routines;
     std::vector<std::shared_ptr<DelayedCallState>> calls;
     std::vector<std::shared_ptr<TweenCore>> tweens;  // top level, creation order
+    // The top-level tweens of each target, so that killing one target's tweens does not walk every
+    // tween: a burst of taps kills and makes a few tweens per tap. A list may also hold tweens that
+    // stopped since; they are dropped when the list is next walked or at the end of the update pass.
+    std::unordered_map<const void*, std::vector<std::shared_ptr<TweenCore>>> byTarget;
+    std::uint64_t nextTweenOrder = 1;
     std::uint64_t nextSeq = 1;
     TweenCapacity capacity;
 
@@ -106,6 +113,13 @@ struct TimingState {
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutinesOf(const Component& owner);
     void Step(RoutineState& state);
+
+    // Keeps byTarget in step with a top-level tween's target.
+    void IndexTarget(const std::shared_ptr<TweenCore>& core);
+    void UnindexTarget(const TweenCore& core);
+    // Drops from a target's list what is no longer a running top-level tween of that target.
+    void PruneTarget(const void* target);
+    int KillTweensOf(const void* target, bool complete);
 
     void ResumeRoutines(EngineState& engine);
     void UpdateTweensAndCalls(EngineState& engine);

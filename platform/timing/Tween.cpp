@@ -28,6 +28,7 @@ std::shared_ptr<TweenCore> NewCore(float duration) {
     auto& engine = Engine::Get().state();
     auto core = std::make_shared<TweenCore>();
     core->duration = duration;
+    core->order = engine.timing->nextTweenOrder++;
     core->createdReal = engine.unscaledTime;
     core->createdScaled = engine.time;
     engine.timing->tweens.push_back(core);
@@ -204,6 +205,67 @@ void TweenCore::Complete() {
     GotoTime(Span() + 1.0);
 }
 
+void TimingState::IndexTarget(const std::shared_ptr<TweenCore>& core) {
+    if (core->target != nullptr) {
+        byTarget[core->target].push_back(core);
+    }
+}
+
+void TimingState::UnindexTarget(const TweenCore& core) {
+    const auto it = byTarget.find(core.target);
+    if (it == byTarget.end()) {
+        return;
+    }
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &core; }),
+               list.end());
+    if (list.empty()) {
+        byTarget.erase(it);
+    }
+}
+
+void TimingState::PruneTarget(const void* target) {
+    const auto it = byTarget.find(target);
+    if (it == byTarget.end()) {
+        return;
+    }
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& c) { return !c->active || c->nested || c->target != target; }),
+               list.end());
+    if (list.empty()) {
+        byTarget.erase(it);
+    }
+}
+
+int TimingState::KillTweensOf(const void* target, bool complete) {
+    PruneTarget(target);
+    const auto it = byTarget.find(target);
+    if (it == byTarget.end()) {
+        return 0;
+    }
+    // In creation order, as a walk of all tweens would meet them. Over a copy: completion callbacks
+    // may make tweens of this target (they live on) or kill some of these (they are skipped), and
+    // may rehash the index.
+    auto& list = it->second;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->order < b->order; });
+    const std::vector<std::shared_ptr<TweenCore>> snapshot = list;
+    int killed = 0;
+    for (const auto& core : snapshot) {
+        if (core->target != target || core->nested || !core->Live() || core->completed) {
+            continue;
+        }
+        if (complete) {
+            core->Complete();
+        }
+        core->Deactivate();
+        ++killed;
+    }
+    PruneTarget(target);
+    return killed;
+}
+
 }  // namespace detail
 
 namespace {
@@ -341,8 +403,17 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 Tween& Tween::SetTarget(const void* target) {
-    if (core_) {
-        core_->target = target;
+    if (!core_ || core_->target == target || !MainThreadOnly("Tween::SetTarget")) {
+        return *this;
+    }
+    // Only a running top-level tween is ever killed by target, so only such a one is indexed.
+    const bool indexed = core_->active && !core_->nested;
+    if (indexed) {
+        detail::Timing().UnindexTarget(*core_);
+    }
+    core_->target = target;
+    if (indexed) {
+        detail::Timing().IndexTarget(core_);
     }
     return *this;
 }
@@ -426,8 +497,9 @@ bool Adopt(detail::TweenCore& seq, const Tween& tween, std::shared_ptr<detail::T
     if (!out || out.get() == &seq || out->nested || !out->active || out->started) {
         return false;
     }
-    auto& list = detail::Timing().tweens;
-    list.erase(std::remove(list.begin(), list.end(), out), list.end());
+    auto& timing = detail::Timing();
+    timing.tweens.erase(std::remove(timing.tweens.begin(), timing.tweens.end(), out), timing.tweens.end());
+    timing.UnindexTarget(*out);
     out->nested = true;
     if (out->loops < 0) {
         out->loops = 1;  // a timeline needs an end
@@ -539,19 +611,7 @@ int KillTweensOf(const void* target, bool complete) {
     if (target == nullptr || !MainThreadOnly("KillTweensOf")) {
         return 0;
     }
-    const auto snapshot = detail::Timing().tweens;
-    int killed = 0;
-    for (const auto& core : snapshot) {
-        if (core->target != target || !core->Live() || core->completed) {
-            continue;
-        }
-        if (complete) {
-            core->Complete();
-        }
-        core->Deactivate();
-        ++killed;
-    }
-    return killed;
+    return detail::Timing().KillTweensOf(target, complete);
 }
 
 void SetTweenCapacity(int tweens, int sequences) {

@@ -16,6 +16,12 @@ public:
     // Interactable, active and enabled, and no enclosing fading group forbids it.
     bool IsInteractable() const;
 
+    // How the front end shows the button while it is not interactable: faded with all it holds
+    // (the default), or as it is, for a button whose own pictures tell what it offers now.
+    enum class Transition { Fade, None };
+    Transition transition() const { return transition_; }
+    void SetTransition(Transition transition) { transition_ = transition; }
+
     ListenerList<> onClick;
     ListenerList<> onPointerDown;
     ListenerList<> onPointerUp;
@@ -26,6 +32,7 @@ public:
 
 private:
     bool interactable_ = true;
+    Transition transition_ = Transition::Fade;
 };
 
 }  // namespace platform

@@ -16,11 +16,17 @@
 #include "content/game/BoardLayout.h"
 #include "content/mediation/MediationAssets.h"
 #include "mediation/AdDataManager.h"
+#include "mediation/AdPriorityManager.h"
+#include "mediation/Status.h"
+#include "mediation/VORA_Enums.h"
 #include "platform/core/ResetRegistry.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SecurePrefs.h"
+#include "tests/app/ServicesRun.h"
 #include "tests/support/ProgramFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
@@ -117,6 +123,116 @@ TEST_F(AdDataAtStart, AStartWithAFileReadsIt) {
     ASSERT_TRUE(vora::AdDataManager::adData.has_value());
     EXPECT_EQ(*vora::AdDataManager::adData, stored);
     session.Quit();
+}
+
+// A player whose ad data file is damaged or lost keeps the ads they had: a free player every kind, a
+// player who bought a pack the rewarded videos only. Both on the start that meets the file and on the
+// next, which reads what that start saved.
+class AdDataLostOrDamaged : public servicesrun::ServicesRunBase {
+protected:
+    void SetUp() override {
+        ServicesRunBase::SetUp();
+        platform::Log::AddSink(sink_);
+        // Interstitials from the first level, loaded 2 s after the first ads: a free player has one
+        // ready within the first seconds of each run.
+        options_.settings =
+            servicesrun::ServerValuesSettings({{"LevelAdsActivation", 1}, {"VORA_interstitial_cooldown", 2}});
+    }
+    void TearDown() override {
+        platform::Log::RemoveSink(sink_);
+        ServicesRunBase::TearDown();
+    }
+
+    // Past the remote values, the mediation's start, its first ads and the first interstitial's load.
+    static constexpr double kAdsUp = 14.0;
+
+    void ExpectAds(bool paying) {
+        using vora::Status;
+        EXPECT_TRUE(Status::Initialized());
+        EXPECT_TRUE(vora::AdPriorityManager::IsRewardedVideoReady()) << "no rewarded video";
+        EXPECT_EQ(vora::AdPriorityManager::IsInterstitialReady(), !paying);
+        EXPECT_EQ(Status::bannerSDK == vora::VORA_SDKs::NONE, paying);
+        EXPECT_EQ(platform::sdk::OnScreenAds::Banners().size(), paying ? 0u : 1u);
+        EXPECT_EQ(Status::interstitialSDKs.value_or(std::vector<vora::VORA_SDKs>{}).empty(), paying);
+        ASSERT_TRUE(vora::AdDataManager::adData.has_value());
+        EXPECT_EQ(vora::AdDataManager::adData->BannerSDK.empty(), paying);
+        EXPECT_EQ(vora::AdDataManager::adData->InterstitialSDK.empty(), paying);
+        EXPECT_EQ(vora::AdDataManager::adData->RewardedVideoSDK, "max,levelplay");
+    }
+
+    size_t LoadErrors() const {
+        size_t n = 0;
+        for (const auto& text : sink_->Texts(platform::LogSeverity::Error)) {
+            n += text.find("Failed to load or decrypt data: ") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::shared_ptr<platform::CaptureSink> sink_ = std::make_shared<platform::CaptureSink>();
+};
+
+TEST_F(AdDataLostOrDamaged, AFreePlayerKeepsEveryAdAndAPayingPlayerOnlyTheRewardedVideos) {
+    struct Case {
+        const char* name;
+        bool paying;
+        bool damaged;  // else deleted
+    };
+    const Case cases[] = {
+        {"free, damaged", false, true},
+        {"free, deleted", false, false},
+        {"paying, damaged", true, true},
+        {"paying, deleted", true, false},
+    };
+    const std::string damage = "this is no longer the ad data file";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetRegistry::ResetAll();
+        options_.dataDir =
+            scratch_.Path(std::string(c.paying ? "paying-" : "free-") + (c.damaged ? "damaged" : "deleted"));
+        platform::test::StoreTutorialsDone(options_.dataDir);
+        const fs::path file = fs::path(options_.dataDir) / "adData.dat";
+        {
+            app::Session session(options_);
+            servicesrun::StepTo(session, kAdsUp);
+            ExpectAds(false);
+            if (c.paying) {
+                ASSERT_TRUE(servicesrun::BuyByTaps(session, "cou_XS"));
+                ASSERT_TRUE(servicesrun::StepUntil(
+                    session, [&] { return session.assets().meta.dataManager.coupons.get() == 10; }, 5.0));
+                servicesrun::StepTo(session, session.elapsed() + 1.0);
+                ASSERT_TRUE(vora::AdDataManager::LoadData().InterstitialSDK.empty()) << "not bought off";
+            }
+            session.Quit();
+        }
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
+        ASSERT_TRUE(fs::exists(file));
+        if (c.damaged) {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << damage;
+        } else {
+            fs::remove(file);
+        }
+
+        for (const char* start : {"the start that meets it", "the next start"}) {
+            SCOPED_TRACE(start);
+            sink_->Clear();
+            {
+                app::Session session(options_);
+                servicesrun::StepTo(session, kAdsUp);
+                ExpectAds(c.paying);
+                session.Quit();
+            }
+            platform::ResetRegistry::ResetAll();
+            platform::Application::Reset();
+            const bool meets = std::string_view(start) == "the start that meets it";
+            EXPECT_EQ(LoadErrors(), meets && c.damaged ? 1u : 0u);
+            // The damaged file is kept aside by the save that replaced it.
+            EXPECT_EQ(fs::exists(file.string() + ".damaged"), c.damaged);
+            if (c.damaged) {
+                EXPECT_EQ(Slurp(file.string() + ".damaged"), damage);
+            }
+        }
+    }
 }
 
 #ifdef SLICEFIT_BINARY
@@ -238,6 +354,57 @@ TEST_F(AdDataBinaryRun, AnUnusableFileCostsOneErrorLineAndChangesNothingElse) {
         const fs::path data = scratch_.path() / c.name / "data";
         EXPECT_EQ(Slurp(data / "adData.dat"), c.contents);
         EXPECT_FALSE(fs::exists(data / "adData.dat.damaged"));
+    }
+}
+
+// The program, headless, over a damaged ad data file: a free player's run starts the banner, the
+// interstitials and the rewarded videos; a paying player's only the rewarded videos.
+TEST(AdDataProgramRun, ADamagedFileKeepsTheAdsThePlayerHad) {
+    platform::test::ScratchFolder scratch{"slicefit_addata_program_"};
+    for (const bool paying : {false, true}) {
+        SCOPED_TRACE(paying ? "paying" : "free");
+        const fs::path dir = scratch.path() / (paying ? "paying" : "free");
+        const fs::path data = dir / "data";
+        platform::test::StoreTutorialsDone(data.string());
+        std::ofstream(data / "adData.dat", std::ios::binary) << "this is no longer the ad data file";
+        if (paying) {
+            // What a purchase leaves in the preferences beside its coupons.
+            platform::Application::SetPersistentDataPath(data.string());
+            platform::SecurePrefs::Reload();
+            platform::SecurePrefs::SetInt("key_COUP_st", 10);
+            platform::SecurePrefs::SetBool("noAdsBought", true);
+            ASSERT_TRUE(platform::SecurePrefs::Save());
+            platform::ResetRegistry::ResetAll();
+            platform::Application::Reset();
+        }
+        // Interstitials from the first level, loaded 2 s after the first ads.
+        std::ofstream(dir / "settings.json")
+            << servicesrun::ServerValuesSettings(
+                   {{"LevelAdsActivation", 1}, {"VORA_interstitial_cooldown", 2}})
+                   .dump();
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
+            Quote(SLICEFIT_BINARY) + " --headless --seconds 20 --seed 3 --settings " +
+            Quote((dir / "settings.json").string()) + " --data-dir " + Quote(data.string()) +
+            " >/dev/null 2>" + Quote((dir / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        const std::string err = Slurp(dir / "err.txt");
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+        EXPECT_EQ(Occurrences(err, "Failed to load or decrypt data: "), 1u) << err;
+        EXPECT_TRUE(fs::exists(data / "adData.dat.damaged"));
+
+        const auto events = servicesrun::LoggedEvents(data.string());
+        EXPECT_GE(servicesrun::CountLogged(events, "max", "LoadRewardedAd"), 1u);
+        EXPECT_GE(servicesrun::CountLogged(events, "levelplay", "RewardedAd.LoadAd"), 1u);
+        const size_t banner = servicesrun::CountLogged(events, "max", "CreateBanner");
+        const size_t interstitials = servicesrun::CountLogged(events, "max", "LoadInterstitial") +
+                                     servicesrun::CountLogged(events, "levelplay", "InterstitialAd.LoadAd");
+        EXPECT_EQ(banner, paying ? 0u : 1u);
+        if (paying) {
+            EXPECT_EQ(interstitials, 0u);
+        } else {
+            EXPECT_GE(interstitials, 1u);
+        }
     }
 }
 

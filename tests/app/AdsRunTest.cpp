@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -96,11 +97,23 @@ TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideosRewardAndDismissedWithoutIt
         double value;
         bool fills;
         bool paid;
+        nlohmann::json more = nullptr;   // further settings, merged over the knob's
+        const char* shownSdk = nullptr;  // the SDK whose video shows, when the case needs one
     };
+    // LevelPlay's video pays more and shows first, while MAX's stays buffered, so its close refills at
+    // once; its reward comes half a second after the close.
+    const nlohmann::json lateLevelPlayReward = {
+        {"sdk.levelplay",
+         {{"rewarded", {{"lateRewardSeconds", 0.5}}},
+          {"networks",
+           {{{"name", "ironSource"}, {"weight", 1.0}, {"loadRevenue", 0.05}, {"paidRevenue", 0.05}}}}}},
+        {"sdk.max", {{"rewarded", {{"lateRewardRate", 0.0}}}}}};
     const Case cases[] = {
         {"a video fills", nullptr, 0.0, true, true},
         {"no video fills", "fillRate", 0.0, false, false},
         {"the video ends without its reward", "missingRewardRate", 1.0, true, false},
+        {"the reward comes after the close", "lateRewardRate", 1.0, true, true, lateLevelPlayReward,
+         "levelplay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +125,9 @@ TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideosRewardAndDismissedWithoutIt
             nlohmann::json settings = nlohmann::json::object();
             for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
                 settings[sdk] = {{"rewarded", {{c.knob, c.value}}}};
+            }
+            if (!c.more.is_null()) {
+                settings.merge_patch(c.more);
             }
             options_.settings = settings;
         }
@@ -167,6 +183,9 @@ TEST_F(AdsRun, APerksSecondUseIsPaidByARewardedVideosRewardAndDismissedWithoutIt
                 if (const auto card = OnScreenAds::FullScreen(); card && !cardSeen) {
                     cardSeen = true;
                     EXPECT_EQ(card->kind(), OnScreenAdKind::Rewarded);
+                    if (c.shownSdk != nullptr) {
+                        EXPECT_EQ(card->sdk(), c.shownSdk);
+                    }
                     // The reward comes while the card is up; until then the game waits.
                     EXPECT_FALSE(inputOn.Value()) << "the input is on as the video starts";
                     EXPECT_TRUE(trash.VideoRequested());

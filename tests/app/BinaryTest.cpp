@@ -94,6 +94,36 @@ TEST_F(Binary, HeadlessRunsEndNormally) {
     }
 }
 
+// What a run leaves in its data folder is the player's alone, even under a umask that lets everyone in;
+// the folder given as the parent of the data folder was there before and keeps its mode.
+TEST_F(Binary, ARunUnderAnOpenUmaskKeepsItsFilesAndFoldersPrivate) {
+    const fs::path parent = dir_ / "home";
+    fs::create_directory(parent);
+    ::chmod(parent.c_str(), 0755);
+    const fs::path data = parent / "made" / "on-the-way" / "data";
+    const auto run =
+        Run({"--headless", "--seconds", "40", "--seed", "3", "--data-dir", data.string()}, "umask 000 && ");
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    auto modeOf = [](const fs::path& p) {
+        struct stat info {};
+        return ::lstat(p.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    EXPECT_EQ(modeOf(parent), 0755u);
+    EXPECT_EQ(modeOf(parent / "made"), 0700u);
+    EXPECT_EQ(modeOf(parent / "made" / "on-the-way"), 0700u);
+    EXPECT_EQ(modeOf(data), 0700u);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        files.push_back(entry.path().filename().string());
+        EXPECT_EQ(modeOf(entry.path()), entry.is_directory() ? 0700u : 0600u) << entry.path();
+    }
+    for (const char* name : {"playerprefs.json", "secureprefs.json", "adData.dat",
+                             "firebase_remote_config.json", "sdk_events.jsonl"}) {
+        EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+    }
+}
+
 TEST_F(Binary, BadInvocationsFailWithOneLineAndStatusTwo) {
     std::ofstream(Path("bad.taps")) << "0.5 100 100\n1 2\n";
     struct Case {

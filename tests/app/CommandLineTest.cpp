@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,7 @@ TEST_F(ArgFiles, TheSettingsFileIsReadOnceByTheParser) {
     const auto result = app::ParseCommandLine({"--settings", settings});
     ASSERT_TRUE(result.ok()) << result.error;
     ASSERT_TRUE(result.options.settings.has_value());
-    EXPECT_EQ((*result.options.settings)["test.cli.level"], 4);
+    EXPECT_EQ(result.options.settings->Native()["test.cli.level"], 4);
 }
 
 TEST(TapScript, ReadsTimesAndPointsAndSkipsCommentsAndBlanks) {

@@ -13,6 +13,7 @@
 #include "content/meta/StoreBuilder.h"
 #include "mediation/AdData.h"
 #include "mediation/AdDataManager.h"
+#include "mediation/IDs.h"
 #include "mediation/Status.h"
 #include "mediation/VORA_Enums.h"
 #include "mediation/VORA_Manager.h"
@@ -101,6 +102,9 @@ TEST_F(PurchaseRun, PacksBoughtByTapsAddTheirCouponsRemoveTheAdsAndAreReportedOn
         EXPECT_EQ(CountLogged(events, "gameanalytics", "NewBusinessEvent"), c.reports);
 
         const bool adsGone = c.reports > 0;
+        // The player data and the ads bridge both set the no-ads state; MAX is asked once to destroy its
+        // banner, for the first purchase only.
+        EXPECT_EQ(CountLogged(events, "max", "DestroyBanner"), adsGone ? 1u : 0u);
         if (!adsGone) {
             // A cancelled sheet leaves the store open on its packs.
             EXPECT_NE(GameObject::Find(content::kStoreScreenName), nullptr);
@@ -243,7 +247,8 @@ TEST_F(PurchaseRun, TheSameTapsBuyAPackWhenNothingAnswersByItself) {
 using platform::test::Quote;
 using platform::test::Slurp;
 
-// The program, headless, on a tap file that buys "cou_S": 25 coupons kept, one "cv_iap" logged.
+// The program, headless, on a tap file that buys "cou_S": 25 coupons kept, one "cv_iap" logged. It runs
+// under ad unit ids and app keys of its own, and none of them reaches stderr.
 TEST_F(PurchaseRun, TheProgramBuysAPackFromATapFile) {
     // Where the taps land, from an in-process run of the same scene.
     StoreTaps taps;
@@ -265,18 +270,50 @@ TEST_F(PurchaseRun, TheProgramBuysAPackFromATapFile) {
         out << "9.5 " << taps.pack.x << " " << taps.pack.y << "\n";
         out << "10.0 " << taps.buy.x << " " << taps.buy.y << "\n";
     }
+    // The program's ids, and the simulated SDKs told to know them (they know only their own by default).
+    std::vector<std::string> customIds;
+    nlohmann::json settings = nlohmann::json::object();
+    const auto customId = [&](const std::string& field) {
+        customIds.push_back("custom-" + field);
+        settings[std::string(vora::VORA_IDsConfig::kSettingsPrefix) + field] = customIds.back();
+        return customIds.back();
+    };
+    for (const char* platformName : {"android", "iOS"}) {
+        const std::string appKey = customId(std::string("levelplay_") + platformName + "ID");
+        if (std::string(platformName) == "android") {
+            settings["sdk.levelplay"]["appKeys"] = appKey;
+        }
+        const std::pair<const char*, const char*> types[] = {
+            {"banner", "banner"}, {"interstitial", "interstitial"}, {"rewardedVideo", "rewarded"}};
+        for (const auto& [type, knob] : types) {
+            for (const auto& [sdk, settingsKey] :
+                 {std::pair{"maxSdk", "sdk.max"}, std::pair{"levelplay", "sdk.levelplay"}}) {
+                const std::string id = customId(std::string(sdk) + "_" + platformName + "_" + type + "ID");
+                if (std::string(platformName) == "android") {
+                    settings[settingsKey]["adUnits"][knob] = id;
+                }
+            }
+        }
+    }
+    const std::string settingsFile = scratch_.Path("settings.json");
+    std::ofstream(settingsFile) << settings.dump();
     const std::string outFile = scratch_.Path("out.txt");
     const std::string errFile = scratch_.Path("err.txt");
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=1 " +
         Quote(SLICEFIT_BINARY) + " --headless --seconds 20 --seed 7 --taps " + Quote(tapFile) +
-        " --data-dir " + Quote(data) + " >" + Quote(outFile) + " 2>" + Quote(errFile);
+        " --data-dir " + Quote(data) + " --settings " + Quote(settingsFile) + " >" + Quote(outFile) + " 2>" +
+        Quote(errFile);
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << Slurp(errFile);
     const std::string out = Slurp(outFile);
     EXPECT_NE(out.find("taps 3/3"), std::string::npos) << out;
     const std::string err = platform::test::WithoutAdsStartupNotes(Slurp(errFile));
     EXPECT_EQ(err.find("rror"), std::string::npos) << err;
+    const std::string fullErr = Slurp(errFile);
+    for (const auto& id : customIds) {
+        EXPECT_EQ(fullErr.find(id), std::string::npos) << id << " on stderr:\n" << fullErr;
+    }
 
     const auto events = LoggedEvents(data);
     EXPECT_EQ(CountLogged(events, "store", "SheetAnswered"), 1u);

@@ -68,6 +68,23 @@ void InitializeWithGameDefaults() {
                               "google,max,levelplay", 30.0f, 3.0f, 1800.0f);
 }
 
+// The record of those arguments.
+AdData GameDefaults() {
+    AdData given;
+    given.PayingInterstitialCount = 7;
+    given.PayingRewardedVideoCount = 8;
+    given.PlayerLTV = 9.5f;
+    given.AdsMissCounter = 10;
+    given.BannerSDK = "google";
+    given.InterstitialSDK = "google,max,levelplay";
+    given.RewardedVideoSDK = "google,max,levelplay";
+    given.SDKs = "google,max,levelplay";
+    given.InterstitialCooldown = 30.0f;
+    given.RewardedVideoCooldown = 3.0f;
+    given.BufferCheckInterval = 1800.0f;
+    return given;
+}
+
 class AdDataManagerTest : public platform::test::EngineFixture {
 protected:
     std::string FilePath() const { return Files::Join(dataDir(), "adData.dat"); }
@@ -100,19 +117,7 @@ TEST_F(AdDataManagerTest, FirstStartHoldsExactlyTheGivenValuesAndWritesNothing) 
 
     Restart();
     InitializeWithGameDefaults();
-    AdData given;
-    given.PayingInterstitialCount = 7;
-    given.PayingRewardedVideoCount = 8;
-    given.PlayerLTV = 9.5f;
-    given.AdsMissCounter = 10;
-    given.BannerSDK = "google";
-    given.InterstitialSDK = "google,max,levelplay";
-    given.RewardedVideoSDK = "google,max,levelplay";
-    given.SDKs = "google,max,levelplay";
-    given.InterstitialCooldown = 30.0f;
-    given.RewardedVideoCooldown = 3.0f;
-    given.BufferCheckInterval = 1800.0f;
-    EXPECT_EQ(*AdDataManager::adData, given);
+    EXPECT_EQ(*AdDataManager::adData, GameDefaults());
 
     EXPECT_FALSE(Files::Exists(FilePath()));
     EXPECT_TRUE(log().Entries().empty());
@@ -311,20 +316,23 @@ std::vector<DamagedCase> DamagedCases() {
     };
 }
 
-TEST_F(AdDataManagerTest, AnUnusableFileReadsAsTheZeroRecordAndIsSetAsideByTheNextSave) {
+TEST_F(AdDataManagerTest, AnUnusableFileStartsFromTheGivenValuesAndIsSetAsideByTheNextSave) {
     for (const auto& c : DamagedCases()) {
         SCOPED_TRACE(c.name);
         Restart();
         Files::Remove(AsidePath());
         const std::string contents = c.contents();
         WriteFile(contents);
+        // Read on its own, the file gives the zero record.
+        EXPECT_EQ(AdDataManager::LoadData(), AdData{});
+        Restart();
         log().Clear();
 
         InitializeWithGameDefaults();
         ASSERT_TRUE(AdDataManager::adData.has_value());
-        EXPECT_EQ(*AdDataManager::adData, AdData{});
-        // The zero record has no buffer-check interval either: its users must not take 0 as a delay.
-        EXPECT_EQ(AdDataManager::adData->BufferCheckInterval, 0.0f);
+        // As on a start without a file: the zero record's blank lists would read as a player who
+        // bought the ads off, and would switch off the rewarded videos too.
+        EXPECT_EQ(*AdDataManager::adData, GameDefaults());
         const auto entries = log().Entries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].severity, LogSeverity::Error);
@@ -357,14 +365,14 @@ TEST_F(AdDataManagerTest, AnOlderSetAsideCopyIsKept) {
     EXPECT_EQ(Files::Read(AsidePath()), "the first unusable file");
     Restart();
     AdDataManager::Initialize();
-    EXPECT_EQ(*AdDataManager::adData, AdData{});
+    EXPECT_EQ(*AdDataManager::adData, GameDefaults()) << "the first start's record was saved";
     EXPECT_EQ(log().Count(LogSeverity::Error), 1u) << "only the first start found the file unusable";
 }
 
 TEST_F(AdDataManagerTest, AFolderInPlaceOfTheFileIsTreatedAsUnusable) {
     ASSERT_TRUE(Files::CreateFolders(FilePath()));
     InitializeWithGameDefaults();
-    EXPECT_EQ(*AdDataManager::adData, AdData{});
+    EXPECT_EQ(*AdDataManager::adData, GameDefaults());
     ASSERT_EQ(log().Count(LogSeverity::Error), 1u);
     EXPECT_EQ(log().Texts()[0].rfind(kLoadError + "cannot read the file", 0), 0u) << log().Texts()[0];
     AdDataManager::SaveData();
@@ -383,7 +391,7 @@ TEST_F(AdDataManagerTest, AFileUnderAnotherKeyIsKeptThroughARunUnderThatKey) {
     Restart();
     platform::Settings::SetOverride(platform::SettingKeys::kAdDataKey, "wrongwrong123");
     InitializeWithGameDefaults();
-    EXPECT_EQ(*AdDataManager::adData, AdData{});
+    EXPECT_EQ(*AdDataManager::adData, GameDefaults());
     AdDataManager::SaveData();
 
     Restart();

@@ -8,7 +8,9 @@
 
 #include "mediation/LEVELPLAY_Ad_Listeners.h"
 #include "mediation/MAX_Ad_Listeners.h"
+#include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Loader.h"
+#include "mediation/VORA_Manager.h"
 #include "platform/core/ResetRegistry.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/SdkHarness.h"
@@ -203,6 +205,14 @@ TEST_F(AdaptersTest, HiddenThenRevenueBeforeOnePassRaiseBothInOrderAndLaterReven
     EXPECT_EQ(hub.events.size(), 2u);
 }
 
+// What the package listeners do at a rewarded close: the manager's skip check, whose end tells the
+// LevelPlay adapter that the closed video is settled.
+void StartSkipCheck(VORA_SDKs) {
+    if (VORA_Manager* manager = VORA_Manager::Instance.get()) {
+        manager->CheckIfVideoWasSkipped();
+    }
+}
+
 TEST_F(AdaptersTest, ARewardShortlyAfterTheCloseArrivesOneAfterTheSkipCheckDoesNot) {
     struct Case {
         VORA_SDKs sdk;
@@ -221,6 +231,10 @@ TEST_F(AdaptersTest, ARewardShortlyAfterTheCloseArrivesOneAfterTheSkipCheckDoesN
         SetUp();
         hub.events.clear();
         Start(c.sdk);
+        if (c.sdk == VORA_SDKs::LEVELPLAY) {
+            using H = VORA_EventsManager;
+            H::RewardedVideoClosedTriggered.Subscribe(H::onRewardedVideoClose::Static<&StartSkipCheck>());
+        }
         Load(c.sdk, VORA_Type::REWARDED_VIDEO);
         Advance(1.5);
         ASSERT_EQ(Count("r.loaded"), 1);

@@ -64,6 +64,9 @@ TEST_F(LoaderShowerTest, BannerPositionWords) {
         SCOPED_TRACE(c.word);
         TearDown();
         SetUp();
+        // An SDK that is not initialised fails the load at once, and a failed banner is loaded again
+        // later, which would end the request this looks at.
+        InitSdks();
         Status::bannerSDK = VORA_SDKs::MAX;
         VORA_Loader::LoadBanner(c.word);
         StepFrames(2);

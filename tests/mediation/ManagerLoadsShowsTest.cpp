@@ -115,7 +115,7 @@ protected:
 TEST_F(ManagerLoadsShowsTest, TheCountdownTakesSinglePrecisionStepsAndEndsAtOnceWhenNotAboveZero) {
     // Frames of 0.11 s: each 0.1 s step takes one frame.
     for (const auto& [seconds, steps] :
-         std::vector<std::pair<float, int>>{{0.3f, 4}, {1.0f, 10}, {0.05f, 1}}) {
+         std::vector<std::pair<float, int>>{{0.3f, 4}, {1.0f, 10}, {3.0f, 31}, {0.05f, 1}}) {
         SCOPED_TRACE(seconds);
         int ended = 0;
         platform::RoutineHandle slot;
@@ -344,15 +344,22 @@ TEST_F(ManagerLoadsShowsTest, AnInterstitialMissIsCountedSavedAndReportedOnePass
     Status::Request_Load_Interstitial = RS::FINISHED;
     AdPriorityManager::loaded_interstitials = std::vector<AdInfoPtr>{};
 
-    manager->ShowInterstitial("level_end");  // no record: only the event
+    // Each miss also runs the buffer check, which loads again and so leaves the finished state: every
+    // show here starts from a finished request again.
+    const auto missed = [this] {
+        Status::Request_Load_Interstitial = RS::FINISHED;
+        manager->ShowInterstitial("level_end");
+        EXPECT_NE(Status::Request_Load_Interstitial, RS::FINISHED);
+    };
+    missed();  // no record: only the event
     EXPECT_TRUE(heard.empty());
     StepFrames(1);
     EXPECT_EQ(HeardTexts(), std::vector<std::string>{"interstitial not available"});
     EXPECT_FALSE(std::filesystem::exists(AdDataManager::FilePath()));
 
     AdDataManager::adData = test::SampleAdData();
-    manager->ShowInterstitial("level_end");
-    manager->ShowInterstitial("level_end");
+    missed();
+    missed();
     EXPECT_EQ(AdDataManager::adData->AdsMissCounter, 2);
     StepFrames(1);
     EXPECT_EQ(heard.size(), 3u);
@@ -360,24 +367,32 @@ TEST_F(ManagerLoadsShowsTest, AnInterstitialMissIsCountedSavedAndReportedOnePass
 
     // A stored counter at the limit does not wrap.
     AdDataManager::adData->AdsMissCounter = std::numeric_limits<std::int32_t>::max();
-    manager->ShowInterstitial("level_end");
+    missed();
     StepFrames(1);
     EXPECT_EQ(AdDataManager::LoadData().AdsMissCounter, std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(heard.size(), 4u);
-    EXPECT_EQ(log().Count(LogSeverity::Warning), 0u);
+    EXPECT_EQ(log().Texts(LogSeverity::Warning),
+              std::vector<std::string>(4,
+                                       "VORA_Manager:CHECK_LOADED_STATUS-> need to load again interstitials "
+                                       "(no one of them are still ready)"));
 }
 
 TEST_F(ManagerLoadsShowsTest, RewardedRefusalsAreAnsweredWithThePlacementOnePassLaterNeverDuringTheCall) {
     struct Case {
         RS request;
         bool showing;
-        std::string warning;
+        std::vector<std::string> warnings;
     };
     const std::vector<Case> cases = {
-        {RS::NOT_REQUEST, false, ""},
-        {RS::IN_PROGRESS, false, ""},
-        {RS::FINISHED, true, "VORA_Manager-> can't show rewarded_video: an ad is already showing"},
-        {RS::FINISHED, false, ""},  // nothing ready
+        {RS::NOT_REQUEST, false, {}},
+        {RS::IN_PROGRESS, false, {}},
+        {RS::FINISHED, true, {"VORA_Manager-> can't show rewarded_video: an ad is already showing"}},
+        // Nothing ready: the buffer check runs at once and loads again (here over no SDK list).
+        {RS::FINISHED,
+         false,
+         {"VORA_Manager:CHECK_LOADED_STATUS-> need to load again rewarded video (no one of them are still "
+          "ready)",
+          "VORA_Manager-> can't Load rewardedVideo: rewardedVideoSDKs count is 0 or is NULL"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -391,8 +406,7 @@ TEST_F(ManagerLoadsShowsTest, RewardedRefusalsAreAnsweredWithThePlacementOnePass
         EXPECT_TRUE(heard.empty());
         StepFrames(1);
         EXPECT_EQ(HeardTexts(), std::vector<std::string>{"rewarded not available " + placement});
-        EXPECT_EQ(log().Texts(LogSeverity::Warning),
-                  c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+        EXPECT_EQ(log().Texts(LogSeverity::Warning), c.warnings);
     }
     EXPECT_TRUE(hubHeard.empty());
 }

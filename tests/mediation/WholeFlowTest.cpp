@@ -296,6 +296,46 @@ TEST_F(WholeFlowTest, NoAdsTakesTheBannerStripOffTheScreen) {
     }
 }
 
+TEST_F(WholeFlowTest, ABannerWhoseLoadFailedIsLoadedAgainThirtySecondsLater) {
+    for (const char* banner : {"max", "levelplay"}) {
+        SCOPED_TRACE(banner);
+        TearDown();
+        SetUp();
+        const bool max = std::string(banner) == "max";
+        const std::string load = max ? "CreateBanner" : "BannerAd.LoadAd";
+        if (max) {
+            MaxSdk::simulation().ScriptNext(load, script::NoFill());
+        } else {
+            LevelPlay::simulation().ScriptNext(load, script::NoFill());
+        }
+        StartRecord record;
+        record.banner = banner;
+        Started(record);
+        const std::string sdkLoad = std::string(banner) + "." + load;
+        const std::string failed =
+            std::string(banner) + "." + (max ? "Banner.OnAdLoadFailedEvent" : "BannerAd.OnAdLoadFailed");
+        const double end = Now() + 10.0;
+        while (SdkCallCount(failed) == 0 && Now() < end) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+        ASSERT_EQ(SdkCallCount(failed), 1);
+        const double failedAt = Now();
+        ASSERT_EQ(SdkCallCount(sdkLoad), 1);
+        Run(29.5);
+        EXPECT_EQ(SdkCallCount(sdkLoad), 1);
+        EXPECT_TRUE(OnScreenAds::Banners().empty());
+        while (OnScreenAds::Banners().empty() && Now() < failedAt + 40.0) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+        EXPECT_EQ(SdkCallCount(sdkLoad), 2);
+        ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
+        EXPECT_NEAR(Now() - failedAt, 30.0, 2.0);
+        EXPECT_EQ(Status::Request_Load_Banner, RS::FINISHED);
+        EXPECT_EQ(scene.Count("firstBanner"), 1);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(WholeFlowTest, NoAdsForInterstitialsClearsTheRecordAndKeepsTheListUntilTheNextStart) {
     VORA_Manager& m = Started();
     Run(5.0);
@@ -372,6 +412,51 @@ TEST_F(WholeFlowTest, ARewardedCardClosedBeforeItsRewardPaysNothingAndIsSkipped)
     EXPECT_FALSE(m.IsShowingAnAd);
 }
 
+TEST_F(WholeFlowTest, ARewardHalfASecondAfterTheCloseIsKeptWhileTheOtherSdksAdIsBuffered) {
+    for (const char* shown : {"levelplay", "max"}) {
+        SCOPED_TRACE(shown);
+        TearDown();
+        SetUp();
+        const bool levelPlay = std::string(shown) == "levelplay";
+        // The shown SDK's video pays more; the other's stays buffered, so the close refills at once.
+        MaxSdk::simulation().ScriptNext("LoadRewardedAd",
+                                        script::Fills({{"loadRevenue", levelPlay ? 0.01 : 0.03}}));
+        LevelPlay::simulation().ScriptNext("RewardedAd.LoadAd",
+                                           script::Fills({{"loadRevenue", levelPlay ? 0.03 : 0.01}}));
+        if (levelPlay) {
+            LevelPlay::simulation().ScriptNext("RewardedAd.ShowAd", script::RewardLate(0.5));
+        } else {
+            MaxSdk::simulation().ScriptNext("ShowRewardedAd", script::RewardLate(0.5));
+        }
+        VORA_Manager& m = Started();
+        Run(5.0);
+        ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+        ASSERT_EQ(Buffered(VORA_Type::REWARDED_VIDEO), 2u);
+        const int refills = SdkCallCount(levelPlay ? "levelplay.RewardedAd.LoadAd" : "max.LoadRewardedAd");
+        m.ShowRewardedVideo("hammer");
+        Run(0.5);
+        ASSERT_EQ(CardSdk(), shown);
+        const double end = Now() + 20.0;
+        while (scene.Count("closed REWARDED_VIDEO") == 0 && Now() < end) {
+            StepFrames(1, 1.0 / 128.0);
+        }
+        ASSERT_EQ(scene.Count("closed REWARDED_VIDEO"), 1);
+        Run(0.1);
+        EXPECT_EQ(SdkCallCount(levelPlay ? "levelplay.RewardedAd.LoadAd" : "max.LoadRewardedAd"),
+                  refills + 1);
+        Run(3.0);
+        EXPECT_EQ(scene.Count("reward hammer"), 1);
+        EXPECT_EQ(scene.Count("skipped hammer"), 0);
+        EXPECT_FALSE(m.IsShowingAnAd);
+        if (levelPlay) {
+            // The closed object goes once its reward is told; the refill's stays.
+            EXPECT_EQ(SdkCallCount("levelplay.RewardedAd.DestroyAd"), 1);
+            EXPECT_NE(VORA_Loader::levelplay_rewardedAd, nullptr);
+        }
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(WholeFlowTest, TwoShowCallsInOneFrameShowOneAdAndEndItOnce) {
     for (const VORA_Type type : {VORA_Type::INTERSTITIAL, VORA_Type::REWARDED_VIDEO}) {
         SCOPED_TRACE(ToString(type));
@@ -405,6 +490,85 @@ TEST_F(WholeFlowTest, TwoShowCallsInOneFrameShowOneAdAndEndItOnce) {
         inter ? m.ShowInterstitial("p") : m.ShowRewardedVideo("p");
         Run(1.0);
         EXPECT_NE(CardSdk(), "");
+    }
+}
+
+TEST_F(WholeFlowTest, AdsThatExpiredInTheBufferAreLoadedAgainAtTheFirstShowOrLoadThatMeetsThem) {
+    enum class Ask { ShowInterstitial, ShowRewarded, LoadInterstitial };
+    struct Case {
+        const char* name;
+        Ask ask;
+        bool pausedHour;  // else the ads keep 20 s and the game runs on
+    };
+    const Case cases[] = {
+        {"interstitial show, short expiry", Ask::ShowInterstitial, false},
+        {"rewarded show, short expiry", Ask::ShowRewarded, false},
+        {"interstitial load, short expiry", Ask::LoadInterstitial, false},
+        {"interstitial show, an hour paused", Ask::ShowInterstitial, true},
+        {"rewarded show, an hour paused", Ask::ShowRewarded, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (!c.pausedHour) {
+            for (const char* sdk : {"sdk.max", "sdk.levelplay"}) {
+                platform::Settings::SetOverride(sdk, {{"interstitial", {{"expirySeconds", 20.0}}},
+                                                      {"rewarded", {{"expirySeconds", 20.0}}}});
+            }
+        }
+        VORA_Manager& m = Started();
+        Run(5.0);
+        ASSERT_EQ(Status::Request_Load_Interstitial, RS::FINISHED);
+        ASSERT_EQ(Status::Request_Load_RewardedVideo, RS::FINISHED);
+        if (c.pausedHour) {
+            engine().SetPaused(true);
+            Run(3605.0, 0.5);
+            engine().SetPaused(false);
+            Run(0.1);
+        } else {
+            Run(20.0);
+        }
+        const bool rewarded = c.ask == Ask::ShowRewarded;
+        ASSERT_FALSE(rewarded ? AdPriorityManager::IsRewardedVideoReady()
+                              : AdPriorityManager::IsInterstitialReady());
+        // The buffer check of the type is still far off.
+        ASSERT_EQ(rewarded ? Status::Request_Load_RewardedVideo : Status::Request_Load_Interstitial,
+                  RS::FINISHED);
+
+        const int loadsBefore = SdkCallCount(rewarded ? "max.LoadRewardedAd" : "max.LoadInterstitial");
+        switch (c.ask) {
+            case Ask::ShowInterstitial:
+                m.ShowInterstitial("level_end");
+                break;
+            case Ask::ShowRewarded:
+                m.ShowRewardedVideo("hammer");
+                break;
+            case Ask::LoadInterstitial:
+                m.Load_Interstital();
+                EXPECT_TRUE(log().Contains(platform::LogSeverity::Warning,
+                                           "can't Load interstitial: already in progress???"));
+                break;
+        }
+        // The caller hears its usual answer, and the expired ads are loaded again at once.
+        EXPECT_EQ(scene.Count("interstitial not available"), 0);
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), 0);
+        Run(0.1);
+        EXPECT_EQ(scene.Count("interstitial not available"), c.ask == Ask::ShowInterstitial ? 1 : 0);
+        EXPECT_EQ(scene.Count("rewarded not available hammer"), rewarded ? 1 : 0);
+        EXPECT_EQ(SdkCallCount(rewarded ? "max.LoadRewardedAd" : "max.LoadInterstitial"), loadsBefore + 1);
+        if (c.ask == Ask::ShowInterstitial) {
+            EXPECT_EQ(AdDataManager::adData->AdsMissCounter, 1);
+        }
+
+        Run(4.0);
+        ASSERT_EQ(rewarded ? Status::Request_Load_RewardedVideo : Status::Request_Load_Interstitial,
+                  RS::FINISHED);
+        rewarded ? m.ShowRewardedVideo("hammer") : m.ShowInterstitial("level_end");
+        Run(0.5);
+        EXPECT_NE(CardSdk(), "");
+        EXPECT_TRUE(m.IsShowingAnAd);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "mediation/IDs.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
+#include "mediation/VORA_Listeners.h"
 #include "mediation/VORA_Manager.h"
 #include "platform/assets/EventChannel.h"
 #include "platform/assets/SharedVariable.h"
@@ -97,21 +99,27 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
         const char* name;
         bool marker;
         bool olderNoAds;
+        bool bought;  // "noAdsBought" stored before the start
         bool file;
         std::string banner;
         std::string interstitials;
         int rewardedCount;
     };
     const std::vector<Case> cases = {
-        {"fresh install", false, false, false, "google", "google,max,levelplay", 4},
-        {"older no-ads buyer", false, true, false, "", "", 4},
-        {"marker already set", true, true, false, "google", "google,max,levelplay", 0},
-        {"ad data file wins", false, true, true, "max", "max", 9},
+        {"fresh install", false, false, false, false, "google", "google,max,levelplay", 4},
+        {"older no-ads buyer", false, true, false, false, "", "", 4},
+        {"marker already set", true, true, false, false, "google", "google,max,levelplay", 0},
+        {"ad data file wins", false, false, false, true, "max", "max", 9},
+        // The purchase outlives the file's lists, whichever record holds it.
+        {"older no-ads buyer with a file", false, true, false, true, "", "", 9},
+        {"buyer without a file", true, false, true, false, "", "", 0},
+        {"buyer whose file lists ads", true, false, true, true, "", "", 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::PlayerPrefs::DeleteAll();
         platform::SecurePrefs::DeleteKey("CV_NOADS_ON");
+        platform::SecurePrefs::DeleteKey(AdsHandler::kNoAdsBought);
         vora::AdDataManager::adData.reset();
         std::filesystem::remove(std::filesystem::path(dataDir()) / "adData.dat");
         if (c.marker) {
@@ -119,6 +127,9 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
         }
         platform::SecurePrefs::SetBool("CV_NOADS_ON", c.olderNoAds);
         platform::SecurePrefs::SetInt("rv_count", 4);
+        if (c.bought) {
+            platform::SecurePrefs::SetBool(AdsHandler::kNoAdsBought, true);
+        }
         if (c.file) {
             vora::AdData stored;
             stored.PayingRewardedVideoCount = 9;
@@ -128,6 +139,8 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
             vora::AdDataManager::SaveData();
             vora::AdDataManager::adData.reset();
         }
+        // What the start finds on disk.
+        platform::SecurePrefs::Save();
         platform::GameObject& object = platform::GameObject::Create(c.name);
         object.AddComponent<AdsHandler>().InitData();
         platform::GameObject::Destroy(object);
@@ -136,6 +149,11 @@ TEST_F(AdsHandlerTest, SeedingTakesOverTheOlderPreferencesOnce) {
         EXPECT_EQ(vora::AdDataManager::adData->InterstitialSDK, c.interstitials);
         EXPECT_EQ(vora::AdDataManager::adData->PayingRewardedVideoCount, c.rewardedCount);
         EXPECT_TRUE(platform::PlayerPrefs::HasKey(AdsHandler::kMigrationMarker));
+        // A migrated purchase is kept under the new key, on disk at once; the older keys stay as they
+        // were.
+        platform::SecurePrefs::Reload();
+        EXPECT_EQ(platform::SecurePrefs::GetBool(AdsHandler::kNoAdsBought, false), c.banner.empty());
+        EXPECT_EQ(platform::SecurePrefs::GetBool("CV_NOADS_ON", false), c.olderNoAds);
     }
 }
 
@@ -192,6 +210,75 @@ TEST_F(AdsHandlerTest, TheFirstInterstitialLoadsOnceAfterItsCountdown) {
     Advance(20.2);
     EXPECT_TRUE(log().Contains("AdsHandler:load first interstitial!!!"));
     EXPECT_EQ(Status::Request_Load_Interstitial, VORA_RequestStatus::IN_PROGRESS);
+}
+
+TEST_F(AdsHandlerTest, BothCountdownsEndOnTheFirstWholeStepThatReachesTheirLength) {
+    Build();
+    Initialised();
+    level.SetValue(5);
+    // The first-interstitial wait is the cool-down, the show wait the cool-down plus 5 s. Frames of
+    // 0.11 s: each 0.1 s step takes one frame.
+    struct Case {
+        float cooldown;
+        int firstSteps;
+        int showSteps;
+    };
+    const Case cases[] = {
+        {0.05f, 1, 51},    {0.1f, 1, 51},           {3.0f, 30, 80}, {30.0f, 300, 350},
+        {45.0f, 450, 500}, {1800.0f, 18000, 18050}, {0.0f, 0, 50},  {-1.0f, 0, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cooldown);
+        vora::AdDataManager::adData->InterstitialCooldown = c.cooldown;
+        bridge->requestedLoadFirstInterstitial = false;
+        loadFirst.Raise();
+        int firstEnded = bridge->CO_loadFirstInterstitial.IsRunning() ? -1 : 0;
+        int showEnded = -1;
+        for (int step = 1; step <= c.showSteps + 5 && showEnded < 0; ++step) {
+            StepFrames(1, 0.11);
+            if (firstEnded < 0 && !bridge->CO_loadFirstInterstitial.IsRunning()) {
+                firstEnded = step;
+            }
+            if (bridge->_canShowInterstitial) {
+                showEnded = step;
+            }
+        }
+        EXPECT_EQ(firstEnded, c.firstSteps);
+        EXPECT_EQ(showEnded, c.showSteps);
+    }
+}
+
+TEST_F(AdsHandlerTest, AWantedInterstitialWhileEveryLoadFailsIsToldToTheFairPlayGate) {
+    platform::TextEventChannel adNotReady{"CV_AdNotReady", 0};
+    std::vector<std::string> told;
+    auto listening = adNotReady.Register(
+        std::function<void(const std::string&)>([&told](const std::string& type) { told.push_back(type); }));
+    Build();
+    bridge->CV_AdNotReady = &adNotReady;
+    Initialised();
+    struct Case {
+        const char* name;
+        int level;
+        VORA_RequestStatus request;
+        int failedRequests;
+        bool told;
+    };
+    const Case cases[] = {
+        {"the latest request ended with no ad", 2, VORA_RequestStatus::IN_PROGRESS, 1, true},
+        {"a request not yet asked for", 2, VORA_RequestStatus::NOT_REQUEST, 3, true},
+        {"the first request still loading", 2, VORA_RequestStatus::IN_PROGRESS, 0, false},
+        {"a finished request: the mediation counts the miss", 2, VORA_RequestStatus::FINISHED, 1, false},
+        {"refused by the level gate", 0, VORA_RequestStatus::IN_PROGRESS, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        level.SetValue(c.level);
+        Status::Request_Load_Interstitial = c.request;
+        vora::VORA_Listeners::retryAttempt_Interstitial = c.failedRequests;
+        showInterstitial.Raise("level_end");
+        EXPECT_EQ(told, c.told ? std::vector<std::string>{"interstitial"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(AdsHandlerTest, ARewardedRequestIsAlwaysAnswered) {

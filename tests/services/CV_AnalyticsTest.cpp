@@ -156,5 +156,19 @@ TEST_F(CV_AnalyticsTest, SdkFailuresReachTheCallerExceptForTheAdEvent) {
     EXPECT_THROW(CV_Analytics::Progression(Status::Complete, 4, 10), std::runtime_error);
 }
 
+TEST_F(CV_AnalyticsTest, AFailedProgressionSendStillSendsTheLevelUpAndThenReachesTheCaller) {
+    GameAnalytics::failures().Fail(GameAnalytics::Call::Progression, "offline");
+    CV_FirebaseInit::isFirebaseAnalyticsInitialized = true;
+    try {
+        CV_Analytics::Progression(Status::Complete, 12, 40);
+        ADD_FAILURE() << "the failure did not reach the caller";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "offline");
+    }
+    EXPECT_EQ(EventLog::Events("firebase").size(), 1u);
+    EXPECT_EQ(Sent().back(),
+              R"(firebase LogEvent {"name":"level_up","parameters":{"level":12},"collected":false})");
+}
+
 }  // namespace
 }  // namespace cv

@@ -179,33 +179,44 @@ TEST_F(InternetConnectionCheckerTest, ACheckCutShortLeavesTheCheckerIdle) {
     }
 }
 
-TEST_F(InternetConnectionCheckerTest, TheHostComesFromItsSettingAndABadOneIsAnErrorAndTheDefault) {
+// A host that is no dotted IPv4 address is refused once, when the settings are read, with a warning
+// naming the key; every ping then goes to the default without a word.
+TEST_F(InternetConnectionCheckerTest, TheHostComesFromItsSettingAndABadOneIsWarnedAboutOnceAtStart) {
     struct Case {
         nlohmann::json setting;  // null: not set
         const char* pinged;
-        bool error;
+        bool warned;
     };
     const Case cases[] = {
         {nullptr, "1.1.1.1", false},   {"9.9.9.9", "9.9.9.9", false}, {"dns.google", "1.1.1.1", true},
         {"1.1.1", "1.1.1.1", true},    {"", "1.1.1.1", true},         {"300.1.1.1", "1.1.1.1", true},
-        {" 8.8.8.8", "1.1.1.1", true},
+        {" 8.8.8.8", "1.1.1.1", true}, {8, "1.1.1.1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting.dump());
         EventLog::Clear();
         log().Clear();
-        if (c.setting.is_null()) {
-            Settings::ClearOverride(CV_InternetConnectionChecker::kHostSetting);
-        } else {
-            Settings::SetOverride(CV_InternetConnectionChecker::kHostSetting, c.setting);
+        nlohmann::json file = nlohmann::json::object();
+        if (!c.setting.is_null()) {
+            file[std::string(CV_InternetConnectionChecker::kHostSetting)] = c.setting;
         }
-        Runner& runner = MakeRunner();
-        ScriptPing("reply", 0.1);
-        Check(runner);
-        Advance(0.5);
-        EXPECT_EQ(PingedAddresses(), std::vector<std::string>{c.pinged});
-        EXPECT_EQ(log().Count(LogSeverity::Error), c.error ? 1u : 0u);
+        Settings::LoadDocument(file, "settings.json");
+        const auto warnings = log().Texts(LogSeverity::Warning);
+        ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
+        if (c.warned) {
+            EXPECT_NE(warnings[0].find("\"net.pingHost\" should be"), std::string::npos) << warnings[0];
+        }
+        for (int check = 0; check < 2; ++check) {
+            Runner& runner = MakeRunner();
+            ScriptPing("reply", 0.1);
+            Check(runner);
+            Advance(0.5);
+        }
+        EXPECT_EQ(PingedAddresses(), (std::vector<std::string>{c.pinged, c.pinged}));
+        EXPECT_EQ(log().Count(LogSeverity::Warning), c.warned ? 1u : 0u);
+        EXPECT_EQ(log().Count(LogSeverity::Error), 0u);
     }
+    Settings::LoadDocument(nlohmann::json::object(), "");
 }
 
 class InternetCheckerScreenTest : public platform::test::EngineFixture {

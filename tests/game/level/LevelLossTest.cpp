@@ -7,6 +7,7 @@
 
 #include "content/AssetDatabase.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SkeletalAnimation.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/ui/Button.h"
 #include "tests/game/level/LevelFixture.h"
@@ -157,6 +158,30 @@ TEST_F(LevelLoss, ALostLevelReportsFailPlaysLoseAsksForTheFailAdAndRetryPlaysItA
     EXPECT_EQ(State(), "WAIT_TOUCH");
     EXPECT_GT(Score(), 0);
     EXPECT_EQ(Calls("ads-stand-in", "RequestInterstitial").size(), 1u) << "no second ad for one loss";
+}
+
+// What the avatar plays on track 0.
+std::string AvatarPlays() {
+    platform::GameObject* avatar = platform::GameObject::Find("Avatar");
+    const auto* skeleton = avatar != nullptr ? avatar->GetComponent<platform::SkeletalAnimation>() : nullptr;
+    const auto* track = skeleton != nullptr ? skeleton->GetCurrent(0) : nullptr;
+    return track != nullptr ? track->animation : "(nothing)";
+}
+
+TEST_F(LevelLoss, TheAvatarDroopsAtALossAndIdlesAgainWhenTheLevelIsRetried) {
+    EXPECT_EQ(AvatarPlays(), "idle") << "a level starts calm";
+    LoseByTheLastFittingMove();
+    Advance(1.01);
+    ASSERT_TRUE(Active(end().lose));
+    EXPECT_EQ(AvatarPlays(), "lose");
+    Advance(3.0);
+    EXPECT_EQ(AvatarPlays(), "lose") << "it holds its droop while the screen is up";
+
+    platform::GameObject* retry = platform::GameObject::Find("ButtonRetry");
+    ASSERT_NE(retry, nullptr);
+    retry->GetComponent<platform::Button>()->Tap();
+    ASSERT_TRUE(RunUntilState("WAIT_TOUCH"));
+    EXPECT_EQ(AvatarPlays(), "idle");
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ TEST_P(Grants, StoreTheCouponsAndEndAdsAsTheCaseSays) {
         EXPECT_TRUE(log().Contains(LogSeverity::Error, "CV_DataManager: can't remove the ads"));
     }
     EXPECT_EQ(data().GetCoupons(), std::to_string(c.expected));
+    // Every accepted grant buys the ads off, whether or not there were ads left to remove.
+    EXPECT_EQ(SecurePrefs::GetBool("noAdsBought", false), c.amount != 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,6 +199,7 @@ TEST_F(PlayerData, APurchaseIsOnDiskAtOnce) {
     meta().OnCouponAdded.Raise(25);
     SecurePrefs::Reload();  // what a new run would find if this one died now
     EXPECT_EQ(SecurePrefs::GetInt("key_COUP_st", -1), 25);
+    EXPECT_TRUE(SecurePrefs::GetBool("noAdsBought", false)) << "not in the coupons' save";
 }
 
 // ---- coupons spent ---------------------------------------------------------------------------------

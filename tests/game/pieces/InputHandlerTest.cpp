@@ -15,6 +15,7 @@
 #include "platform/render/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sdk/EventLog.h"
+#include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "tests/game/pieces/PiecesFixture.h"
 
 namespace game::test {
@@ -157,6 +158,21 @@ TEST_F(InputHandlerTest, APieceTapSelectsAndAContainerTapTestsTheSelectedPiece) 
     Tap(positions[2], platform::PointerSource::Mouse);
     EXPECT_EQ(SO_PieceManager::IndexPiecePlaced, 2) << "a mouse click counts as a tap";
     EXPECT_EQ(StartReports(), 1u) << "once per level";
+}
+
+TEST_F(InputHandlerTest, AFailedStartReportIsLoggedAndTheTapStillActs) {
+    using platform::sdk::gameanalytics::GameAnalytics;
+    GameAnalytics::failures().Fail(GameAnalytics::Call::Progression, "offline");
+    TapSlot(0);
+    GameAnalytics::Reset();
+    EXPECT_EQ(SO_PieceManager::IndexPiecePlaced, 0);
+    EXPECT_EQ(fxLabels, Texts{"select"});
+    EXPECT_TRUE(gameStarted.Value());
+    EXPECT_TRUE(
+        log().Contains(platform::LogSeverity::Error, "Input Handler : level start report failed: offline"));
+    TapContainer(1);
+    EXPECT_EQ(results, Texts{"CanRecive"});
+    EXPECT_EQ(StartReports(), 1u) << "the failed report is not tried again";
 }
 
 enum class Gate { InputOff, StoreOpen, GameBusy };

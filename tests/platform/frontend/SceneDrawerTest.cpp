@@ -285,6 +285,13 @@ TEST_F(SceneDrawerTest, AButtonThatCannotBePressedIsDrawnAtHalfAlphaWithWhatItHo
     image = Render();
     EXPECT_TRUE(Is(at(420, 510), Color(1, 0, 0)));
     EXPECT_TRUE(Is(at(420, 450), Color(0, 0, 1)));
+
+    // A button that shows its state with pictures of its own is not faded as well.
+    off.GetComponent<platform::Button>()->SetInteractable(false);
+    off.GetComponent<platform::Button>()->SetTransition(platform::Button::Transition::None);
+    image = Render();
+    EXPECT_TRUE(Is(at(420, 510), Color(1, 0, 0)));
+    EXPECT_TRUE(Is(at(420, 450), Color(0, 0, 1)));
 }
 
 TEST_F(SceneDrawerTest, TheHammerShapeShowsAHeadOverAHandle) {

@@ -147,7 +147,8 @@ TEST_F(SkinDrawingTest, AnImageOfASkinTextureIsASixWedgeSwatchInThatSkinsPalette
         .AddComponent<platform::Image>(
             platform::Sprite::Create(platform::Texture::Create("skin_03", 256, 256)))
         .SetColor(Color::white());
-    // Any other texture keeps the plain rectangle in the image's colour.
+    // Any other texture names a picture file; the assets hold no "photo", so a plain neutral disc
+    // stands in, whatever the image's colour.
     Element("picture", plain)
         .AddComponent<platform::Image>(platform::Sprite::Create(platform::Texture::Create("photo", 256, 256)))
         .SetColor(Color(0.0f, 1.0f, 0.0f));
@@ -160,8 +161,9 @@ TEST_F(SkinDrawingTest, AnImageOfASkinTextureIsASixWedgeSwatchInThatSkinsPalette
     }
     // A disc: the rectangle's corners stay clear.
     EXPECT_TRUE(Is(Around(image, skin, 135.0f, 45.0f), kBackground));
-    EXPECT_TRUE(Is(Around(image, plain, 60.0f, 30.0f), Color(0.0f, 1.0f, 0.0f)));
-    EXPECT_TRUE(Is(Around(image, plain, 135.0f, 45.0f), Color(0.0f, 1.0f, 0.0f)));
+    const Color standIn(0.56f, 0.6f, 0.68f);
+    EXPECT_TRUE(Is(Around(image, plain, 60.0f, 30.0f), standIn));
+    EXPECT_TRUE(Is(Around(image, plain, 135.0f, 45.0f), kBackground));
 }
 
 TEST_F(SkinDrawingTest, AMeshOnAUiElementIsDrawnFittedToItsRectangleAndNotInTheWorld) {

@@ -69,6 +69,30 @@ TEST_F(InputTest, EachTapReachesTheActionOfItsSourceOnceInTheNextInputStage) {
     EXPECT_EQ(Input::pendingTapCount(), 0u);
 }
 
+TEST_F(InputTest, AStopCheckEndsTheStageBetweenTwoTapsAndKeepsTheRestQueued) {
+    bool stop = false;
+    mouse_->started.AddListener([&](const InputAction::CallbackContext& c) {
+        if (c.ReadValue().x == 2) {
+            stop = true;  // as an interrupt arriving while this tap is handled
+            Input::QueueTap({9, 9}, PointerSource::Mouse);
+        }
+    });
+    Input::SetStopCheck([&] { return stop; });
+    for (int i = 1; i <= 4; ++i) {
+        Input::QueueTap({static_cast<float>(i), 0}, PointerSource::Mouse);
+    }
+    StepFrames(1);
+    EXPECT_EQ(heard_, (std::vector<std::string>{"mouse@1,0:started", "mouse@2,0:started"}));
+    EXPECT_EQ(Input::pendingTapCount(), 3u);
+
+    stop = false;
+    StepFrames(1);
+    Input::SetStopCheck(nullptr);
+    EXPECT_EQ(heard_, (std::vector<std::string>{"mouse@1,0:started", "mouse@2,0:started", "mouse@3,0:started",
+                                                "mouse@4,0:started", "mouse@9,9:started"}));
+    EXPECT_EQ(Input::pendingTapCount(), 0u);
+}
+
 TEST_F(InputTest, DisabledActionsHearNothing) {
     touch_->Disable();
     Input::QueueTap({1, 1}, PointerSource::Touch);

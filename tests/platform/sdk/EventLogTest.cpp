@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +119,65 @@ TEST_F(EventLogTest, UnwritableFileWarnsOnceAndKeepsEntries) {
     EventLog::Record("x", "two", {});
     EXPECT_EQ(capture->Count(LogSeverity::Warning), 1u);
     EXPECT_EQ(EventLog::Events().size(), 2u);
+}
+
+// Neither kind may hang the start or be written through: the old stream-based open waited for a FIFO's
+// other end, and followed a link to write wherever it pointed.
+TEST_F(EventLogTest, AFifoOrALinkAtThePathIsRefusedOnceForTheRun) {
+    const auto path = dir / "sdk_events.jsonl";
+    const auto target = dir / "elsewhere.txt";
+    const struct {
+        const char* what;
+        bool fifo;
+        bool readerOpen;
+        bool targetExists;
+    } cases[] = {{"FIFO, nobody reading", true, false, false},
+                 {"FIFO with a reader", true, true, false},
+                 {"link to a file", false, false, true},
+                 {"dangling link", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(target);
+        capture->Clear();
+        EventLog::Clear();
+        if (c.targetExists) {
+            std::ofstream(target) << "keep\n";
+        }
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(target, path);
+        }
+        const int reader = c.readerOpen ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        EventLog::SetFilePath(path.string());
+
+        EventLog::Record("x", "one", {});
+        EventLog::Record("x", "two", {});
+
+        EXPECT_EQ(capture->Count(LogSeverity::Warning), 1u);
+        EXPECT_TRUE(capture->Contains(LogSeverity::Warning, "no event log is written in this run"));
+        EXPECT_EQ(EventLog::Events().size(), 2u);  // still captured
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing went down the pipe
+            ::close(reader);
+        }
+        if (c.targetExists) {
+            EXPECT_EQ(ReadAll(target), "keep\n");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+    }
+}
+
+TEST_F(EventLogTest, TheFileIsCreatedForTheOwnerOnly) {
+    const mode_t before = ::umask(0);
+    EventLog::Record("x", "one", {});
+    ::umask(before);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "data" / "sdk_events.jsonl").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(EventLogTest, BrokenUtf8IsWrittenNotThrown) {

@@ -81,8 +81,9 @@ TEST_F(FilesTest, PrivateFilesAreTheOwnersAndSharedOnesFollowTheUmask) {
         mode_t expected;
     };
     const Case cases[] = {
-        {022, FileMode::Private, 0600}, {0, FileMode::Private, 0600},  {022, FileMode::Shared, 0644},
-        {0, FileMode::Shared, 0666},    {027, FileMode::Shared, 0640}, {077, FileMode::Shared, 0600},
+        {022, FileMode::Private, 0600},  {0, FileMode::Private, 0600},   {022, FileMode::Shared, 0644},
+        {0, FileMode::Shared, 0666},     {027, FileMode::Shared, 0640},  {077, FileMode::Shared, 0600},
+        {0277, FileMode::Private, 0600}, {0277, FileMode::Shared, 0400},
     };
     for (const auto& c : cases) {
         const ScopedUmask mask(c.umask);
@@ -101,6 +102,34 @@ TEST_F(FilesTest, PrivateFilesAreTheOwnersAndSharedOnesFollowTheUmask) {
     SecurePrefs::Save();
     EXPECT_EQ(ModeOf(PathOf(PlayerPrefs::kFileName)), 0600u);
     EXPECT_EQ(ModeOf(PathOf(SecurePrefs::kFileName)), 0600u);
+}
+
+// The data folder and the folders made on the way to it hold player data: the owner's only, whatever the
+// umask; a folder that was there keeps the mode its owner gave it.
+TEST_F(FilesTest, FoldersMadeOnTheWayAreTheOwnersAndExistingOnesKeepTheirMode) {
+    const std::string existing = PathOf("existing");
+    std::filesystem::create_directory(existing);
+    ::chmod(existing.c_str(), 0755);
+    for (const mode_t umask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+        SCOPED_TRACE(umask);
+        const ScopedUmask mask(umask);
+        const std::string deeper = existing + "/a/b";
+        std::string error;
+        ASSERT_TRUE(Files::CreateFolders(deeper + "/", &error)) << error;
+        ASSERT_TRUE(Files::WriteAtomic(deeper + "/c/file", "x", &error)) << error;
+        EXPECT_EQ(ModeOf(existing), 0755u);
+        EXPECT_EQ(ModeOf(existing + "/a"), 0700u);
+        EXPECT_EQ(ModeOf(deeper), 0700u);
+        EXPECT_EQ(ModeOf(deeper + "/c"), 0700u);
+        EXPECT_EQ(ModeOf(deeper + "/c/file"), 0600u);
+        std::filesystem::remove_all(existing + "/a");
+    }
+
+    ASSERT_TRUE(Files::WriteAtomic(PathOf("plain"), "a file where a folder should be"));
+    std::string error;
+    EXPECT_FALSE(Files::CreateFolders(PathOf("plain/x"), &error));
+    EXPECT_NE(error.find("cannot create folder " + PathOf("plain/x")), std::string::npos) << error;
+    EXPECT_FALSE(Files::CreateFolders(PathOf("plain"), &error));
 }
 
 TEST_F(FilesTest, WithoutCreatingFoldersAMissingFolderIsAnErrorThatCreatesNothing) {

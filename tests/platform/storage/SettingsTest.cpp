@@ -8,6 +8,7 @@ namespace platform::testing {
 namespace {
 
 using SettingsTest = StorageTest;
+using namespace std::string_literals;
 
 TEST_F(SettingsTest, FileOverridesDefaultsAndKeepsUnknownKeys) {
     Settings::RegisterDefault("test.links.privacy", "https://example.org/privacy");
@@ -47,6 +48,13 @@ TEST_F(SettingsTest, BuiltInKeysAreSettingsAndTheSecretsAreMarked) {
 TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
     Settings::RegisterDefault("test.retries", 3);
     Settings::RegisterDefault("test.name", "slice");
+    Settings::RegisterDefault("test.word", "abc",
+                              SettingForm{"lower-case letters", [](const JsonValue& v) {
+                                              const std::string text = v.AsString();
+                                              return !text.empty() &&
+                                                     text.find_first_not_of("abcdefghijklmnopqrstuvwxyz") ==
+                                                         std::string::npos;
+                                          }});
     struct Case {
         const char* name;
         std::optional<std::string> text;  // nullopt: no file
@@ -65,6 +73,13 @@ TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
          "slice"},
         {"one wrong type", R"({"test.retries": 2.5, "test.name": "wedge"})", Settings::LoadResult::Loaded, 1,
          3, "wedge"},
+        {"bytes after the JSON", "{\"test.retries\": 9} x", Settings::LoadResult::Invalid, 1, 3, "slice"},
+        {"NUL after the JSON", "{\"test.retries\": 9}\n\0{\"test.name\": 4}"s, Settings::LoadResult::Invalid,
+         1, 3, "slice"},
+        {"NUL alone after the JSON", "{\"test.retries\": 9}\0"s, Settings::LoadResult::Invalid, 1, 3,
+         "slice"},
+        {"a value of the wrong form", R"({"test.retries": 9, "test.word": "Not Letters"})",
+         Settings::LoadResult::Loaded, 1, 9, "slice"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +96,39 @@ TEST_F(SettingsTest, DamagedFilesGiveOneWarningAndDefaults) {
         }
         EXPECT_EQ(Settings::GetInt("test.retries"), c.retries);
         EXPECT_EQ(Settings::GetString("test.name"), c.name_);
+        EXPECT_EQ(Settings::GetString("test.word"), "abc");
     }
+    // The two refusals of trailing bytes read alike, and the form's warning names the key and the form.
+    WriteRaw(PathOf("settings.json"), "{}\0"s);
+    log->Clear();
+    Settings::LoadFile(PathOf("settings.json"));
+    EXPECT_TRUE(log->Contains(LogSeverity::Warning, "it is not valid JSON (stops at byte 3)"));
+    WriteRaw(PathOf("settings.json"), R"({"test.word": "ABC"})");
+    log->Clear();
+    Settings::LoadFile(PathOf("settings.json"));
+    EXPECT_TRUE(log->Contains(LogSeverity::Warning, "\"test.word\" should be lower-case letters"));
+    EXPECT_EQ(Settings::Get("test.word"), nlohmann::json("abc"));
+}
+
+// A setting with a form registered after the file was read (as a service does when it starts) is
+// checked then, once.
+TEST_F(SettingsTest, AFormRegisteredAfterTheFileIsCheckedOnce) {
+    WriteRaw(PathOf("settings.json"), R"({"test.late.host": "not-an-address", "test.late.good": "1.2"})");
+    ASSERT_EQ(Settings::LoadFile(PathOf("settings.json")), Settings::LoadResult::Loaded);
+    const SettingForm digitsAndDots{"digits and dots", [](const JsonValue& v) {
+                                        return v.AsString().find_first_not_of("0123456789.") ==
+                                               std::string::npos;
+                                    }};
+    Settings::RegisterDefault("test.late.host", "1.1", digitsAndDots);
+    Settings::RegisterDefault("test.late.good", "1.1", digitsAndDots);
+    const auto warnings = log->Texts(LogSeverity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"test.late.host\" should be digits and dots"), std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(Settings::GetString("test.late.host"), "1.1");
+    EXPECT_EQ(Settings::GetString("test.late.good"), "1.2");
+    Settings::ReportUnknownKeys();
+    EXPECT_EQ(log->Count(LogSeverity::Warning), 1u);
 }
 
 TEST_F(SettingsTest, BadFilesAndArgumentsLeaveTheDefaults) {
@@ -157,6 +204,32 @@ TEST_F(SettingsTest, UnknownKeysAreReportedOnceEachWhenEveryModuleHasRegistered)
     Settings::ReportUnknownKeys();
     EXPECT_EQ(log->Count(LogSeverity::Warning), 2u);
     EXPECT_FALSE(log->Contains("fromCode"));
+}
+
+// A key or value from a file reaches the log with its control bytes spelt out, so that a crafted file
+// cannot drive the terminal the warnings are printed on.
+TEST_F(SettingsTest, ControlBytesFromFilesAreEscapedInWarnings) {
+    const std::string settings = PathOf("settings.json");
+    WriteRaw(settings, R"({"test.escape.\u001b[2Jgone\u0007": 1,
+                           "application.platform": "an\u001bdroid"})");
+    ASSERT_EQ(Settings::LoadFile(settings), Settings::LoadResult::Loaded);
+    Settings::ReportUnknownKeys();
+    Application::platform();
+    WriteRaw(PathOf(PlayerPrefs::kFileName), R"({"bell\u0007key": {"type": "long", "value": "1"}})");
+    PlayerPrefs::Reload();
+
+    const auto warnings = log->Texts(LogSeverity::Warning);
+    std::string all;
+    for (const auto& w : warnings) {
+        all += w + "\n";
+    }
+    for (const char* fragment :
+         {R"("test.escape.\x1b[2Jgone\x07")", R"(not "an\x1bdroid")", R"(("bell\x07key"))"}) {
+        EXPECT_NE(all.find(fragment), std::string::npos) << fragment << " in " << all;
+    }
+    for (const auto& w : warnings) {
+        EXPECT_EQ(w.find_first_of("\x1b\x07"), std::string::npos) << w;
+    }
 }
 
 TEST_F(SettingsTest, SecretValuesNeverReachTheLog) {

@@ -149,6 +149,64 @@ TEST_F(TweenTest, KillTweensOfMatchesTheTargetOnly) {
     EXPECT_EQ(ActiveTweenCount(), 1);
 }
 
+// Killed in the order the tweens were made, whatever order they got their target in; only running
+// top-level tweens that still have the target count.
+TEST_F(TweenTest, KillTweensOfKillsInCreationOrder) {
+    int marker = 0, elsewhere = 0;
+    Tween a = ValueTo(1.0f, 1.0f).OnComplete(Note("a"));
+    Tween b = ValueTo(1.0f, 1.0f).OnComplete(Note("b"));
+    Tween moved = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete(Note("moved"));
+    Tween c = ValueTo(1.0f, 1.0f).OnComplete(Note("c"));
+    Tween nestedOne = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete(Note("nested"));
+    Sequence::Create().Append(nestedOne);
+    Tween done = ValueTo(1.0f, 0.1f).SetTarget(&marker).OnComplete(Note("done"));
+    c.SetTarget(&marker);
+    b.SetTarget(&marker);
+    a.SetTarget(&marker);
+    moved.SetTarget(&elsewhere);
+    StepFrames(5);  // `done` completes and leaves
+    out.clear();
+
+    EXPECT_EQ(KillTweensOf(&marker, true), 3);
+    EXPECT_THAT(out, ElementsAre("a@5", "b@5", "c@5"));
+    EXPECT_TRUE(moved.IsActive());
+    EXPECT_TRUE(nestedOne.IsActive());
+    EXPECT_EQ(KillTweensOf(&elsewhere), 1);
+}
+
+// Completion callbacks run inside the kill: a tween one of them makes for the target lives on, one it
+// kills is skipped, and a kill of the same target from inside takes what is left, uncompleted.
+TEST_F(TweenTest, KillTweensOfIsSafeAgainstCallbacksThatMakeOrKillTweens) {
+    int marker = 0;
+    Tween made, b, c, d;
+    Tween a = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete([&] {
+        out.push_back("a");
+        made = ValueTo(5.0f, 1.0f).SetTarget(&marker).OnComplete(Note("made"));
+        b.Kill();
+    });
+    b = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete(Note("b"));
+    c = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete([&] {
+        out.push_back("c");
+        out.push_back("inner " + std::to_string(KillTweensOf(&marker)));
+    });
+    d = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete(Note("d"));
+    EXPECT_EQ(KillTweensOf(&marker, true), 2);
+    EXPECT_THAT(out, ElementsAre("a", "c", "inner 2"));  // d and the made one, without completing
+    for (const Tween* t : {&a, &b, &c, &d, &made}) {
+        EXPECT_FALSE(t->IsActive());
+    }
+
+    out.clear();
+    Tween e = ValueTo(1.0f, 1.0f).SetTarget(&marker).OnComplete([&] {
+        made = ValueTo(5.0f, 1.0f).SetTarget(&marker).OnComplete(Note("made"));
+    });
+    EXPECT_EQ(KillTweensOf(&marker, true), 1);
+    EXPECT_TRUE(made.IsActive());
+    EXPECT_EQ(KillTweensOf(&marker, true), 1);
+    EXPECT_THAT(out, ElementsAre("made@0"));
+    EXPECT_EQ(ActiveTweenCount(), 0);
+}
+
 TEST_F(TweenTest, ATweenIsDroppedWithItsOwnerWithoutCallbacks) {
     GameObject& o = GameObject::Create("o");
     Tween t = MoveTo(o.transform(), {10, 0, 0}, 1.0f).OnComplete(Note("complete")).OnUpdate(Note("update"));
