@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/AssetDatabase.h"
+#include "content/GameTheme.h"
 #include "content/MainScene.h"
 #include "content/Services.h"
 #include "content/startup/ConsentScene.h"
@@ -17,6 +18,8 @@
 namespace content {
 
 void RegisterScenes(AssetDatabase& db) {
+    // The front end draws every scene of the game in its theme.
+    platform::Theme::Use(GameTheme());
     std::vector<platform::SceneDefinition> scenes;
     scenes.push_back({kConsentSceneName, [&db] { BuildConsentScene(db); }});
     scenes.push_back({kLoadingSceneName, [&db] { BuildLoadingScene(db); }});

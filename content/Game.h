@@ -13,9 +13,9 @@ inline constexpr const char* kGameSceneName = "03_Main";
 // covers it.
 inline constexpr float kGameSceneLoadSeconds = 2.25f;
 
-// Puts the scenes into the current engine's build list, in build order: "01_Consent" (0) and
-// "02_Loading" (1), the start-up scenes, then the game scene "03_Main" (2), all built from db.
-// db must outlive every load of these scenes.
+// Installs the game's theme (GameTheme) and puts the scenes into the current engine's build list, in build
+// order: "01_Consent" (0) and "02_Loading" (1), the start-up scenes, then the game scene "03_Main" (2), all
+// built from db. db must outlive every load of these scenes.
 void RegisterScenes(AssetDatabase& db);
 
 // Starts the game at a scene of the build list (RegisterScenes first): the consent scene (0) is the

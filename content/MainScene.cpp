@@ -1,5 +1,7 @@
 #include "content/MainScene.h"
 
+#include <vector>
+
 #include "content/AssetDatabase.h"
 #include "content/game/BoardBuilder.h"
 #include "content/game/DelayedCommand.h"
@@ -27,6 +29,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "services/CanvasADS_Handler.h"
 
 namespace content {
@@ -118,6 +121,23 @@ void BindStartOfLevel(platform::SceneEvent<>& entry, AssetDatabase& db) {
     entry.AddListener([&db] { db.services.REQUEST_LOAD_FirstInterstitial.Raise(); });
 }
 
+// The labels that show the level's numbers (its level and goal level, its target) and the skin
+// wheel hold their built values ("1", "0", "0%") until the load phase gives them the player's: the
+// scene's first frame is drawn before that, so they are drawn only from the load on. A group at alpha
+// 0 hides them without deactivating anything, so the loads still find them by tag.
+std::vector<Ref<platform::CanvasGroup>> HideUntilLoaded() {
+    std::vector<Ref<platform::CanvasGroup>> groups;
+    for (const char* name : {"Levels", "ScoreToReachLabel", "SkinProgress"}) {
+        if (GameObject* object = GameObject::Find(name)) {
+            auto& group = object->AddComponent<platform::CanvasGroup>();
+            group.SetAlpha(0.0f);
+            group.SetBlocksRaycasts(false);
+            groups.emplace_back(group);
+        }
+    }
+    return groups;
+}
+
 void BuildFlow(AssetDatabase& db) {
     GameObject& flow = GameObject::Create("GameFlow");
 
@@ -151,6 +171,14 @@ void BuildFlow(AssetDatabase& db) {
     // what the bar and the targets read), then the board, its slice pool, the pieces' effects
     // and the progress bar, which all find their scene objects by tag. The managers' delayed
     // calls belong to this scene: they die with the flow object.
+    game.FSM_STATE_LoadData.AddListener([groups = HideUntilLoaded()] {
+        for (const auto& group : groups) {
+            if (platform::CanvasGroup* g = group.get()) {
+                g->SetAlpha(1.0f);
+                g->SetBlocksRaycasts(true);
+            }
+        }
+    });
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.dataManager.LoadData(); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.skinManager.LoadSkin(); });
     game.FSM_STATE_LoadData.AddListener([&db] { db.meta.feedbackManager.LoadFeedback(); });

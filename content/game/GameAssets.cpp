@@ -118,6 +118,9 @@ void GameAssets::ConfigureManagers() {
         slice.fallFromY = 3.0f;
         slice.alertJumpY = 0.3f;
         slice.riseAmount = 0.5f;
+        // A piece in its slot (1.8 apart, at y 100 of the screen) reaches 37 px from the slot's
+        // centre, and 48 px raised as the selected piece: clear of the banner strip's bottom 50 px.
+        slice.scaledDimension = 0.52f;
         slice.moveEase = platform::Ease::OutQuad;
         slice.alertEase = platform::Ease::OutQuad;
         slice.explosion = platform::Ref<platform::ParticleSystem>(effect);

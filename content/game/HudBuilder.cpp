@@ -74,7 +74,8 @@ void BuildProgressBar(GameAssets& assets, GameObject& canvas) {
         AddRect(label, platform::Vector2{0.5f, 0.5f}, platform::Vector2{0.5f, 0.5f},
                 platform::Vector2{40.0f, 30.0f}, platform::Vector2{labelX[i], 0.0f});
         auto& text = label.AddComponent<platform::Text>("1");
-        text.SetFontSize(24.0f);
+        // Three digits fit the 40 px box at this size.
+        text.SetFontSize(20.0f);
         text.SetFontSharedMaterial(assets.textWhite);
         text.SetRaycastTarget(false);
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/GameTheme.h"
 #include "content/meta/MetaAssets.h"
 #include "game/ui/CouponsCounterHandler.h"
 #include "platform/core/GameObject.h"
@@ -35,20 +36,21 @@ void BuildCouponsCounter(MetaAssets& assets, GameObject& hud) {
     GameObject& plate = GameObject::Create("CouponsCounter", &hud.transform());
     AddRect(plate, top, Vector2{112.0f, 52.0f}, Vector2{202.0f, -32.0f});
     auto& plateImage = plate.AddComponent<platform::Image>();
-    plateImage.SetColor(platform::Color{0.92f, 0.93f, 0.96f, 1.0f});
+    plateImage.SetColor(GameTheme().panel);
     plateImage.SetRaycastTarget(false);
 
     GameObject& icon = GameObject::Create("CouponIcon", &plate.transform());
-    AddRect(icon, middle, Vector2{32.0f, 32.0f}, Vector2{-34.0f, 0.0f});
+    AddRect(icon, middle, Vector2{32.0f, 32.0f}, Vector2{-36.0f, 0.0f});
     // The coupon picture, in its own colours.
     auto& iconImage = icon.AddComponent<platform::Image>(std::make_shared<const platform::Sprite>(
         "coupon", nullptr, platform::Rect{0.0f, 0.0f, 32.0f, 32.0f}));
     iconImage.SetRaycastTarget(false);
 
     GameObject& count = GameObject::Create("CouponsCount", &plate.transform());
-    AddRect(count, middle, Vector2{68.0f, 40.0f}, Vector2{18.0f, 0.0f});
+    // Between the icon and the store's "+" badge on the right corner; four digits fit at this size.
+    AddRect(count, middle, Vector2{60.0f, 40.0f}, Vector2{10.0f, 0.0f});
     auto& label = count.AddComponent<platform::Text>("0");
-    label.SetFontSize(30.0f);
+    label.SetFontSize(26.0f);
     // Black at rest, red for a spent coupon: the counter sets the colour itself.
     label.SetColor(platform::Color::black());
     label.SetRaycastTarget(false);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameTheme.h"
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
@@ -36,10 +37,10 @@ const Vector2 kCellSize{110.0f, 110.0f};
 const Vector2 kCellSpacing{10.0f, 10.0f};
 const Vector2 kViewportSize{480.0f, 580.0f};
 const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
-const Color kTextColor{0.36f, 0.42f, 0.52f, 1.0f};
-const Color kVideoColor{0.27f, 0.55f, 0.93f, 1.0f};
-const Color kCouponColor{0.95f, 0.6f, 0.15f, 1.0f};
+const Color kPanelColor = GameTheme().panel;
+const Color kTextColor = GameTheme().panelText;
+const Color kVideoColor = GameTheme().neutral;
+const Color kCouponColor = GameTheme().accent;
 // A skin not yet offered shows its own wheel, faded towards grey, under the lock.
 const Color kLockedSkinTint{0.72f, 0.74f, 0.8f, 0.6f};
 

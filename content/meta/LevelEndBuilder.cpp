@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameTheme.h"
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
@@ -34,11 +35,11 @@ using platform::Vector2;
 
 // Above the HUD (0) and the settings panel (20).
 constexpr int kEndScreensSortingOrder = 30;
-const Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+const Color kDim = GameTheme().dim;
 const Color kTitleColor{1.0f, 0.85f, 0.2f, 1.0f};
-const Color kButtonColor{0.27f, 0.55f, 0.93f, 1.0f};
-const Color kCouponColor{0.95f, 0.6f, 0.15f, 1.0f};
-const Color kDisabledColor{0.6f, 0.6f, 0.6f, 1.0f};
+const Color kButtonColor = GameTheme().primary;
+const Color kCouponColor = GameTheme().accent;
+const Color kDisabledColor = GameTheme().secondary;
 const Color kStepColor{1.0f, 1.0f, 1.0f, 0.9f};
 const Vector2 kClaimSize{240.0f, 72.0f};
 

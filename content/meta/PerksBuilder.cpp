@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "content/GameTheme.h"
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
 #include "content/meta/SkeletonRigs.h"
+#include "game/perks/PerkLockBadge.h"
 #include "game/perks/PersistentTimer.h"
 #include "game/ui/TagItemOnAwake.h"
 #include "game/ui/TypewriterEffectText.h"
@@ -64,8 +66,9 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
                      platform::VoidEventChannel& click, platform::VoidEventChannel& timerOver) {
     GameObject& object = GameObject::Create(std::string("Perk") + look.name, &group.transform());
     PlaceAt(object, Vector2{look.x, 224.0f}, Vector2{84.0f, 84.0f});
-    // Not white: white on the board is the burst popup's text.
-    object.AddComponent<platform::Image>().SetColor(Color{0.72f, 0.78f, 0.88f, 1.0f});
+    const platform::Theme& theme = GameTheme();
+    // A cool tint, not the theme's near-white panel: white on the board is the burst popup's text.
+    object.AddComponent<platform::Image>().SetColor(Color{0.80f, 0.84f, 0.92f, 1.0f});
     auto& button = object.AddComponent<platform::Button>();
     object.AddComponent<platform::Tag>(*perk.TAG_RV);
 
@@ -77,8 +80,9 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
     Badge(video, "video", Color::white());
     video.SetActive(false);
     GameObject& count = GameObject::Create("Count", &object.transform());
-    PlaceIn(count, Vector2{-26.0f, 30.0f}, Vector2{36.0f, 20.0f});
-    Label(count, "3/3", 14.0f).SetColor(Color::black());
+    // Sized for its largest value, "3/3", at the theme's small size.
+    PlaceIn(count, Vector2{-20.0f, 28.0f}, Vector2{40.0f, 24.0f});
+    Label(count, "3/3", theme.smallSize).SetColor(theme.panelText);
     GameObject& coupon = GameObject::Create("CouponIcon", &object.transform());
     PlaceIn(coupon, Vector2{30.0f, 30.0f}, Vector2{26.0f, 26.0f});
     Badge(coupon, "coupon", Color::white());
@@ -89,11 +93,19 @@ void BuildPerkButton(MetaAssets& meta, GameObject& group, const PerkLook& look, 
     for (char& c : upper) {
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }
-    Label(name, upper, 16.0f).SetColor(Color::black());
+    Label(name, upper, 16.0f).SetColor(theme.panelText);
     GameObject& timerLabel = GameObject::Create("Timer", &object.transform());
     PlaceIn(timerLabel, Vector2{0.0f, 8.0f}, Vector2{84.0f, 22.0f});
     auto& timerText = Label(timerLabel, "", 16.0f);
-    timerText.SetColor(Color{0.8f, 0.1f, 0.1f, 1.0f});
+    timerText.SetColor(theme.warning);
+    // On the corner the video and coupon marks use: a perk waiting for its tutorial shows neither.
+    GameObject& lock = GameObject::Create("LockBadge", &object.transform());
+    PlaceIn(lock, Vector2{32.0f, 32.0f}, Vector2{26.0f, 26.0f});
+    Badge(lock, "lock", Color::white());
+    lock.SetActive(false);
+    auto& lockBadge = object.AddComponent<game::PerkLockBadge>();
+    lockBadge.perk = &perk;
+    lockBadge.badge = lock.ref();
 
     auto& timer = object.AddComponent<game::PersistentTimer>();
     timer.id = look.timerId;
@@ -134,11 +146,12 @@ void BuildHammer(MetaAssets& meta, GameObject& mainCamera, GameObject& hud) {
     gameView.transform().SetPosition(mainCamera.transform().position());
     gameView.transform().SetLocalEulerAngles(mainCamera.transform().localEulerAngles());
     gameView.AddComponent<platform::VirtualCamera>(1, camera ? camera->orthographicSize() : 5.8f);
-    // Closer in: the board fills the screen while the player picks the ring to smash.
+    // A little closer in while the player picks the ring to smash, the board lifted clear of the
+    // avatar's box at the bottom right (its rings end above its top, y 269) and below the progress bar.
     GameObject& hammerView = GameObject::Create("HammerCamera");
-    hammerView.transform().SetPosition(Vector3{0.0f, 10.0f, 0.4f});
+    hammerView.transform().SetPosition(Vector3{0.0f, 10.0f, -0.48f});
     hammerView.transform().SetLocalEulerAngles(Vector3{90.0f, 0.0f, 0.0f});
-    hammerView.AddComponent<platform::VirtualCamera>(0, 4.5f);
+    hammerView.AddComponent<platform::VirtualCamera>(0, 5.55f);
     hammerView.AddComponent<platform::Tag>(perks.TAG_HammerCamera);
 
     GameObject& hammer = GameObject::Create("Hammer");
@@ -152,8 +165,9 @@ void BuildHammer(MetaAssets& meta, GameObject& mainCamera, GameObject& hud) {
     hammer.AddComponent<platform::Tag>(perks.TAG_Hammer);
 
     GameObject& hint = GameObject::Create("TapCake", &hud.transform());
-    PlaceAt(hint, Vector2{270.0f, 80.0f}, Vector2{500.0f, 40.0f});
-    Label(hint, "Tap a ring to smash it!", 28.0f);
+    // In the perks' row, which the hammer hides, left of the avatar: clear of the tray and the board.
+    PlaceAt(hint, Vector2{225.0f, 224.0f}, Vector2{400.0f, 40.0f});
+    Label(hint, "Tap a ring to smash it!", GameTheme().bodySize);
     hint.SetActive(false);
     auto& item = hud.AddComponent<game::TagItemOnAwake>();
     item.objectTag = &perks.TAG_tapCake;

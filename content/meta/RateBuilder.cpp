@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/GameTheme.h"
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
@@ -32,10 +33,10 @@ using platform::Vector2;
 constexpr int kRateSortingOrder = 40;
 const Vector2 kMiddle{0.5f, 0.5f};
 const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
-const Color kInkColor{0.25f, 0.29f, 0.37f, 1.0f};
-const Color kRateColor{0.18f, 0.68f, 0.38f, 1.0f};
-const Color kSkipColor{0.60f, 0.64f, 0.70f, 1.0f};
+const Color kPanelColor = GameTheme().panel;
+const Color kInkColor = GameTheme().panelText;
+const Color kRateColor = GameTheme().primary;
+const Color kSkipColor = GameTheme().secondary;
 constexpr float kButtonFontSize = 28.0f;
 constexpr int kStars = 5;
 constexpr float kStarSize = 64.0f;

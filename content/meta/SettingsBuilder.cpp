@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GameTheme.h"
 #include "content/game/GameAssets.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
@@ -29,9 +30,9 @@ using platform::Vector2;
 // Above the HUD (0), below the level-end screens' canvas.
 constexpr int kSettingsSortingOrder = 20;
 const Vector2 kMiddle{0.5f, 0.5f};
-const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
-const Color kButtonColor{0.27f, 0.55f, 0.93f, 1.0f};
-const Color kIconColor{0.36f, 0.42f, 0.52f, 1.0f};
+const Color kPanelColor = GameTheme().panel;
+const Color kButtonColor = GameTheme().neutral;
+const Color kIconColor = GameTheme().secondary;
 // Pictures in their own colours are drawn untinted.
 const Color kUntinted = Color::white();
 
@@ -119,7 +120,7 @@ void BuildSettingsPanel(MetaAssets& meta, GameAssets& game) {
     // under the open panel (the board, the perks, the gallery button) hears one.
     GameObject& root = GameObject::Create("Settings", &canvas.transform());
     AddRect(root, Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f}, Vector2{}, Vector2{});
-    root.AddComponent<platform::Image>().SetColor(Color{0.0f, 0.0f, 0.0f, 0.55f});
+    root.AddComponent<platform::Image>().SetColor(GameTheme().dim);
     root.AddComponent<platform::Button>();
     TagItem(canvas, root, meta.TAG_settings);
 

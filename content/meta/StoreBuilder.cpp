@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GameTheme.h"
 #include "content/meta/MetaAssets.h"
 #include "content/meta/ScreenPlacement.h"
 #include "game/ui/TagItemOnAwake.h"
@@ -33,10 +34,10 @@ using platform::sdk::store::Store;
 // player deals with. Only the frame-rate display draws over it.
 constexpr int kStoreSortingOrder = 35;
 const Vector2 kMiddle{0.5f, 0.5f};
-const Color kPanelColor{0.95f, 0.96f, 0.98f, 1.0f};
-const Color kInkColor{0.25f, 0.29f, 0.37f, 1.0f};
-const Color kBuyColor{0.18f, 0.68f, 0.38f, 1.0f};
-const Color kCloseColor{0.36f, 0.42f, 0.52f, 1.0f};
+const Color kPanelColor = GameTheme().panel;
+const Color kInkColor = GameTheme().panelText;
+const Color kBuyColor = GameTheme().primary;
+const Color kCloseColor = GameTheme().secondary;
 constexpr float kButtonFontSize = 26.0f;
 
 // Keeps one price caption in step with the store: the fetched price when the caption shows, and
@@ -82,8 +83,9 @@ void BuildBadge(GameObject& hud, GameObject& screen) {
             screen->SetActive(true);
         }
     });
+    // On the counter's bottom right corner, right of its digits (which end 16 px before the edge).
     GameObject& badge = GameObject::Create("PlusBadge", &button.transform());
-    AddRect(badge, kMiddle, kMiddle, Vector2{28.0f, 28.0f}, Vector2{48.0f, -16.0f});
+    AddRect(badge, kMiddle, kMiddle, Vector2{24.0f, 24.0f}, Vector2{54.0f, -22.0f});
     // The "+" picture, in its own colours.
     auto& image = badge.AddComponent<platform::Image>(
         std::make_shared<const platform::Sprite>("plus", nullptr, platform::Rect{0.0f, 0.0f, 28.0f, 28.0f}));
@@ -99,14 +101,15 @@ GameObject& BuildStore(MetaAssets& meta, GameObject& hud) {
     // The backdrop covers the screen and takes every tap, so nothing under the open store hears one.
     GameObject& root = GameObject::Create(kStoreScreenName, &canvas.transform());
     AddRect(root, Vector2{0.0f, 0.0f}, Vector2{1.0f, 1.0f}, Vector2{}, Vector2{});
-    root.AddComponent<platform::Image>().SetColor(Color{0.0f, 0.0f, 0.0f, 0.55f});
+    root.AddComponent<platform::Image>().SetColor(GameTheme().dim);
     root.AddComponent<platform::Button>();
 
     GameObject& panel = GameObject::Create("Panel", &root.transform());
-    AddRect(panel, kMiddle, kMiddle, Vector2{480.0f, 640.0f}, Vector2{});
+    // Narrower than the purchase sheet's panel (460), which covers it while a pack is bought.
+    AddRect(panel, kMiddle, kMiddle, Vector2{440.0f, 640.0f}, Vector2{});
     panel.AddComponent<platform::Image>().SetColor(kPanelColor);
     AddLabel(panel, "Title", "Coupons", Vector2{400.0f, 50.0f}, Vector2{0.0f, 272.0f}, 38.0f, kInkColor);
-    AddLabel(panel, "Subtitle", "Every pack also removes ads", Vector2{440.0f, 32.0f}, Vector2{0.0f, 228.0f},
+    AddLabel(panel, "Subtitle", "Every pack also removes ads", Vector2{400.0f, 32.0f}, Vector2{0.0f, 228.0f},
              22.0f, kInkColor);
 
     const auto& rewards = cv::CV_PurchaseHandler::CouponRewards();
@@ -115,12 +118,12 @@ GameObject& BuildStore(MetaAssets& meta, GameObject& hud) {
         const auto pack = rewards.find(id);
         const std::string amount = pack != rewards.end() ? platform::TextForms::Int(pack->second) : "?";
         GameObject& row = GameObject::Create("Pack_" + id, &panel.transform());
-        AddRect(row, kMiddle, kMiddle, Vector2{440.0f, 72.0f}, Vector2{0.0f, y});
-        AddLabel(row, "Amount", amount + " coupons", Vector2{220.0f, 40.0f}, Vector2{-100.0f, 0.0f}, 28.0f,
+        AddRect(row, kMiddle, kMiddle, Vector2{400.0f, 72.0f}, Vector2{0.0f, y});
+        AddLabel(row, "Amount", amount + " coupons", Vector2{210.0f, 40.0f}, Vector2{-85.0f, 0.0f}, 28.0f,
                  kInkColor)
             .SetAlignment(platform::TextAlignment::Left);
         GameObject& button =
-            AddTextButton(row, kStoreBuyPrefix + id, kPriceNotFetched, Vector2{170.0f, 56.0f},
+            AddTextButton(row, kStoreBuyPrefix + id, kPriceNotFetched, Vector2{150.0f, 56.0f},
                           Vector2{120.0f, 0.0f}, kBuyColor, kButtonFontSize);
         platform::Text& caption = *button.GetComponentInChildren<platform::Text>();
         button.GetComponent<platform::Button>()->onClick.AddListener([id] { Store::InitiatePurchase(id); });

@@ -1,6 +1,7 @@
 #include "content/services/Connectivity.h"
 
 #include "content/AssetDatabase.h"
+#include "content/GameTheme.h"
 #include "content/meta/ScreenPlacement.h"
 #include "platform/assets/ChannelListener.h"
 #include "platform/core/GameObject.h"
@@ -19,8 +20,8 @@ using platform::GameObject;
 using platform::Vector2;
 
 const Color kDim{0.0f, 0.0f, 0.0f, 0.65f};
-const Color kPanelColor{0.96f, 0.95f, 0.92f, 1.0f};
-const Color kInkColor{0.16f, 0.17f, 0.22f, 1.0f};
+const Color kPanelColor = GameTheme().panel;
+const Color kInkColor = GameTheme().panelText;
 const Vector2 kMiddle{0.5f, 0.5f};
 
 // The popup's root canvas: a dim backdrop over the whole screen whose button has no action (the taps

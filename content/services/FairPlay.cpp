@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AssetDatabase.h"
+#include "content/GameTheme.h"
 #include "content/meta/ScreenPlacement.h"
 #include "platform/assets/ChannelListener.h"
 #include "platform/core/GameObject.h"
@@ -24,10 +25,10 @@ using platform::GameObject;
 using platform::Vector2;
 
 const Color kDim{0.0f, 0.0f, 0.0f, 0.75f};
-const Color kPanelColor{0.96f, 0.95f, 0.92f, 1.0f};
-const Color kInkColor{0.16f, 0.17f, 0.22f, 1.0f};
-const Color kWarnColor{0.78f, 0.22f, 0.20f, 1.0f};
-const Color kButtonColor{0.22f, 0.55f, 0.86f, 1.0f};
+const Color kPanelColor = GameTheme().panel;
+const Color kInkColor = GameTheme().panelText;
+const Color kWarnColor = GameTheme().warning;
+const Color kButtonColor = GameTheme().neutral;
 const Vector2 kMiddle{0.5f, 0.5f};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "content/startup/ConsentScene.h"
 
 #include "content/AssetDatabase.h"
+#include "content/GameTheme.h"
 #include "content/Services.h"
 #include "content/meta/ScreenPlacement.h"
 #include "content/startup/ConsentFlow.h"
@@ -13,7 +14,7 @@ namespace content {
 
 namespace {
 
-constexpr platform::Color kStatusColor{0.62f, 0.66f, 0.74f, 1.0f};
+const platform::Color kStatusColor = GameTheme().lightText;
 constexpr float kStatusFontSize = 26.0f;
 constexpr platform::Vector2 kStatusSize{400.0f, 40.0f};
 

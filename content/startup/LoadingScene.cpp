@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AssetDatabase.h"
+#include "content/GameTheme.h"
 #include "content/meta/ScreenPlacement.h"
 #include "content/services/RemoteConfig.h"
 #include "content/startup/StartupAssets.h"
@@ -22,11 +23,11 @@ namespace {
 using platform::GameObject;
 using platform::Vector2;
 
-constexpr platform::Color kLabelColor{0.62f, 0.66f, 0.74f, 1.0f};
+const platform::Color kLabelColor = GameTheme().lightText;
 constexpr float kLabelFontSize = 26.0f;
 constexpr Vector2 kLabelSize{400.0f, 40.0f};
-constexpr platform::Color kTrackColor{0.18f, 0.2f, 0.26f, 1.0f};
-constexpr platform::Color kFillColor{0.45f, 0.9f, 0.45f, 1.0f};
+const platform::Color kTrackColor = GameTheme().secondary;
+const platform::Color kFillColor = GameTheme().primary;
 
 // The bar's track with its fill, an image filled from the left; returns the fill.
 platform::Image& BuildBar(GameObject& screen) {

@@ -9,7 +9,8 @@ namespace content {
 
 namespace {
 
-constexpr platform::Color kBackgroundColor{0.07f, 0.08f, 0.11f, 1.0f};
+// Clear: the theme's gradient behind it shows, as in the game.
+constexpr platform::Color kBackgroundColor = platform::Color::clear();
 constexpr platform::Color kTitleColor{0.95f, 0.96f, 0.98f, 1.0f};
 constexpr float kTitleFontSize = 56.0f;
 constexpr platform::Vector2 kTitleSize{480.0f, 80.0f};

@@ -173,6 +173,15 @@ bool PerkManager::CanUse() const {
     return step < 0 || ownStep;
 }
 
+bool PerkManager::WaitsForTutorial() const {
+    if (const PersistentTimer* t = timer.get(); t && t->timerIsActive) {
+        return false;
+    }
+    const bool ownStepRuns =
+        tutorialManager && OwnTutorialStep() >= 0 && tutorialManager->tutorialStep == OwnTutorialStep();
+    return !TutorialsAllow() && !ownStepRuns;
+}
+
 void PerkManager::UpdateStatus() {
     platform::Button* button = buttonRV.get();
     if (!button) {

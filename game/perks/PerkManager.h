@@ -95,6 +95,9 @@ public:
     bool UsedFree() const { return usedFree.get(); }
     // A rewarded video has been asked for and not yet answered.
     bool VideoRequested() const { return videoRequested_; }
+    // The perk waits for a tutorial that has not begun (its own, or one it must follow) and is not
+    // resting on its cool-down: what its lock badge shows.
+    bool WaitsForTutorial() const;
 
 protected:
     virtual const char* Prefix() const = 0;

@@ -52,6 +52,51 @@ void TriangleBatch::AddRect(float x, float y, float width, float height, DrawCol
     AddTriangle(p0, p2, p3, color);
 }
 
+void TriangleBatch::AddRoundedRect(float x, float y, float width, float height, float radius,
+                                   DrawColor color) {
+    if (!(width > 0.0f) || !(height > 0.0f)) {
+        return;
+    }
+    const float r = std::clamp(radius, 0.0f, 0.5f * std::min(width, height));
+    if (r < 0.5f) {
+        AddRect(x, y, width, height, color);
+        return;
+    }
+    // Three upright strips and four quarter discs: triangles whose boxes are close to their area,
+    // which the software rasteriser needs (a fan from the centre would test the panel many times).
+    AddRect(x + r, y, width - 2.0f * r, height, color);
+    AddRect(x, y + r, r, height - 2.0f * r, color);
+    AddRect(x + width - r, y + r, r, height - 2.0f * r, color);
+    constexpr float kQuarter = kTurn / 4.0f;
+    AddRingSector(PlaneToScreen::Translation(x + r, y + r), 0.0f, r, 2.0f * kQuarter, 3.0f * kQuarter, color);
+    AddRingSector(PlaneToScreen::Translation(x + width - r, y + r), 0.0f, r, 3.0f * kQuarter, kTurn, color);
+    AddRingSector(PlaneToScreen::Translation(x + width - r, y + height - r), 0.0f, r, 0.0f, kQuarter, color);
+    AddRingSector(PlaneToScreen::Translation(x + r, y + height - r), 0.0f, r, kQuarter, 2.0f * kQuarter,
+                  color);
+}
+
+void TriangleBatch::AddVerticalGradient(float x, float y, float width, float height, DrawColor top,
+                                        DrawColor bottom, float bandHeight) {
+    if (!(width > 0.0f) || !(height > 0.0f)) {
+        return;
+    }
+    // Bands of one colour are rectangle fills for the window, where shaded triangles over the whole
+    // screen would be interpolated pixel by pixel; a gentle gradient shows no steps between them.
+    const int bands = std::max(1, static_cast<int>(std::ceil(height / std::max(1.0f, bandHeight))));
+    auto mix = [](uint8_t a, uint8_t b, float t) {
+        return static_cast<uint8_t>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+    };
+    for (int i = 0; i < bands; ++i) {
+        const float t = bands == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(bands - 1);
+        const DrawColor c{mix(top.r, bottom.r, t), mix(top.g, bottom.g, t), mix(top.b, bottom.b, t),
+                          mix(top.a, bottom.a, t)};
+        const float y0 = y + height * static_cast<float>(i) / static_cast<float>(bands);
+        const float y1 =
+            i + 1 == bands ? y + height : y + height * static_cast<float>(i + 1) / static_cast<float>(bands);
+        AddRect(x, y0, width, y1 - y0, c);
+    }
+}
+
 void TriangleBatch::AddRingSector(const PlaneToScreen& map, float innerRadius, float outerRadius,
                                   float startAngle, float endAngle, DrawColor color) {
     if (!(outerRadius > 0.0f) || !std::isfinite(startAngle) || !std::isfinite(endAngle) || color.a == 0) {

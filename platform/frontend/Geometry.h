@@ -57,6 +57,12 @@ public:
     void AddTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, DrawColor color);
     // Axis-aligned rectangle in screen pixels.
     void AddRect(float x, float y, float width, float height, DrawColor color);
+    // The same with rounded corners; the radius is held to half the shorter side.
+    void AddRoundedRect(float x, float y, float width, float height, float radius, DrawColor color);
+    // An axis-aligned rectangle shaded from `top` at its top edge to `bottom` at its bottom, as
+    // horizontal bands of one colour each (at most bandHeight pixels high).
+    void AddVerticalGradient(float x, float y, float width, float height, DrawColor top, DrawColor bottom,
+                             float bandHeight);
     // A part of an annulus between two radii and two angles; a span of a full turn or more
     // draws the whole ring. An inner radius of 0 makes it a pie wedge (or a disc).
     void AddRingSector(const PlaneToScreen& map, float innerRadius, float outerRadius, float startAngle,

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/frontend/MeshShapes.h"
+#include "platform/frontend/PanelShapes.h"
 #include "platform/frontend/Pictures.h"
 #include "platform/frontend/TextDrawing.h"
 #include "platform/log/Log.h"
@@ -24,6 +25,7 @@
 #include "platform/render/SkeletalAnimation.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/sdk/ads/SdkScreens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -63,6 +65,8 @@ constexpr float kShadowRimScale = 1.08f;
 constexpr float kShadowFullHeight = 0.15f;
 // What may not cross the screen's edge keeps this many pixels from it.
 constexpr float kEdgeMargin = 2.0f;
+// Height of one band of the background's gradient, in screen pixels.
+constexpr float kGradientBand = 16.0f;
 
 // Maps the game's screen (Screen.h: origin bottom left, y up) onto the surface (origin top left).
 struct ScreenToSurface {
@@ -233,6 +237,7 @@ public:
         Camera* camera = Camera::main();
         surface_.SetClip(std::nullopt);
         surface_.Clear(ToDrawColor(camera != nullptr ? camera->backgroundColor() : Color::black()));
+        DrawBackground();
         if (camera != nullptr) {
             DrawWorld(*camera);
         }
@@ -242,6 +247,18 @@ public:
     }
 
 private:
+    // The theme's gradient over the whole surface, when it has one.
+    void DrawBackground() {
+        const Theme& theme = Theme::Current();
+        if (theme.backgroundTop.a <= 0.0f) {
+            return;
+        }
+        batch_.AddVerticalGradient(0.0f, 0.0f, width_, height_, ToDrawColor(theme.backgroundTop),
+                                   ToDrawColor(theme.backgroundBottom), kGradientBand * map_.sy);
+    }
+
+    float DesignScale() const { return std::min(map_.sx, map_.sy); }
+
     void Flush() {
         if (!batch_.empty()) {
             surface_.Triangles(batch_);
@@ -332,14 +349,30 @@ private:
             return;
         }
         const float lift = std::max(0.0f, renderer.transform().position().y - kSliceRestHeight);
+        // Near the bottom a slice is drawn no larger than keeps it above the banner strip's band:
+        // the selected piece stands at full size over its slot, just above the strip.
+        const float fit = AboveBannerBand(plane, (1.0f + kLiftScale * lift) * kSliceShapeOuterRadius);
         if (lift > 0.0f) {
-            DrawShadow(name, plane, std::min(1.0f, lift / kShadowFullHeight));
+            DrawShadow(name, Scaled(plane, AboveBannerBand(plane, kShadowRimScale * kSliceShapeOuterRadius)),
+                       std::min(1.0f, lift / kShadowFullHeight));
         }
         // A piece's slices share their origin and size, so keeping the whole disc of a slot's
         // shape inside moves them together.
-        const PlaneToScreen raised = Scaled(plane, 1.0f + kLiftScale * lift);
+        const PlaneToScreen raised = Scaled(plane, (1.0f + kLiftScale * lift) * fit);
         AddMeshShape(batch_, name, KeptInside(raised, kSliceShapeOuterRadius, width_, height_),
                      renderer.sharedMaterials());
+    }
+
+    // The factor (at most 1) that keeps a disc of `radius` plane units about the plane's origin
+    // above the band along the surface's bottom where banner strips lie. An origin inside the band
+    // is left as it is (kept on the surface by KeptInside).
+    float AboveBannerBand(const PlaneToScreen& m, float radius) const {
+        const float reach = radius * std::max(Length(m.ax, m.ay), Length(m.bx, m.by));
+        const float room = height_ - sdk::SdkScreenLayout::kStripHeight * map_.sy - kEdgeMargin - m.ty;
+        if (!(reach > room) || !(room > 0.0f)) {
+            return 1.0f;
+        }
+        return room / reach;
     }
 
     void DrawShadow(const std::string& name, const PlaneToScreen& plane, float strength) {
@@ -523,9 +556,10 @@ private:
                 if (Visible(text)) {
                     const float scale = e.canvas != nullptr ? e.canvas->scaleFactor() : 1.0f;
                     Flush();
+                    // Fitted to its box as it is drawn: the label's own size stays as set.
                     DrawTextRuns(surface_, text->runs(), box, text->fontSize() * scale * map_.sy,
                                  WithAlpha(text->faceColor(), alpha), ToAlign(text->alignment()),
-                                 TextVerticalAlign::Middle);
+                                 TextVerticalAlign::Middle, Theme::Current().minTextSize * scale * map_.sy);
                 }
             }
             for (const auto* skeleton : e.gameObject->GetComponents<SkeletalAnimation>()) {
@@ -596,7 +630,8 @@ private:
                     DrawStandIn(quad, alpha);
                 }
             } else {
-                batch_.AddRect(box.x, box.y, box.width, box.height, color);
+                AddThemedRect(batch_, Theme::Current(), DesignScale(), width_, height_, box.x, box.y,
+                              box.width, box.height, color);
             }
             return;
         }

@@ -25,7 +25,9 @@ namespace platform {
 // resting places use) is drawn 1 + 0.6 x its height above that larger, about its origin, over a
 // soft shadow of its resting size. Slices and particle bursts are kept wholly on the surface:
 // one that would cross an edge is drawn moved inwards (a slice by the disc of its slot's wedges,
-// so the slices of one piece move together; a burst by its reach over its whole play).
+// so the slices of one piece move together; a burst by its reach over its whole play). Near the
+// bottom a slice is also drawn no larger than keeps it above the band where banner strips lie
+// (SdkScreenLayout::kStripHeight), so a piece held up over its slot is not cut by the strip.
 class SceneDrawer {
 public:
     static void Draw(DrawSurface& surface, int surfaceWidth, int surfaceHeight);

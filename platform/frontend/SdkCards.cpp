@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/frontend/PanelShapes.h"
 #include "platform/frontend/SceneDrawer.h"
+#include "platform/frontend/TextDrawing.h"
 #include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/ui/Theme.h"
 
 namespace platform {
 
@@ -14,24 +17,18 @@ using sdk::ScreenBox;
 using sdk::SdkScreenLayout;
 
 constexpr DrawColor kTitleText{255, 255, 255, 255};
-constexpr DrawColor kLineText{230, 234, 242, 255};
 constexpr DrawColor kDarkText{24, 24, 28, 255};
-constexpr DrawColor kBuyFill{250, 204, 48, 255};
-constexpr DrawColor kCancelFill{214, 216, 222, 255};
-constexpr DrawColor kLinkFill{255, 255, 255, 40};
-constexpr DrawColor kLinkText{200, 226, 255, 255};
 
-// Design pixels of the texts and of the cross in the close button.
-constexpr float kTitleSize = 44.0f;
-constexpr float kLineSize = 28.0f;
-constexpr float kButtonTextSize = 30.0f;
-constexpr float kStripTextSize = 22.0f;
-constexpr float kLinkTextSize = 22.0f;
-constexpr float kTitleTop = 56.0f;
+// Design pixels: the title's band at the top of the panel, where the texts start, and the cross
+// in the close button.
+constexpr float kBandHeight = 112.0f;
+constexpr float kTitleTop = 36.0f;
 constexpr float kLinesTop = 160.0f;
 constexpr float kLineStep = 52.0f;
 constexpr float kCrossHalf = 14.0f;
 constexpr float kCrossThickness = 6.0f;
+// Side margin of a text inside its box, design pixels.
+constexpr float kTextInset = 12.0f;
 
 constexpr const char* kDot = " \u00b7 ";
 
@@ -39,16 +36,24 @@ int TextSize(float designSize, const SdkScreenLayout& layout) {
     return std::max(1, static_cast<int>(std::lround(designSize * layout.scale())));
 }
 
-// One line centred on x, its top at y.
-void CentredText(DrawSurface& surface, std::string_view text, float x, float y, int size, DrawColor color) {
-    const ScreenPoint extent = surface.MeasureText(text, size);
-    surface.Text(text, x - extent.x / 2.0f, y, size, color);
+// One line centred in a box, fitted to the box's width less its insets.
+void BoxText(DrawSurface& surface, std::string_view text, const ScreenBox& box, float designSize,
+             const SdkScreenLayout& layout, DrawColor color) {
+    const float inset = kTextInset * layout.scale();
+    const TextBox fit{box.x + inset, box.y, std::max(0.0f, box.width - 2.0f * inset), box.height};
+    DrawFittedLine(surface, text, fit, designSize * layout.scale(),
+                   Theme::Current().minTextSize * layout.scale(), color);
 }
 
-// One line centred in a box.
-void BoxText(DrawSurface& surface, std::string_view text, const ScreenBox& box, int size, DrawColor color) {
-    const ScreenPoint extent = surface.MeasureText(text, size);
-    surface.Text(text, box.centreX() - extent.x / 2.0f, box.centreY() - extent.y / 2.0f, size, color);
+// One line centred on the panel, its top at y.
+void PanelLine(DrawSurface& surface, std::string_view text, const ScreenBox& panel, float y, float designSize,
+               const SdkScreenLayout& layout, DrawColor color) {
+    const float height = surface.MeasureText("", TextSize(designSize, layout)).y;
+    BoxText(surface, text, {panel.x, y, panel.width, height}, designSize, layout, color);
+}
+
+DrawColor Themed(Color c) {
+    return ToDrawColor(c);
 }
 
 uint8_t Channel(float v) {
@@ -132,9 +137,11 @@ SdkCard SdkCards::SheetCard(const sdk::store::PurchaseSheet& sheet) {
     SdkCard card;
     card.panel = SdkColor("store");
     card.title = "Test purchase";
-    card.lines = {sheet.productId(), sheet.priceText()};
-    card.buttons = {{sdk::store::PurchaseSheet::kCancelLabel, kCancelFill, kDarkText},
-                    {sdk::store::PurchaseSheet::kBuyLabel, kBuyFill, kDarkText}};
+    card.lines = {sheet.displayName(), sheet.priceText()};
+    const Theme& theme = Theme::Current();
+    card.buttons = {
+        {sdk::store::PurchaseSheet::kCancelLabel, Themed(theme.secondary), Themed(theme.lightText)},
+        {sdk::store::PurchaseSheet::kBuyLabel, Themed(theme.primary), Themed(theme.lightText)}};
     return card;
 }
 
@@ -143,13 +150,18 @@ SdkCard SdkCards::PromptCard(const sdk::SdkPrompt& prompt) {
     card.panel = SdkColor(prompt.sdk());
     card.title = prompt.title();
     card.lines = prompt.lines();
+    const Theme& theme = Theme::Current();
     const auto& buttons = prompt.buttons();
     for (size_t i = 0; i < buttons.size(); ++i) {
         const bool main = i + 1 == buttons.size();
-        card.buttons.push_back({buttons[i], main ? kBuyFill : kCancelFill, kDarkText});
+        card.buttons.push_back(
+            {buttons[i], Themed(main ? theme.primary : theme.secondary), Themed(theme.lightText)});
     }
+    // Links are words in the neutral colour on a faint tint of it.
+    Color tint = theme.neutral;
+    tint.a = 0.14f;
     for (const auto& link : prompt.links()) {
-        card.links.push_back({link.label, kLinkFill, kLinkText});
+        card.links.push_back({link.label, Themed(tint), Themed(theme.neutral)});
     }
     return card;
 }
@@ -166,23 +178,34 @@ DrawColor SdkCards::StripColor(const sdk::OnScreenAd& strip) {
 }
 
 void SdkCards::DrawCard(DrawSurface& surface, const SdkScreenLayout& layout, const SdkCard& card) {
+    const Theme& theme = Theme::Current();
+    const float s = layout.scale();
     TriangleBatch batch;
     const ScreenBox all = layout.screen();
     batch.AddRect(all.x, all.y, all.width, all.height, kBackdrop);
+    // The theme's panel, its top a band in the SDK's colour that holds the title.
     const ScreenBox panel = layout.panel();
-    batch.AddRect(panel.x, panel.y, panel.width, panel.height, card.panel);
+    const float radius = theme.panelRadius * s;
+    AddPanelShadow(batch, theme, s, panel.x, panel.y, panel.width, panel.height, 1.0f);
+    batch.AddRoundedRect(panel.x, panel.y, panel.width, panel.height, radius, Themed(theme.panel));
+    const float band = kBandHeight * s;
+    batch.AddRoundedRect(panel.x, panel.y, panel.width, band, radius, card.panel);
+    const float square = std::min(radius, band / 2.0f);
+    batch.AddRect(panel.x, panel.y + band - square, panel.width, square, card.panel);
+    auto button = [&](const ScreenBox& box, DrawColor fill) {
+        batch.AddRoundedRect(box.x, box.y, box.width, box.height, theme.buttonRadius * s, fill);
+    };
     const auto buttons = layout.buttons(static_cast<int>(card.buttons.size()));
     for (size_t i = 0; i < card.buttons.size(); ++i) {
-        batch.AddRect(buttons[i].x, buttons[i].y, buttons[i].width, buttons[i].height, card.buttons[i].fill);
+        button(buttons[i], card.buttons[i].fill);
     }
     const auto links = layout.buttons(static_cast<int>(card.links.size()), 1);
     for (size_t i = 0; i < card.links.size(); ++i) {
-        batch.AddRect(links[i].x, links[i].y, links[i].width, links[i].height, card.links[i].fill);
+        button(links[i], card.links[i].fill);
     }
     if (card.closeButton) {
         const ScreenBox close = layout.closeButton();
         const auto centre = PlaneToScreen::Translation(close.centreX(), close.centreY());
-        const float s = layout.scale();
         batch.AddDisc(centre, close.width / 2.0f, kCloseButton);
         batch.AddBar(centre, -kCrossHalf * s, -kCrossHalf * s, kCrossHalf * s, kCrossHalf * s,
                      kCrossThickness * s, kCloseCross);
@@ -191,21 +214,18 @@ void SdkCards::DrawCard(DrawSurface& surface, const SdkScreenLayout& layout, con
     }
     surface.Triangles(batch);
 
-    const float s = layout.scale();
-    CentredText(surface, card.title, panel.centreX(), panel.y + kTitleTop * s, TextSize(kTitleSize, layout),
-                TextOn(card.panel));
-    const DrawColor lineColour = TextOn(card.panel) == kDarkText ? kDarkText : kLineText;
+    PanelLine(surface, card.title, panel, panel.y + kTitleTop * s, theme.titleSize, layout,
+              TextOn(card.panel));
     for (size_t i = 0; i < card.lines.size(); ++i) {
-        CentredText(surface, card.lines[i], panel.centreX(),
-                    panel.y + (kLinesTop + kLineStep * static_cast<float>(i)) * s,
-                    TextSize(kLineSize, layout), lineColour);
+        PanelLine(surface, card.lines[i], panel,
+                  panel.y + (kLinesTop + kLineStep * static_cast<float>(i)) * s, theme.bodySize, layout,
+                  Themed(theme.panelText));
     }
     for (size_t i = 0; i < card.buttons.size(); ++i) {
-        BoxText(surface, card.buttons[i].label, buttons[i], TextSize(kButtonTextSize, layout),
-                card.buttons[i].text);
+        BoxText(surface, card.buttons[i].label, buttons[i], theme.bodySize, layout, card.buttons[i].text);
     }
     for (size_t i = 0; i < card.links.size(); ++i) {
-        BoxText(surface, card.links[i].label, links[i], TextSize(kLinkTextSize, layout), card.links[i].text);
+        BoxText(surface, card.links[i].label, links[i], theme.smallSize, layout, card.links[i].text);
     }
 }
 
@@ -215,7 +235,7 @@ void SdkCards::DrawStrip(DrawSurface& surface, const SdkScreenLayout& layout, co
     TriangleBatch batch;
     batch.AddRect(box.x, box.y, box.width, box.height, fill);
     surface.Triangles(batch);
-    BoxText(surface, StripLabel(strip), box, TextSize(kStripTextSize, layout), TextOn(fill));
+    BoxText(surface, StripLabel(strip), box, Theme::Current().smallSize + 4.0f, layout, TextOn(fill));
 }
 
 void SdkCards::Draw(DrawSurface& surface, int surfaceWidth, int surfaceHeight) {

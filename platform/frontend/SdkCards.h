@@ -49,7 +49,7 @@ public:
     // "Test ad"; "MAX · Interstitial"; the network when known; a rewarded video's "Reward in 3", then
     // "Reward earned".
     static SdkCard AdCard(const sdk::OnScreenAd& ad);
-    // "Test purchase"; the product and its price; "Cancel" and "Buy".
+    // "Test purchase"; the product's title (its id when it has none) and its price; "Cancel" and "Buy".
     static SdkCard SheetCard(const sdk::store::PurchaseSheet& sheet);
     // The prompt's title and lines, its links above its buttons; the last button is the main one.
     static SdkCard PromptCard(const sdk::SdkPrompt& prompt);

@@ -253,7 +253,8 @@ TEST_F(AdLayerRun, TheScreenshotShowsTheStripOverTheGameAndTheCardOverBoth) {
                               white.r, white.g, white.b, 3));
     const auto panel = layout.panel();
     const auto max = platform::SdkCards::SdkColor("max");
-    EXPECT_TRUE(pngtest::Near(at(*withCard, static_cast<int>(panel.x + 3), static_cast<int>(panel.y + 3)),
+    // The title's band in the SDK's colour, inside the panel's rounded corner.
+    EXPECT_TRUE(pngtest::Near(at(*withCard, static_cast<int>(panel.x + 30), static_cast<int>(panel.y + 30)),
                               max.r, max.g, max.b, 3));
 }
 

@@ -254,7 +254,8 @@ TEST_F(PerksRun, TheProgramUndoesAMoveByTapAndShowsThePerkRow) {
     const std::string bytes = Slurp(dir_ / "undo.png");
     const auto image = pngtest::Decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(image.has_value());
-    const auto background = pngtest::At(*image, 2, 2);
+    // The background at the screen's left edge, on the perks' row (it shades from top to bottom).
+    const auto background = pngtest::At(*image, 2, image->height - 1 - static_cast<int>(kUndo.y));
     // Each plate covers its square: most of its pixels differ from the background, while the
     // gap between two plates shows the background.
     for (const platform::Vector2 centre : {kUndo, kTrash, kHammer}) {

@@ -266,8 +266,8 @@ TEST_F(PlayerDataBinary, ADamagedPreferenceFileIsSetAsideAndPlayGoesOn) {
     ASSERT_EQ(clean.status, 0) << clean.err;
     ASSERT_FALSE(clean.shot.empty());
     ASSERT_TRUE(LinesStartingWith(clean.err, "warning: ").empty()) << clean.err;
-    // The piece left its slot: the slot shows the background, as the screen's corner does.
-    const auto background = pngtest::At(clean.shot, 2, 2);
+    // The piece left its slot: the slot shows the background, as the screen's left edge beside it does.
+    const auto background = pngtest::At(clean.shot, 2, clean.shot.height - 1 - static_cast<int>(slot_.y));
     ASSERT_TRUE(pngtest::Near(
         pngtest::At(clean.shot, static_cast<int>(slot_.x), clean.shot.height - 1 - static_cast<int>(slot_.y)),
         background.r, background.g, background.b))

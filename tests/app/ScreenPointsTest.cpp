@@ -11,15 +11,19 @@
 #include "content/AssetDatabase.h"
 #include "content/Game.h"
 #include "content/game/BoardLayout.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
 #include "tests/support/ScratchFolder.h"
 
 // The README's table of screen points and the example tap file name the piece slots and the
-// containers by where the running game puts them. These tests compute the points from the live
-// scene, so that moving the camera or the layout fails here, with the text to paste printed.
+// containers (also in the hammer's closer view) by where the running game puts them. These tests compute the
+// points from the live scene, so that moving the camera or the layout fails here, with the text to paste
+// printed.
 
 namespace {
 
@@ -67,6 +71,19 @@ PointTable LivePoints() {
             for (size_t k = 0; k < layout.size(); ++k) {
                 table.emplace_back("container " + std::to_string(k), screen(layout[k].position));
             }
+            // The hammer's view: the main camera where the hammer's camera puts it once blended.
+            platform::GameObject* hammer = platform::GameObject::Find("HammerCamera");
+            const auto* view = hammer ? hammer->GetComponent<platform::VirtualCamera>() : nullptr;
+            if (view == nullptr) {
+                ADD_FAILURE() << "the game scene has no hammer camera";
+            } else {
+                auto* main = platform::Camera::main();
+                main->transform().SetPosition(hammer->transform().position());
+                main->SetOrthographicSize(view->orthographicSize());
+                for (size_t k = 0; k < layout.size(); ++k) {
+                    table.emplace_back("hammer: container " + std::to_string(k), screen(layout[k].position));
+                }
+            }
         }
         session.Quit();
     }
@@ -108,12 +125,13 @@ std::string TableRow(const std::string& name, ScreenPoint p) {
 
 TEST(ScreenPoints, TheReadmeTableIsWhereTheGameDrawsTheSlotsAndContainers) {
     const PointTable live = LivePoints();
-    ASSERT_EQ(live.size(), 3u + content::BoardLayout().size());
+    ASSERT_EQ(live.size(), 3u + 2u * content::BoardLayout().size());
 
     // Rows "| name | x | y |" whose name is a piece slot or a container.
     PointTable documented;
     for (const auto& line : Lines(ReadSource(kSource + "/README.md"))) {
-        if (!line.starts_with("| piece slot ") && !line.starts_with("| container ")) {
+        if (!line.starts_with("| piece slot ") && !line.starts_with("| container ") &&
+            !line.starts_with("| hammer: container ")) {
             continue;
         }
         std::vector<std::string> cells;

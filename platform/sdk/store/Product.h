@@ -38,6 +38,7 @@ struct ProductMetadata {
     Decimal localizedPrice;
     std::string isoCurrencyCode;       // "USD"
     std::string localizedPriceString;  // "$0.99"
+    std::string localizedTitle;        // "10 coupons"; empty when the catalogue gives none
 };
 
 // One product of the catalogue, or one purchase of it. Shared and never changed once sent.

@@ -24,13 +24,14 @@ State& S() {
 }  // namespace
 
 PurchaseSheet::PurchaseSheet(std::uint64_t id, std::string productId, std::string priceText, double shownAt,
-                             double autoAnswerSeconds, std::function<void(Choice)> answer)
+                             double autoAnswerSeconds, std::function<void(Choice)> answer, std::string title)
     : id_(id),
       productId_(std::move(productId)),
       priceText_(std::move(priceText)),
       shownAt_(shownAt),
       autoAnswerSeconds_(autoAnswerSeconds),
-      answer_(std::move(answer)) {}
+      answer_(std::move(answer)),
+      title_(std::move(title)) {}
 
 double PurchaseSheet::timeLeft() const {
     if (autoAnswerSeconds_ < 0.0) {

@@ -16,12 +16,15 @@ public:
     static constexpr const char* kBuyLabel = "Buy";
     static constexpr const char* kCancelLabel = "Cancel";
 
+    // title: the product's title in the catalogue; empty when it has none.
     PurchaseSheet(std::uint64_t id, std::string productId, std::string priceText, double shownAt,
-                  double autoAnswerSeconds, std::function<void(Choice)> answer);
+                  double autoAnswerSeconds, std::function<void(Choice)> answer, std::string title = {});
 
     std::uint64_t id() const { return id_; }
     const std::string& productId() const { return productId_; }
     const std::string& priceText() const { return priceText_; }
+    // What the sheet names the product by: its title, else its id.
+    const std::string& displayName() const { return title_.empty() ? productId_ : title_; }
     // SDK seconds until the sheet answers itself (headless runs), never below 0; 0 when it waits for a
     // tap.
     double timeLeft() const;
@@ -37,6 +40,7 @@ private:
     double shownAt_;
     double autoAnswerSeconds_;  // < 0: waits for a tap
     std::function<void(Choice)> answer_;
+    std::string title_;
 };
 
 // The sheet on screen, if any, for the front end and scripted taps.

@@ -19,26 +19,29 @@
 namespace platform::sdk::store {
 namespace {
 
-nlohmann::json Entry(const char* id, const char* suffix, const char* price, const char* priceText) {
+nlohmann::json Entry(const char* id, const char* suffix, const char* price, const char* priceText,
+                     const char* title) {
     return {{"id", id},
             {"storeSpecificId", std::string("com.slicefit.puzzle.") + suffix},
             {"price", price},
             {"currency", "USD"},
-            {"priceText", priceText}};
+            {"priceText", priceText},
+            {"title", title}};
 }
 
 nlohmann::json DefaultCatalogue() {
-    return nlohmann::json::array(
-        {Entry("cou_XS", "cou_xs", "0.99", "$0.99"), Entry("cou_S", "cou_s", "1.99", "$1.99"),
-         Entry("cou_M", "cou_m", "3.99", "$3.99"), Entry("cou_L", "cou_l", "7.99", "$7.99"),
-         Entry("cou_XL", "cou_xl", "17.99", "$17.99")});
+    return nlohmann::json::array({Entry("cou_XS", "cou_xs", "0.99", "$0.99", "10 coupons"),
+                                  Entry("cou_S", "cou_s", "1.99", "$1.99", "25 coupons"),
+                                  Entry("cou_M", "cou_m", "3.99", "$3.99", "50 coupons"),
+                                  Entry("cou_L", "cou_l", "7.99", "$7.99", "120 coupons"),
+                                  Entry("cou_XL", "cou_xl", "17.99", "$17.99", "300 coupons")});
 }
 
 std::string CheckCatalogue(const nlohmann::json& value) {
     constexpr const char* kWanted =
         "a list of products {\"id\", \"storeSpecificId\", \"price\", \"currency\", \"priceText\"} with "
         "distinct "
-        "ids and decimal prices";
+        "ids and decimal prices, each with an optional text \"title\"";
     if (!value.is_array()) {
         return kWanted;
     }
@@ -51,6 +54,9 @@ std::string CheckCatalogue(const nlohmann::json& value) {
             if (!p.contains(field) || !p[field].is_string()) {
                 return kWanted;
             }
+        }
+        if (p.contains("title") && !p["title"].is_string()) {
+            return kWanted;
         }
         const auto price = Decimal::Parse(p["price"].get<std::string>());
         if (p["id"].get<std::string>().empty() || !price || price->units < 0 ||
@@ -286,6 +292,7 @@ void StoreSdk::Initialize() {
         product->metadata.localizedPrice = *Decimal::Parse(p["price"].get<std::string>());
         product->metadata.isoCurrencyCode = p["currency"].get<std::string>();
         product->metadata.localizedPriceString = p["priceText"].get<std::string>();
+        product->metadata.localizedTitle = p.value("title", std::string());
         products.push_back(std::move(product));
     }
     Later(
@@ -369,7 +376,8 @@ void StoreSdk::InitiatePurchase(std::string_view productId) {
             sheet = std::make_shared<PurchaseSheet>(
                 sheetId, id, product->metadata.localizedPriceString, SdkClock::Now(),
                 selfAnswer ? behaviour().GetNumber("sheet.autoAnswerSeconds") : -1.0,
-                [this, sheetId](PurchaseSheet::Choice choice) { OnSheetAnswered(sheetId, choice); });
+                [this, sheetId](PurchaseSheet::Choice choice) { OnSheetAnswered(sheetId, choice); },
+                product->metadata.localizedTitle);
         }
     }
     if (refusal) {

@@ -66,7 +66,7 @@ TEST_F(Pool, GrowsByOneSwitchedOffCopyWhenEverySliceIsInUse) {
     slice->startPosition = platform::Vector3{1.0f, 0.22f, -3.0f};
     grown->SetActive(true);
     EXPECT_EQ(grown->transform().position(), slice->startPosition);
-    EXPECT_FLOAT_EQ(grown->transform().localScale().x, 0.7f);
+    EXPECT_FLOAT_EQ(grown->transform().localScale().x, slice->scaledDimension);
     EXPECT_FALSE(slice->modelGO->activeSelf());
 
     db().slicesManager.DisableAllSlices();

@@ -32,7 +32,7 @@ TEST_F(SliceMotion, UnselectSinksAtOnceOrOverThreeTenths) {
         slice->SelectPiece();
         Advance(0.5);
         slice->UnselectPiece(animated);
-        EXPECT_FLOAT_EQ(Scale(), 0.7f);
+        EXPECT_FLOAT_EQ(Scale(), slice->scaledDimension);
         if (animated) {
             EXPECT_FLOAT_EQ(Height(), 0.5f);
             StepFrames(1, 0.15);
@@ -42,7 +42,7 @@ TEST_F(SliceMotion, UnselectSinksAtOnceOrOverThreeTenths) {
         EXPECT_FLOAT_EQ(Height(), 0.22f);
         // No pulse left over from the selection.
         Advance(0.5);
-        EXPECT_FLOAT_EQ(Scale(), 0.7f);
+        EXPECT_FLOAT_EQ(Scale(), slice->scaledDimension);
     }
 }
 

@@ -135,6 +135,57 @@ INSTANTIATE_TEST_SUITE_P(
                          false, false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// ---- the lock badge --------------------------------------------------------------------------
+
+struct LockCase {
+    const char* name;
+    std::function<void(content::AssetDatabase&)> pose;
+    bool undo, trash, hammer;
+    friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LockBadge : public PerksScene, public ::testing::WithParamInterface<LockCase> {
+protected:
+    static bool Locked(const PerkManager& perk) {
+        const platform::Transform* badge = perk.buttonRV->transform().Find("LockBadge");
+        return badge != nullptr && badge->gameObject().activeInHierarchy();
+    }
+};
+
+TEST_P(LockBadge, APerkShowsItsLockWhileItWaitsForATutorialThatHasNotBegunAndNotOnItsCoolDown) {
+    PlayAMove();
+    const LockCase& c = GetParam();
+    c.pose(assets());
+    StepFrames(1);
+    EXPECT_EQ(Locked(perks().undoManager), c.undo) << "undo";
+    EXPECT_EQ(Locked(perks().trashManager), c.trash) << "trash";
+    EXPECT_EQ(Locked(perks().hammerManager), c.hammer) << "hammer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tutorials, LockBadge,
+    ::testing::Values(
+        LockCase{"NonePending", [](content::AssetDatabase&) {}, false, false, false},
+        LockCase{"HammerTutorialPending",
+                 [](content::AssetDatabase& db) { db.meta.perks.tutorialManager.showHammerTutorial = true; },
+                 true, false, true},
+        LockCase{"TrashTutorialPending",
+                 [](content::AssetDatabase& db) { db.meta.perks.tutorialManager.showTrashTutorial = true; },
+                 true, true, false},
+        LockCase{"HammerTutorialBegun",
+                 [](content::AssetDatabase& db) {
+                     db.meta.perks.tutorialManager.showHammerTutorial = true;
+                     db.meta.perks.tutorialManager.tutorialStep = 5;
+                 },
+                 true, false, false},
+        LockCase{"PendingButCoolingDown",
+                 [](content::AssetDatabase& db) {
+                     db.meta.perks.tutorialManager.showHammerTutorial = true;
+                     db.meta.perks.hammerManager.timer->StartTimer();
+                 },
+                 true, false, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(PerksScene, AtTheStartOfALevelOnlyTheBoardDependentPerksWaitForAMove) {
     // A fresh board: no snapshot for the undo, nothing in a container to trash for or smash.
     EXPECT_FALSE(perks().undoManager.CanUse());

@@ -75,4 +75,33 @@ TEST(TriangleBatch, WedgeLiesBetweenItsAnglesAndBarsHaveTheirThickness) {
     EXPECT_TRUE(none.empty());
 }
 
+TEST(TriangleBatch, RoundedRectsLoseTheirCornersAndGradientsShadeFromTopToBottom) {
+    // Area of a w x h rectangle less its four corners' (r^2 - a quarter disc).
+    struct Case {
+        float width, height, radius, heldRadius;
+    };
+    for (const Case c : {Case{200, 100, 20, 20}, Case{200, 40, 30, 20}, Case{50, 50, 0, 0}}) {
+        SCOPED_TRACE(c.radius);
+        TriangleBatch batch;
+        batch.AddRoundedRect(10, 20, c.width, c.height, c.radius, {});
+        const float r = c.heldRadius;
+        EXPECT_NEAR(Area(batch), c.width * c.height - (4.0f - kPi) * r * r, 0.01f * c.width * c.height);
+        for (const auto& v : batch.vertices()) {
+            EXPECT_GE(v.position.x, 10.0f - 1e-3f);
+            EXPECT_LE(v.position.x, 10.0f + c.width + 1e-3f);
+            EXPECT_GE(v.position.y, 20.0f - 1e-3f);
+            EXPECT_LE(v.position.y, 20.0f + c.height + 1e-3f);
+        }
+    }
+
+    TriangleBatch gradient;
+    gradient.AddVerticalGradient(0, 0, 10, 100, {0, 0, 0, 255}, {200, 100, 50, 255}, 16.0f);
+    const auto& v = gradient.vertices();
+    ASSERT_EQ(v.size(), 7u * 6u);  // ceil(100 / 16) bands of two triangles
+    EXPECT_FLOAT_EQ(Area(gradient), 1000.0f);
+    EXPECT_EQ(v.front().color, (platform::DrawColor{0, 0, 0, 255}));
+    EXPECT_EQ(v.back().color, (platform::DrawColor{200, 100, 50, 255}));
+    EXPECT_FLOAT_EQ(v.back().position.y, 100.0f);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextMesh.h"
+#include "platform/sdk/ads/SdkScreens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -82,15 +83,20 @@ protected:
                            platform::Screen::height() - 1 - static_cast<int>(s.y));
     }
 
-    // How far along a ray from `centre` a colour reaches, up to 1.9 (world units, 0.01 steps):
-    // the last sample of that colour.
+    // How far along a ray from `centre` a colour reaches, up to 1.9 (world units, 0.01 steps) or
+    // the image's edge: the last sample of that colour.
     float ReachOf(const platform::RgbaImage& image, Vector3 centre, float degrees, Color colour) {
         float last = 0.0f;
         for (int i = 0; i < 190; ++i) {
             const float r = 0.01f * static_cast<float>(i);
             const float a = degrees * platform::Mathf::Deg2Rad;
-            if (Is(WorldPixel(image, {centre.x + r * std::cos(a), centre.y, centre.z + r * std::sin(a)}),
-                   colour)) {
+            const Vector3 at{centre.x + r * std::cos(a), centre.y, centre.z + r * std::sin(a)};
+            const Vector3 s = platform::Camera::main()->WorldToScreenPoint(at);
+            if (s.x < 0.0f || s.y < 0.0f || s.x >= static_cast<float>(image.width) ||
+                s.y >= static_cast<float>(image.height)) {
+                break;
+            }
+            if (Is(WorldPixel(image, at), colour)) {
                 last = r;
             }
         }
@@ -313,8 +319,9 @@ TEST_F(SceneDrawerTest, SlicesInTheAirAreDrawnLargerOverAShadowOfTheirRestingSiz
     auto material = platform::Material::Create("slice");
     std::vector<Vector3> centres;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        // Slot 1 points up the screen (60..120 degrees): one above the other, 2 units apart.
-        centres.push_back({0.0f, cases[i].height, -4.0f + 2.0f * static_cast<float>(i)});
+        // Slot 1 points up the screen (60..120 degrees): one above the other, 2 units apart, clear
+        // of the band along the bottom where banner strips lie.
+        centres.push_back({0.0f, cases[i].height, -3.0f + 2.0f * static_cast<float>(i)});
         MeshObject("slice_1", centres.back(), {material});
     }
     const auto image = Render();
@@ -333,6 +340,23 @@ TEST_F(SceneDrawerTest, SlicesInTheAirAreDrawnLargerOverAShadowOfTheirRestingSiz
             EXPECT_TRUE(Is(inner, colour));
         }
     }
+}
+
+TEST_F(SceneDrawerTest, ARaisedPieceNearTheBottomIsDrawnSmallerAboveTheBannerBand) {
+    // A piece held up over a slot low on the screen (96 px from the bottom), at full size pulsing
+    // to 1.15: drawn as it is, its lower wedge would reach 14 px from the bottom.
+    auto material = platform::Material::Create("slice");
+    const Vector3 piece{0.0f, 0.5f, -4.0f};
+    MeshObject("slice_1", piece, {material}).transform().SetLocalScale({1.15f, 1.15f, 1.15f});
+    MeshObject("slice_4", piece, {material}).transform().SetLocalScale({1.15f, 1.15f, 1.15f});
+    const auto image = Render();
+    const float pixelsPerUnit = static_cast<float>(platform::Screen::height()) / 10.0f;
+    const float room = (96.0f - platform::sdk::SdkScreenLayout::kStripHeight) / pixelsPerUnit;
+    const float down = ReachOf(image, piece, 270.0f, platform::SliceSlotColor(4, ""));
+    EXPECT_LE(down, room);
+    EXPECT_GT(down, room - 0.1f) << "no smaller than the band needs";
+    // The piece stays whole: both wedges are drawn at the same size.
+    EXPECT_NEAR(ReachOf(image, piece, 90.0f, platform::SliceSlotColor(1, "")), down, 0.03f);
 }
 
 TEST_F(SceneDrawerTest, SlicesAndBurstsAtTheEdgeAreMovedOnScreenWhole) {

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "platform/frontend/SdkCards.h"
+#include "platform/frontend/TextDrawing.h"
 #include "platform/frontend/Window.h"
 #include "platform/sdk/SdkHarness.h"
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/sdk/ads/SdkScreens.h"
 #include "platform/sdk/store/PurchaseSheet.h"
+#include "platform/ui/Theme.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/platform/frontend/SdkLayerFixture.h"
 
@@ -99,7 +101,9 @@ TEST_F(SdkCardsTest, AFullScreenCardDimsEverythingUnderItAndShowsItsCloseButtonT
     EXPECT_TRUE(Is(image, 5, 100, Dimmed(kGame)));
     EXPECT_TRUE(Is(image, 5, 955, Dimmed({128, 128, 128, 255}))) << "the strip lies under the card";
     EXPECT_TRUE(Is(image, panel.x + 3, panel.y + 3, max));
-    EXPECT_TRUE(Is(image, panel.x + panel.width - 4, panel.y + panel.height - 4, max));
+    // Below the title's band in the SDK's colour, the body is the theme's panel.
+    EXPECT_TRUE(Is(image, panel.x + panel.width - 4, panel.y + panel.height - 4,
+                   ToDrawColor(Theme::Current().panel)));
     EXPECT_TRUE(Is(image, panel.x - 3, panel.centreY(), Dimmed(kGame)));
     // The button's disc, left of its cross, and the cross at its centre; its box's corner is backdrop.
     EXPECT_TRUE(Is(image, close.x + 8, close.centreY(), SdkCards::kCloseButton));
@@ -166,6 +170,11 @@ TEST_F(SdkCardsTest, CardsSayWhatIsShownAndARewardedOneCountsDownToItsReward) {
     EXPECT_EQ(sheet.buttons[0].label, "Cancel");
     EXPECT_EQ(sheet.buttons[1].label, "Buy");
     EXPECT_FALSE(sheet.closeButton);
+    // A product with a title in the catalogue is named by it.
+    PurchaseSheets::Show(std::make_shared<PurchaseSheet>(
+        2, "cou_S", "$1.99", sdk::SdkClock::Now(), -1.0, [](PurchaseSheet::Choice) {}, "25 coupons"));
+    EXPECT_EQ(SdkCards::SheetCard(*PurchaseSheets::Current()).lines,
+              (std::vector<std::string>{"25 coupons", "$1.99"}));
 
     const auto strip = Show(OnScreenAdKind::Banner, "max");
     EXPECT_EQ(SdkCards::StripLabel(*strip), "Test banner \u00b7 MAX");

@@ -71,4 +71,54 @@ TEST_F(SdkPromptCardsTest, TheLastPromptShownIsDrawnOnTop) {
 }
 
 }  // namespace
+// Measures in the window's font and keeps the texts drawn, with where they start.
+class RecordingTexts : public DrawSurface {
+public:
+    explicit RecordingTexts(DrawSurface& font) : font_(font) {}
+    struct Call {
+        std::string text;
+        float x, width;
+    };
+    void Clear(DrawColor) override {}
+    void Triangles(const TriangleBatch&) override {}
+    void SetClip(std::optional<ClipRect>) override {}
+    void Text(std::string_view utf8, float x, float, int size, DrawColor) override {
+        calls.push_back({std::string(utf8), x, font_.MeasureText(utf8, size).x});
+    }
+    ScreenPoint MeasureText(std::string_view utf8, int size) override {
+        return font_.MeasureText(utf8, size);
+    }
+    std::vector<Call> calls;
+
+private:
+    DrawSurface& font_;
+};
+
+TEST_F(SdkPromptCardsTest, EveryButtonLabelStaysInsideItsButtonHoweverLong) {
+    sdk::SdkPrompts::Show(std::make_shared<sdk::SdkPrompt>(
+        "ump", "Test consent form", std::vector<std::string>{"Ads personalisation for the whole of this app"},
+        std::vector<sdk::SdkPrompt::Link>{}, std::vector<std::string>{"Do not consent", "Consent"},
+        [](const std::string&) {}));
+    RecordingTexts surface(*window_);
+    SdkCards::DrawCard(surface, layout_, SdkCards::PromptCard(*sdk::SdkPrompts::Current()));
+    const auto buttons = layout_.buttons(2);
+    const sdk::ScreenBox panel = layout_.panel();
+    int labels = 0;
+    for (const auto& call : surface.calls) {
+        SCOPED_TRACE(call.text);
+        EXPECT_GE(call.x, panel.x);
+        EXPECT_LE(call.x + call.width, panel.x + panel.width);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (call.x + call.width / 2 >= buttons[i].x &&
+                call.x + call.width / 2 < buttons[i].x + buttons[i].width &&
+                (call.text.starts_with("Do not") || call.text == "Consent")) {
+                ++labels;
+                EXPECT_GE(call.x, buttons[i].x);
+                EXPECT_LE(call.x + call.width, buttons[i].x + buttons[i].width);
+            }
+        }
+    }
+    EXPECT_EQ(labels, 2);
+}
+
 }  // namespace platform

@@ -86,4 +86,56 @@ TEST(DrawTextRuns, LargerRunsShareTheLineBottomAndFadingScalesTagColours) {
     EXPECT_TRUE(invisible.calls.empty());
 }
 
+// A label wider than its 200 px box at size 20 (10 px a character here) is drawn smaller, all its
+// lines alike, down to the floor of 10; then cut with "…"; a number is only ever scaled.
+TEST(DrawTextRuns, ALabelTooWideForItsBoxIsScaledToFitThenCutButANumberIsNeverCut) {
+    const std::string a30(30, 'a');
+    const std::string a50(50, 'a');
+    const std::string digits(50, '7');
+    struct Case {
+        std::string text;
+        int size;           // of every drawn piece
+        std::string drawn;  // its last line as drawn
+        bool cut;
+    };
+    const Case cases[] = {
+        {"fits as it is", 20, "fits as it is", false},
+        {a30, 13, a30, false},
+        // Measured on the whole text: the short first line is drawn at the long line's size.
+        {"ab\n" + a30, 13, a30, false},
+        {a50, 10, std::string(37, 'a') + "\u2026", true},
+        {digits, 8, digits, false},
+        {"12 \u2192 13 " + digits, 6, "12 \u2192 13 " + digits, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordingSurface surface;
+        const platform::TextBox box{100, 50, 200, 100};
+        const auto fit =
+            platform::DrawTextRuns(surface, platform::ParseRichText(c.text), box, 20.0f, Color::white(),
+                                   TextAlign::Center, TextVerticalAlign::Middle, 10.0f);
+        ASSERT_FALSE(surface.calls.empty());
+        for (const auto& call : surface.calls) {
+            EXPECT_EQ(call.size, c.size);
+            EXPECT_GE(call.x, box.x);
+            EXPECT_LE(call.x + surface.MeasureText(call.text, call.size).x, box.x + box.width);
+        }
+        EXPECT_EQ(surface.calls.back().text, c.drawn);
+        EXPECT_EQ(fit.cut, c.cut);
+        EXPECT_LE(fit.width, box.width);
+        const auto measured =
+            platform::FitTextRuns(surface, platform::ParseRichText(c.text), box, 20.0f, 10.0f);
+        EXPECT_FLOAT_EQ(measured.width, fit.width);
+        EXPECT_FLOAT_EQ(measured.scale, fit.scale);
+    }
+
+    // Without a floor nothing is fitted: the label is drawn as set, wider than its box.
+    RecordingSurface unfitted;
+    platform::DrawTextRuns(unfitted, platform::ParseRichText(a50), {100, 50, 200, 100}, 20.0f, Color::white(),
+                           TextAlign::Left, TextVerticalAlign::Top);
+    ASSERT_EQ(unfitted.calls.size(), 1u);
+    EXPECT_EQ(unfitted.calls[0].text, a50);
+    EXPECT_EQ(unfitted.calls[0].size, 20);
+}
+
 }  // namespace

@@ -270,6 +270,45 @@ TEST_F(StoreTest, InitializeFetchesTheCatalogueOnTheMainThread) {
                        }));
 }
 
+TEST_F(StoreTest, TheSheetNamesAProductByItsCatalogueTitleOrElseItsId) {
+    InitializeStore();
+    EXPECT_EQ(Store::GetProduct("cou_XS")->metadata.localizedTitle, "10 coupons");
+    Store::InitiatePurchase("cou_XL");
+    ASSERT_NE(PurchaseSheets::Current(), nullptr);
+    EXPECT_EQ(PurchaseSheets::Current()->displayName(), "300 coupons");
+    EXPECT_EQ(PurchaseSheets::Current()->productId(), "cou_XL");
+    Advance(5.0);
+
+    // A catalogue of the settings file may leave titles out; one with a title that is no text is
+    // refused as a whole, and the built-in catalogue is sold.
+    struct Case {
+        nlohmann::json title;
+        std::string buy;
+        std::string shown;
+    };
+    for (const Case& c : {Case{nullptr, "pack", "pack"}, Case{"Big pack", "pack", "Big pack"},
+                          Case{12, "cou_XS", "10 coupons"}}) {
+        SCOPED_TRACE(c.title.dump());
+        nlohmann::json product = {{"id", "pack"},
+                                  {"storeSpecificId", "p"},
+                                  {"price", "1.00"},
+                                  {"currency", "USD"},
+                                  {"priceText", "$1"}};
+        if (!c.title.is_null()) {
+            product["title"] = c.title;
+        }
+        Settings::SetOverride("sdk.store", {{"catalogue", nlohmann::json::array({product})}});
+        Store::Reset();
+        Listen();
+        InitializeStore();
+        Store::InitiatePurchase(c.buy);
+        ASSERT_NE(PurchaseSheets::Current(), nullptr);
+        EXPECT_EQ(PurchaseSheets::Current()->displayName(), c.shown);
+        Advance(5.0);
+    }
+    Settings::ClearOverride("sdk.store");
+}
+
 TEST_F(StoreTest, AHeadlessSheetBuysByItselfAndThePurchaseAnswersOnceOnTheStoresThread) {
     InitializeStore();
     Store::InitiatePurchase("cou_S");
