@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/storage/Application.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/TextForms.h"
 #include "services/CV_Logs.h"
@@ -183,6 +184,16 @@ std::string SO_DataManager::GetCoupons() {
 
 bool SO_DataManager::CanUseCoupon() {
     return areCouponAvailable();
+}
+
+RewardPayment SO_DataManager::ChoosePayment(SO_DataManager* data) {
+    if (data != nullptr && data->CanUseCoupon()) {
+        return RewardPayment::Coupon;
+    }
+    if (platform::Application::isEditor()) {
+        return RewardPayment::EditorPass;
+    }
+    return RewardPayment::Video;
 }
 
 bool SO_DataManager::areCouponAvailable() {

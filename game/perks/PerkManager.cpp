@@ -13,7 +13,6 @@
 #include "platform/assets/Tag.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"
-#include "platform/storage/Application.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/ui/Button.h"
 #include "services/CV_Analytics.h"
@@ -210,21 +209,27 @@ void PerkManager::ButtonClicked() {
         Log("Can't Use!", Color::RED);
         return;
     }
-    if (!usedFree.get() || (platform::Application::isEditor() && !CouponsAvailable())) {
+    if (!usedFree.get()) {
         Reward(id.get());
         return;
     }
-    if (CouponsAvailable()) {
-        // The coupon is spent only for a use that was booked.
-        if (Reward(id.get()) && Coupons_used) {
-            Coupons_used->Raise();
-        }
-        return;
-    }
-    if (OnRequest_RV) {
-        SetInput(false);
-        videoRequested_ = true;
-        OnRequest_RV->Raise(id.get());
+    switch (SO_DataManager::ChoosePayment(data)) {
+        case RewardPayment::Coupon:
+            // The coupon is spent only for a use that was booked.
+            if (Reward(id.get()) && Coupons_used) {
+                Coupons_used->Raise();
+            }
+            break;
+        case RewardPayment::EditorPass:
+            Reward(id.get());
+            break;
+        case RewardPayment::Video:
+            if (OnRequest_RV) {
+                SetInput(false);
+                videoRequested_ = true;
+                OnRequest_RV->Raise(id.get());
+            }
+            break;
     }
 }
 

@@ -12,7 +12,6 @@
 #include "platform/assets/Tag.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"
-#include "platform/storage/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/CV_Analytics.h"
@@ -320,16 +319,20 @@ void SO_FinishGameManager::ClickClaim() {
     Raise(OnFX, "btn");
     Raise(OnVibration, "touch");
     const std::string placement = ClaimPlacement();
-    if (data != nullptr && data->CanUseCoupon()) {
-        // The coupon pays only for a claim that went through: a second tap on a button still up,
-        // after the skin is owned, spends nothing.
-        if (RewardActed(placement) && Coupons_used != nullptr) {
-            Coupons_used->Raise();
-        }
-    } else if (platform::Application::isEditor()) {
-        RewardActed(placement);
-    } else {
-        Raise(OnRequest_RV, placement);
+    switch (SO_DataManager::ChoosePayment(data)) {
+        case RewardPayment::Coupon:
+            // The coupon pays only for a claim that went through: a second tap on a button still up,
+            // after the skin is owned, spends nothing.
+            if (RewardActed(placement) && Coupons_used != nullptr) {
+                Coupons_used->Raise();
+            }
+            break;
+        case RewardPayment::EditorPass:
+            RewardActed(placement);
+            break;
+        case RewardPayment::Video:
+            Raise(OnRequest_RV, placement);
+            break;
     }
 }
 

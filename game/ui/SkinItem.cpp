@@ -7,7 +7,6 @@
 #include "game/meta/SO_SkinManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/storage/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/CV_Analytics.h"
@@ -105,16 +104,20 @@ void SkinItem::Clicked() {
     Raise(OnFx, "btn");
     Raise(OnVibration, "touch");
     const std::string placement = Placement();
-    if (data != nullptr && data->CanUseCoupon()) {
-        // A coupon pays only for a claim that went through: a tap on a cell whose skin is
-        // already owned spends nothing.
-        if (RewardActed(placement) && Coupons_Used != nullptr) {
-            Coupons_Used->Raise();
-        }
-    } else if (platform::Application::isEditor()) {
-        RewardActed(placement);
-    } else {
-        Raise(OnRequest_RV, placement);
+    switch (SO_DataManager::ChoosePayment(data)) {
+        case RewardPayment::Coupon:
+            // A coupon pays only for a claim that went through: a tap on a cell whose skin is
+            // already owned spends nothing.
+            if (RewardActed(placement) && Coupons_Used != nullptr) {
+                Coupons_Used->Raise();
+            }
+            break;
+        case RewardPayment::EditorPass:
+            RewardActed(placement);
+            break;
+        case RewardPayment::Video:
+            Raise(OnRequest_RV, placement);
+            break;
     }
 }
 
