@@ -11,6 +11,7 @@
 #include "mediation/AdDataManager.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/AsciiText.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/firebase/FirebaseAnalytics.h"
 #include "platform/storage/TextForms.h"
@@ -31,10 +32,6 @@ constexpr std::string_view kCooldownKey = "VORA_interstitial_cooldown";
 
 void Line(std::string_view text) {
     platform::Log::Message(std::string(CV_FirebaseInit::kPrefix) + std::string(text));
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 // A remote text goes into the log: only printable ASCII of it and not all of a long one, so it
@@ -217,7 +214,8 @@ void CV_FirebaseInit::BuildDefaults() {
         if (v && admit(v->id(), v->InitialValue().empty())) {
             const std::string sdkValue = SdkKeyValue(v->id());
             // A no-ads player's blank list stays blank, whatever the variable starts with.
-            defaults[v->id()] = sdkValue != "null" && IsBlank(sdkValue) ? std::string() : v->InitialValue();
+            defaults[v->id()] =
+                sdkValue != "null" && platform::ascii::IsBlank(sdkValue) ? std::string() : v->InitialValue();
         }
     }
     for (auto* v : REMOTE_double_list) {
@@ -353,14 +351,14 @@ void CV_FirebaseInit::ApplyValues() {
             continue;
         }
         const std::string sdkValue = SdkKeyValue(v->id());
-        if (sdkValue != "null" && IsBlank(sdkValue)) {
+        if (sdkValue != "null" && platform::ascii::IsBlank(sdkValue)) {
             // A no-ads player: the ad data keeps its empty lists.
             v->SetValue(sdkValue);
             continue;
         }
         v->SetValue(remote->StringValue());
         if (std::string* field = AdDataField(v->id());
-            field != nullptr && sdkValue != "null" && !IsBlank(remote->StringValue())) {
+            field != nullptr && sdkValue != "null" && !platform::ascii::IsBlank(remote->StringValue())) {
             *field = remote->StringValue();
         }
     }

@@ -33,12 +33,6 @@ platform::Ref<platform::GameObject> RefTo(platform::GameObject* object) {
     return object ? object->ref() : platform::Ref<platform::GameObject>();
 }
 
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (platform::GameObject* o = object.get()) {
-        o->SetActive(shown);
-    }
-}
-
 }  // namespace
 
 PerkManager::PerkManager() = default;
@@ -188,18 +182,18 @@ void PerkManager::UpdateStatus() {
     }
     if (!CanUse()) {
         button->SetInteractable(false);
-        SetShown(buttonRVImage, false);
-        SetShown(iconCoupons, false);
+        platform::SetActive(buttonRVImage, false);
+        platform::SetActive(iconCoupons, false);
         return;
     }
     button->SetInteractable(true);
     if (!usedFree.get()) {
-        SetShown(buttonRVImage, false);
-        SetShown(iconCoupons, false);
+        platform::SetActive(buttonRVImage, false);
+        platform::SetActive(iconCoupons, false);
     } else {
         const bool coupons = CouponsAvailable();
-        SetShown(iconCoupons, coupons);
-        SetShown(buttonRVImage, !coupons);
+        platform::SetActive(iconCoupons, coupons);
+        platform::SetActive(buttonRVImage, !coupons);
     }
     WriteCountLabel();
 }
@@ -295,11 +289,9 @@ bool PerkManager::RewardFits() const {
 
 void PerkManager::ReportUse() const {
     // A failing report must not leave a use booked but not done.
-    try {
-        cv::CV_Analytics::UsedPerk(id.get(), CurrentLevel ? CurrentLevel->Value() : 0);
-    } catch (const std::exception& e) {
-        cv::CV_Logs::Error(std::string("perk use not reported: ") + e.what(), Prefix());
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::UsedPerk(id.get(), CurrentLevel ? CurrentLevel->Value() : 0); },
+        "perk use not reported: ", Prefix());
 }
 
 void PerkManager::Log(const std::string& message, cv::CV_Logs::LOG_COLOR color) const {
@@ -328,7 +320,7 @@ void PerkManager::SetInput(bool on) const {
 }
 
 void PerkManager::ShowPerks(bool show) const {
-    SetShown(perks, show);
+    platform::SetActive(perks, show);
 }
 
 void PerkManager::DeselectPiece() const {

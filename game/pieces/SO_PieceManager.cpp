@@ -73,12 +73,6 @@ SO_PieceManager::~SO_PieceManager() {
 
 // ---- helpers ---------------------------------------------------------------------------------------
 
-void SO_PieceManager::Raise(platform::TextEventChannel* channel, const std::string& text) const {
-    if (channel != nullptr) {
-        channel->Raise(text);
-    }
-}
-
 bool SO_PieceManager::IsPerfectLevel() const {
     const int level = CurrentLevel != nullptr ? CurrentLevel->Value() : 1;
     const int perfect = numberOfPerfectLevels != nullptr ? numberOfPerfectLevels->Value() : 0;
@@ -265,8 +259,8 @@ void SO_PieceManager::AddPieceToTouchedContainer() {
 }
 
 void SO_PieceManager::AlertWrongMove() {
-    Raise(OnFX, "alert");
-    Raise(OnVibration, "alert");
+    platform::RaiseIfSet(OnFX, "alert");
+    platform::RaiseIfSet(OnVibration, "alert");
     tweenAlert.Kill();
     CV_Logs::Log("ALERT: Animate same slices than the  once in current piece ", "", Color::MAGENTA);
     if (ContainerSlices* target = SO_BoardManager::touchedContainer.get()) {
@@ -399,11 +393,11 @@ void SO_PieceManager::GenerateConsecutivePieces() {
 void SO_PieceManager::StartDispatch() {
     const std::string state = gameStateMachine != nullptr ? gameStateMachine->Value() : std::string();
     if (state == states::kGenerateLevel) {
-        Raise(dispatchFSM, commands::kInGame);
+        platform::RaiseIfSet(dispatchFSM, commands::kInGame);
     } else if (state == states::kNewGame) {
-        Raise(dispatchSUBFSM, commands::kStartGame);
+        platform::RaiseIfSet(dispatchSUBFSM, commands::kStartGame);
     } else {
-        Raise(dispatchSUBFSM, commands::kCheck);
+        platform::RaiseIfSet(dispatchSUBFSM, commands::kCheck);
     }
 }
 

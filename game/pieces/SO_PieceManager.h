@@ -149,7 +149,6 @@ private:
     Slice* TakeSlice(platform::Vector3 startPosition);
     Slice::MeshRef MeshOf(int digit) const;
     void ValidateSharedSizes();
-    void Raise(platform::TextEventChannel* channel, const std::string& text) const;
     void ArmArrival(float delay, platform::Ref<platform::ParticleSystem> effect);
 
     SceneOwner scene_;

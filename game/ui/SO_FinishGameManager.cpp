@@ -24,24 +24,12 @@ namespace {
 
 using cv::CV_Logs;
 
-void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-    if (platform::GameObject* o = object.get()) {
-        o->SetActive(active);
-    }
-}
-
 platform::Ref<platform::GameObject> RefOf(platform::GameObject* object) {
     return object != nullptr ? object->ref() : platform::Ref<platform::GameObject>();
 }
 
 platform::GameObject* FirstTagged(const platform::TextConstant* tag) {
     return tag != nullptr ? platform::TagRegistry::FindFirst(*tag) : nullptr;
-}
-
-void Raise(platform::TextEventChannel* channel, const std::string& text) {
-    if (channel != nullptr) {
-        channel->Raise(text);
-    }
 }
 
 }  // namespace
@@ -147,7 +135,7 @@ void SO_FinishGameManager::LoadScreens(platform::Ref<const platform::Object> sce
     }
 
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, false);
+        platform::SetActive(object, false);
     }
     for (const auto* claim : {&buttonClaim, &buttonClaimCoupons}) {
         if (platform::GameObject* o = claim->get()) {
@@ -161,15 +149,15 @@ void SO_FinishGameManager::LoadScreens(platform::Ref<const platform::Object> sce
 void SO_FinishGameManager::ShowScreen() {
     isFinished = true;
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, false);
+        platform::SetActive(object, false);
     }
-    SetActive(preview3DUI, false);
+    platform::SetActive(preview3DUI, false);
     if (platform::Image* image = progressPreviewImage.get()) {
         image->gameObject().SetActive(false);
     }
     for (const auto* object : {&buttonClaim, &buttonClaimCoupons, &buttonClaimDeactivated, &skin_step1,
                                &skin_step2, &skin_step3, &completed, &buttonWinContinue}) {
-        SetActive(*object, false);
+        platform::SetActive(*object, false);
     }
     if (platform::TextLabel* label = percComplation.get()) {
         platform::KillTweensOf(&label->transform());
@@ -177,7 +165,7 @@ void SO_FinishGameManager::ShowScreen() {
     }
     tweenShowEndScreen.Kill();
     const bool hasWon = won != nullptr && won->Value();
-    Raise(SkeletalAnimation_Avatar, hasWon ? "happy" : "lose");
+    platform::RaiseIfSet(SkeletalAnimation_Avatar, hasWon ? "happy" : "lose");
     if (sceneOwner_.destroyed()) {
         return;
     }
@@ -191,11 +179,9 @@ void SO_FinishGameManager::ShowSelection() {
     const bool hasWon = won != nullptr && won->Value();
     using Status = cv::CV_Analytics::GAProgressionStatus;
     // A failed report must not keep the screen from coming up: the level would hang here.
-    try {
-        cv::CV_Analytics::Progression(hasWon ? Status::Complete : Status::Fail, level, score);
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("level report failed: ") + e.what(), kPrefix);
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::Progression(hasWon ? Status::Complete : Status::Fail, level, score); },
+        "level report failed: ", kPrefix);
     std::string label;
     std::string placement;
     if (hasWon) {
@@ -204,8 +190,8 @@ void SO_FinishGameManager::ShowSelection() {
             tweenCompleted = platform::Delay(
                 kCompletedDelay,
                 [this] {
-                    SetActive(completed, true);
-                    Raise(Skeletal_Completed, "completed_05");
+                    platform::SetActive(completed, true);
+                    platform::RaiseIfSet(Skeletal_Completed, "completed_05");
                 },
                 platform::TimeKind::Real, Owner());
         }
@@ -218,19 +204,19 @@ void SO_FinishGameManager::ShowSelection() {
         label = "lose";
         placement = "fail";
     }
-    Raise(OnFX, label);
-    Raise(OnVibration, label);
-    Raise(OnMusic, label);
-    Raise(REQUEST_Interstitial, placement);
-    SetActive(win, hasWon);
-    SetActive(lose, !hasWon);
+    platform::RaiseIfSet(OnFX, label);
+    platform::RaiseIfSet(OnVibration, label);
+    platform::RaiseIfSet(OnMusic, label);
+    platform::RaiseIfSet(REQUEST_Interstitial, placement);
+    platform::SetActive(win, hasWon);
+    platform::SetActive(lose, !hasWon);
 
     if (skinManager != nullptr && !skinManager->NotihingToPropouse()) {
         if (hasWon) {
             ShowSkinProgress(level);
         }
     } else if (hasWon) {
-        SetActive(buttonWinContinue, true);
+        platform::SetActive(buttonWinContinue, true);
     }
 }
 
@@ -250,15 +236,15 @@ void SO_FinishGameManager::ShowSkinProgress(int level) {
             pulseWait_ = platform::Delay(
                 kPercentDelay, [this] { Pulse(); }, platform::TimeKind::Real, Owner());
         }
-        SetActive(skin_step3, true);
-        SetActive(preview3DUI, true);
+        platform::SetActive(skin_step3, true);
+        platform::SetActive(preview3DUI, true);
         const bool coupon = data != nullptr && data->CanUseCoupon();
-        SetActive(coupon ? buttonClaimCoupons : buttonClaim, true);
-        SetActive(buttonWinContinue, true);
+        platform::SetActive(coupon ? buttonClaimCoupons : buttonClaim, true);
+        platform::SetActive(buttonWinContinue, true);
         skinManager->UpdateProposedSkin();
     }
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, true);
+        platform::SetActive(object, true);
     }
 }
 
@@ -301,11 +287,11 @@ void SO_FinishGameManager::AnimateTextAndImage(float fromPercent, float toPercen
                     image->SetSprite(std::move(sprite));
                     image->gameObject().SetActive(true);
                 }
-                Raise(OnFX, "perc");
+                platform::RaiseIfSet(OnFX, "perc");
             })
             .OnUpdate([this, value] { SetPercent(*value); })
             .OnComplete([this] {
-                SetActive(buttonWinContinue, true);
+                platform::SetActive(buttonWinContinue, true);
                 Pulse();
             });
 }
@@ -316,8 +302,8 @@ std::string SO_FinishGameManager::ClaimPlacement() const {
 }
 
 void SO_FinishGameManager::ClickClaim() {
-    Raise(OnFX, "btn");
-    Raise(OnVibration, "touch");
+    platform::RaiseIfSet(OnFX, "btn");
+    platform::RaiseIfSet(OnVibration, "touch");
     const std::string placement = ClaimPlacement();
     switch (SO_DataManager::ChoosePayment(data)) {
         case RewardPayment::Coupon:
@@ -331,7 +317,7 @@ void SO_FinishGameManager::ClickClaim() {
             RewardActed(placement);
             break;
         case RewardPayment::Video:
-            Raise(OnRequest_RV, placement);
+            platform::RaiseIfSet(OnRequest_RV, placement);
             break;
     }
 }
@@ -354,22 +340,20 @@ bool SO_FinishGameManager::RewardActed(const std::string& placement) {
             return false;
         }
     }
-    try {
-        cv::CV_Analytics::ItemClaimed("Win Screen", "skin " + cv::ThreeDigit(index));
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("claim report failed: ") + e.what(), kPrefix);
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::ItemClaimed("Win Screen", "skin " + cv::ThreeDigit(index)); },
+        "claim report failed: ", kPrefix);
     skinManager->AddSkin();
-    Raise(SUBFSM_stateChanger, commands::kReset);
+    platform::RaiseIfSet(SUBFSM_stateChanger, commands::kReset);
     return true;
 }
 
 void SO_FinishGameManager::HideScreen() {
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, false);
+        platform::SetActive(object, false);
     }
-    SetActive(win, false);
-    SetActive(lose, false);
+    platform::SetActive(win, false);
+    platform::SetActive(lose, false);
     // What a level's end armed is for that level's screen only.
     tweenShowEndScreen.Kill();
     tweenCompleted.Kill();

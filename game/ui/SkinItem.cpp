@@ -19,18 +19,6 @@ namespace {
 
 using cv::CV_Logs;
 
-void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-    if (platform::GameObject* o = object.get()) {
-        o->SetActive(active);
-    }
-}
-
-void Raise(platform::TextEventChannel* channel, const std::string& text) {
-    if (channel != nullptr) {
-        channel->Raise(text);
-    }
-}
-
 }  // namespace
 
 int SkinItem::Index() const {
@@ -101,8 +89,8 @@ void SkinItem::ClickEquip() {
 }
 
 void SkinItem::Clicked() {
-    Raise(OnFx, "btn");
-    Raise(OnVibration, "touch");
+    platform::RaiseIfSet(OnFx, "btn");
+    platform::RaiseIfSet(OnVibration, "touch");
     const std::string placement = Placement();
     switch (SO_DataManager::ChoosePayment(data)) {
         case RewardPayment::Coupon:
@@ -116,7 +104,7 @@ void SkinItem::Clicked() {
             RewardActed(placement);
             break;
         case RewardPayment::Video:
-            Raise(OnRequest_RV, placement);
+            platform::RaiseIfSet(OnRequest_RV, placement);
             break;
     }
 }
@@ -134,11 +122,9 @@ bool SkinItem::RewardActed(const std::string& placement) {
     if (collectedItems != nullptr && collectedItems->Contains(index)) {
         return false;
     }
-    try {
-        cv::CV_Analytics::ItemClaimed(kClaimLocation, "skin " + cv::ThreeDigit(index));
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("claim report failed: ") + e.what(), "SkinItem: ");
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::ItemClaimed(kClaimLocation, "skin " + cv::ThreeDigit(index)); },
+        "claim report failed: ", "SkinItem: ");
     if (OnAddNewSkin != nullptr) {
         OnAddNewSkin->Raise(index);
     }
@@ -181,9 +167,9 @@ void SkinItem::UpdateVisual() {
         if (icon != nullptr) {
             icon->gameObject().SetActive(false);
         }
-        SetActive(claimButton, false);
-        SetActive(claimButtonTickets, false);
-        SetActive(lockIcon, false);
+        platform::SetActive(claimButton, false);
+        platform::SetActive(claimButtonTickets, false);
+        platform::SetActive(lockIcon, false);
         return;
     }
     if (frame != nullptr) {
@@ -198,17 +184,17 @@ void SkinItem::UpdateVisual() {
     const bool offered = skinManager != nullptr && i < skinManager->numOfPropoused;
     if (offered) {
         const bool coupon = data != nullptr && data->CanUseCoupon();
-        SetActive(claimButton, !coupon);
-        SetActive(claimButtonTickets, coupon);
-        SetActive(lockIcon, false);
+        platform::SetActive(claimButton, !coupon);
+        platform::SetActive(claimButtonTickets, coupon);
+        platform::SetActive(lockIcon, false);
         if (icon != nullptr) {
             icon->SetColor(platform::Color::white());
             icon->SetSprite(picture != nullptr ? picture->sprite() : nullptr);
         }
     } else {
-        SetActive(claimButton, false);
-        SetActive(claimButtonTickets, false);
-        SetActive(lockIcon, true);
+        platform::SetActive(claimButton, false);
+        platform::SetActive(claimButtonTickets, false);
+        platform::SetActive(lockIcon, true);
     }
     if (icon != nullptr) {
         icon->gameObject().SetActive(true);
