@@ -32,6 +32,47 @@ platform::GameObject* FirstTagged(const platform::TextConstant* tag) {
     return tag != nullptr ? platform::TagRegistry::FindFirst(*tag) : nullptr;
 }
 
+using Manager = SO_FinishGameManager;
+
+// A tagged item of the game interface and the field it fills.
+struct ScreenField {
+    const platform::TextConstant* Manager::*tag;
+    void (*take)(Manager&, platform::GameObject&);
+};
+
+template <platform::Ref<platform::GameObject> Manager::*Field>
+void TakeObject(Manager& manager, platform::GameObject& target) {
+    manager.*Field = target.ref();
+}
+
+// An item without the component leaves the field as it was.
+template <typename C, platform::Ref<C> Manager::*Field>
+void TakeComponent(Manager& manager, platform::GameObject& target) {
+    if (auto* component = target.GetComponent<C>()) {
+        manager.*Field = platform::Ref<C>(*component);
+    }
+}
+
+void AppendNewSkin(Manager& manager, platform::GameObject& target) {
+    manager.newSkinUIObjects.push_back(target.ref());
+}
+
+// Tried in this order and the first match wins, so a tag given to two fields fills the earlier
+// one only. The new-skin items are a list: each one found is added to those the tag search gave.
+constexpr ScreenField kScreenFields[] = {
+    {&Manager::winTAG, &TakeObject<&Manager::win>},
+    {&Manager::loseTAG, &TakeObject<&Manager::lose>},
+    {&Manager::newSkin, &AppendNewSkin},
+    {&Manager::TAG_percComplation, &TakeComponent<platform::TextLabel, &Manager::percComplation>},
+    {&Manager::TAG_buttonClaim, &TakeObject<&Manager::buttonClaim>},
+    {&Manager::TAG_buttonClaimCoupons, &TakeObject<&Manager::buttonClaimCoupons>},
+    {&Manager::TAG_buttonClaimDeactivated, &TakeObject<&Manager::buttonClaimDeactivated>},
+    {&Manager::TAG_completed, &TakeObject<&Manager::completed>},
+    {&Manager::TAG_ui3Dpreview, &TakeObject<&Manager::preview3DUI>},
+    {&Manager::TAG_UI2DprogressPreview, &TakeComponent<platform::Image, &Manager::progressPreviewImage>},
+    {&Manager::TAG_WinBTContinue, &TakeObject<&Manager::buttonWinContinue>},
+};
+
 }  // namespace
 
 SO_FinishGameManager::~SO_FinishGameManager() {
@@ -104,32 +145,11 @@ void SO_FinishGameManager::LoadScreens(platform::Ref<const platform::Object> sce
             if (target == nullptr || tag == nullptr) {
                 continue;
             }
-            if (tag == winTAG) {
-                win = target->ref();
-            } else if (tag == loseTAG) {
-                lose = target->ref();
-            } else if (tag == newSkin) {
-                newSkinUIObjects.push_back(target->ref());
-            } else if (tag == TAG_percComplation) {
-                if (auto* label = target->GetComponent<platform::TextLabel>()) {
-                    percComplation = platform::Ref<platform::TextLabel>(*label);
+            for (const ScreenField& field : kScreenFields) {
+                if (tag == this->*field.tag) {
+                    field.take(*this, *target);
+                    break;
                 }
-            } else if (tag == TAG_buttonClaim) {
-                buttonClaim = target->ref();
-            } else if (tag == TAG_buttonClaimCoupons) {
-                buttonClaimCoupons = target->ref();
-            } else if (tag == TAG_buttonClaimDeactivated) {
-                buttonClaimDeactivated = target->ref();
-            } else if (tag == TAG_completed) {
-                completed = target->ref();
-            } else if (tag == TAG_ui3Dpreview) {
-                preview3DUI = target->ref();
-            } else if (tag == TAG_UI2DprogressPreview) {
-                if (auto* image = target->GetComponent<platform::Image>()) {
-                    progressPreviewImage = platform::Ref<platform::Image>(*image);
-                }
-            } else if (tag == TAG_WinBTContinue) {
-                buttonWinContinue = target->ref();
             }
         }
     }

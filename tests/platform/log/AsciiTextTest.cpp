@@ -28,15 +28,9 @@ TEST(AsciiText, BlankAndLineBlankDifferOnlyOnVerticalTabAndFormFeed) {
         bool blank;
         bool lineBlank;
     } cases[] = {
-        {"", true, true},
-        {" \t\r\n", true, true},
-        {"\v", true, false},
-        {"\f", true, false},
-        {" \v \f ", true, false},
-        {"\xC2\xA0", false, false},
-        {"\0"s, false, false},
-        {" a ", false, false},
-        {"null", false, false},
+        {"", true, true},      {" \t\r\n", true, true},  {"\v", true, false},
+        {"\f", true, false},   {" \v \f ", true, false}, {"\xC2\xA0", false, false},
+        {"\0"s, false, false}, {" a ", false, false},    {"null", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
