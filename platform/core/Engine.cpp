@@ -8,6 +8,7 @@
 #include "platform/core/EngineState.h"
 #include "platform/core/Guard.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/timing/TimingState.h"
 
 namespace platform {
@@ -49,6 +50,7 @@ EngineState::EngineState() : timing(std::make_unique<TimingState>()) {}
 EngineState::~EngineState() = default;
 
 GameObject& EngineState::NewObject(std::string name, Transform* parent) {
+    SceneRevision::Bump();
     objects.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), nextSerial++)));
     GameObject& object = *objects.back();
     Transform& t = object.transform();
@@ -191,6 +193,7 @@ void EngineState::QueueDestroy(Object& object) {
         }
         c->destroyPending_ = true;
     }
+    SceneRevision::Bump();
     destroyQueue.push_back({&object, object.lifeToken()});
 }
 
@@ -198,6 +201,7 @@ void EngineState::DestroyNow(GameObject& object) {
     if (!object.alive()) {
         return;
     }
+    SceneRevision::Bump();
     const std::vector<GameObject*> tree = Subtree(object);
     // Marked dying first: from here on the objects refuse new components, so the snapshots taken
     // below stay complete while the callbacks run.
@@ -247,6 +251,7 @@ void EngineState::DestroyNow(Component& c) {
     if (!c.alive()) {
         return;
     }
+    SceneRevision::Bump();
     c.destroyPending_ = true;
     timing->StopRoutinesOf(c);
     DisableComponent(c);
