@@ -86,7 +86,11 @@ void EngineState::WakeAndEnable(Component& c) {
     }
     if (c.enabled_ && !c.enabledOn_ && c.gameObject().activeInHierarchy()) {
         c.enabledOn_ = true;
-        (c.started_ ? updating : awaitingStart).Insert(c);
+        if (!c.started_) {
+            awaitingStart.Insert(c);
+        } else if (c.updates_) {
+            updating.Insert(c);
+        }
         Guarded("OnEnable", c, [&] { c.OnEnable(); });
     }
 }
@@ -400,16 +404,21 @@ void Engine::Frame(double realDelta) {
         }
         s.awaitingStart.Erase(c);
         c.started_ = true;
-        s.updating.Insert(c);
+        if (c.updates_) {
+            s.updating.Insert(c);
+        }
         detail::Guarded("Start", c, [&c] { c.Start(); });
     });
 
     // Update: components created during this stage wait for their Start.
-    s.updating.Walk(s.nextComponentOrder, [](Component& c) {
+    s.updating.Walk(s.nextComponentOrder, [&s](Component& c) {
         if (!c.alive() || !c.started_ || !c.enabledOn_) {
             return;
         }
         detail::Guarded("Update", c, [&c] { c.Update(); });
+        if (!c.updates_) {
+            s.updating.Erase(c);
+        }
     });
 
     s.timing->ResumeRoutines(s);
