@@ -16,6 +16,7 @@
 #include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Loader.h"
 #include "mediation/VORA_Manager.h"
+#include "platform/log/AsciiText.h"
 
 namespace vora {
 
@@ -54,12 +55,6 @@ auto OnDisplayError(Body body, std::source_location from = std::source_location:
 
 constexpr auto kNothing = [](const auto&) {};
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 void ImpressionBody(const lp::ImpressionDataPtr& record) {
     auto wrapper = std::make_shared<AdInfo_IRONSOURCE_IMPRESSION>(record);
     if (!record || !record->adUnit) {
@@ -67,7 +62,7 @@ void ImpressionBody(const lp::ImpressionDataPtr& record) {
         VORA_EventsManager::TriggerRewardedVideoPaid(wrapper, VORA_Type::REWARDED_VIDEO);
         return;
     }
-    const std::string adUnit = Lower(*record->adUnit);
+    const std::string adUnit = platform::ascii::Lower(*record->adUnit);
     if (adUnit.find("banner") != std::string::npos) {
         VORA_EventsManager::TriggerBannerPaid(wrapper, VORA_Type::BANNER);
     } else if (adUnit.find("interstitial") != std::string::npos) {

@@ -14,6 +14,7 @@
 #include "mediation/VORA_Loader.h"
 #include "mediation/VORA_SDKsInitialize.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/AsciiText.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
 
@@ -21,28 +22,13 @@ namespace vora {
 
 namespace {
 
-// Only ASCII letters change: a locale's rules must not turn another byte into one of the SDK names.
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
-}
-
 // The SDK an item names, NONE for none. The order of the tests decides for an item naming several.
 VORA_SDKs Named(std::string_view item) {
-    const std::string lower = AsciiLower(item);
+    const std::string lower = platform::ascii::Lower(item);
     if (Contains(lower, "google")) {
         return VORA_SDKs::GOOGLE;
     }
@@ -145,7 +131,7 @@ void VORA_Manager::SetRewardedVideoSDKs() {
 
 void VORA_Manager::SetInterstitialSDKs() {
     const std::string text = RecordText(&AdData::InterstitialSDK);
-    if (!IsBlank(text) && !Contains(AsciiLower(text), "null")) {
+    if (!platform::ascii::IsBlank(text) && !Contains(platform::ascii::Lower(text), "null")) {
         Status::interstitialSDKs =
             ParseList(&AdData::InterstitialSDK, "Impssible convert the string 'sdks' to an string array -> ");
         return;
@@ -169,7 +155,7 @@ void VORA_Manager::SetBannerSdk() {
         Status::bannerSDK = named;
         return;
     }
-    if (!Contains(AsciiLower(text), "null") && !IsBlank(text)) {
+    if (!Contains(platform::ascii::Lower(text), "null") && !platform::ascii::IsBlank(text)) {
         return;
     }
     // A LevelPlay banner object is on its way to the screen before its load is reported (the request
