@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,6 +111,44 @@ struct Window::Impl {
     SDL_Texture* dim = nullptr;
     DrawColor dimColor{0, 0, 0, 0};
     float dimmed = 0.0f;
+    // The last backdrop drawn: its colour and triangles, the canvas as they left it, and how far
+    // they dimmed it.
+    SDL_Texture* backdrop = nullptr;
+    bool backdropKept = false;
+    DrawColor backdropColor;
+    std::vector<DrawVertex> backdropVertices;
+    float backdropDimmed = 0.0f;
+    BackdropStats backdropStats;
+
+    bool SameBackdrop(DrawColor color, const std::vector<DrawVertex>& v) const {
+        static_assert(sizeof(DrawVertex) == 12, "vertices are compared as bytes");
+        // Bitwise: equal bits draw equal pixels, and a NaN never passes for itself.
+        return backdropKept && backdropColor == color && backdropVertices.size() == v.size() &&
+               (v.empty() ||
+                std::memcmp(backdropVertices.data(), v.data(), v.size() * sizeof(DrawVertex)) == 0);
+    }
+
+    // The canvas as it stands, copied into the backdrop picture. False when it cannot be kept.
+    bool KeepBackdrop() {
+        const int w = options.logicalWidth;
+        const int h = options.logicalHeight;
+        if (backdrop == nullptr) {
+            backdrop = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (backdrop == nullptr) {
+                return false;
+            }
+            SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+        }
+        // Copied as it is, alpha included, so that copying it back gives the same bytes.
+        SDL_BlendMode canvasMode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(canvas, &canvasMode);
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        const bool copied = SDL_SetRenderTarget(renderer, backdrop) == 0 &&
+                            SDL_RenderCopy(renderer, canvas, nullptr, nullptr) == 0;
+        SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetTextureBlendMode(canvas, canvasMode);
+        return copied;
+    }
 
     bool CoversCanvas(const SDL_Rect& rect) const {
         return rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= options.logicalWidth &&
@@ -167,6 +206,9 @@ struct Window::Impl {
         }
         if (dim != nullptr) {
             SDL_DestroyTexture(dim);
+        }
+        if (backdrop != nullptr) {
+            SDL_DestroyTexture(backdrop);
         }
         if (renderer != nullptr) {
             SDL_DestroyRenderer(renderer);
@@ -448,6 +490,34 @@ void Window::Triangles(const TriangleBatch& batch) {
     }
     flush();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Window::Backdrop(DrawColor color, const TriangleBatch& batch) {
+    Impl& impl = *impl_;
+    if (impl.SameBackdrop(color, batch.vertices())) {
+        SDL_SetRenderTarget(impl.renderer, impl.canvas);
+        SDL_RenderSetClipRect(impl.renderer, nullptr);
+        if (SDL_RenderCopy(impl.renderer, impl.backdrop, nullptr, nullptr) == 0) {
+            impl.dimmed = impl.backdropDimmed;
+            ++impl.backdropStats.copied;
+            return;
+        }
+    }
+    Clear(color);
+    if (!batch.empty()) {
+        Triangles(batch);
+    }
+    ++impl.backdropStats.drawn;
+    impl.backdropKept = impl.KeepBackdrop();
+    if (impl.backdropKept) {
+        impl.backdropColor = color;
+        impl.backdropVertices = batch.vertices();
+        impl.backdropDimmed = impl.dimmed;
+    }
+}
+
+Window::BackdropStats Window::backdropStats() const {
+    return impl_->backdropStats;
 }
 
 void Window::Text(std::string_view utf8, float x, float y, int pixelSize, DrawColor color) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/frontend/Window.h"
+#include "tests/platform/frontend/OffscreenWindow.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -16,14 +17,7 @@ using platform::DrawColor;
 using platform::PlaneToScreen;
 using platform::TriangleBatch;
 
-std::unique_ptr<platform::Window> OpenOffscreen() {
-    platform::WindowOptions options;
-    options.offscreen = true;
-    std::string error;
-    auto window = platform::Window::Open(options, &error);
-    EXPECT_NE(window, nullptr) << error;
-    return window;
-}
+using frontendtest::OpenOffscreen;
 
 TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
     auto window = OpenOffscreen();
