@@ -86,6 +86,60 @@ std::optional<SDL_Rect> PixelRect(const std::vector<DrawVertex>& v, size_t i) {
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// The opaque rectangle fills of a batch (where Triangles meets them) from the vertex `from` on.
+std::vector<SDL_Rect> OpaqueRectsFrom(const std::vector<DrawVertex>& v, size_t from) {
+    std::vector<SDL_Rect> rects;
+    for (size_t i = 0; i + 3 <= v.size();) {
+        if (i + 6 <= v.size()) {
+            if (const auto rect = PixelRect(v, i)) {
+                if (i >= from && v[i].color.a == 255 && rect->w > 0 && rect->h > 0) {
+                    rects.push_back(*rect);
+                }
+                i += 6;
+                continue;
+            }
+        }
+        i += 3;
+    }
+    return rects;
+}
+
+// The parts of `rect` that none of `covers` overlaps. It stops cutting at a few dozen parts: what
+// is left uncut is only blended in vain.
+std::vector<SDL_Rect> Uncovered(const SDL_Rect& rect, const std::vector<SDL_Rect>& covers) {
+    constexpr size_t kMostParts = 32;
+    std::vector<SDL_Rect> parts{rect};
+    std::vector<SDL_Rect> next;
+    for (const SDL_Rect& cover : covers) {
+        if (parts.empty() || parts.size() > kMostParts) {
+            break;
+        }
+        next.clear();
+        for (const SDL_Rect& p : parts) {
+            SDL_Rect in;
+            if (SDL_IntersectRect(&p, &cover, &in) != SDL_TRUE) {
+                next.push_back(p);
+                continue;
+            }
+            // Above and below the overlap, across the whole part; then left and right of it.
+            if (in.y > p.y) {
+                next.push_back({p.x, p.y, p.w, in.y - p.y});
+            }
+            if (in.y + in.h < p.y + p.h) {
+                next.push_back({p.x, in.y + in.h, p.w, p.y + p.h - (in.y + in.h)});
+            }
+            if (in.x > p.x) {
+                next.push_back({p.x, in.y, in.x - p.x, in.h});
+            }
+            if (in.x + in.w < p.x + p.w) {
+                next.push_back({in.x + in.w, in.y, p.x + p.w - (in.x + in.w), in.h});
+            }
+        }
+        parts.swap(next);
+    }
+    return parts;
+}
+
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
@@ -471,7 +525,17 @@ void Window::Triangles(const TriangleBatch& batch) {
                 }
                 SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRect(renderer, &*rect);
+                if (c.a == 255) {
+                    SDL_RenderFillRect(renderer, &*rect);
+                } else {
+                    // A blended fill costs several times an opaque one, pixel by pixel; where a
+                    // later opaque rectangle of the batch overwrites it (a panel over its own
+                    // shadow), it is left out.
+                    const std::vector<SDL_Rect> parts = Uncovered(*rect, OpaqueRectsFrom(v, i + 6));
+                    if (!parts.empty()) {
+                        SDL_RenderFillRects(renderer, parts.data(), static_cast<int>(parts.size()));
+                    }
+                }
                 i += 6;
                 continue;
             }

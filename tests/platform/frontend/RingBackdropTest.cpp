@@ -116,12 +116,22 @@ TEST_F(RingBackdropTest, AStillBoardIsCopiedAndEveryChangeOfItsLookShowsInTheSam
          [&] { sliceMaterial_->SetTexture(kSkinProperty, platform::Texture::Create("skin_03", 256, 256)); }},
         {"the camera zooms in", [&] { camera_->SetOrthographicSize(4.0f); }},
         {"the camera moves (a blend between views)",
-         [&] { camera_->transform().SetPosition({0.4f, 10.0f, 0.3f}); }},
+         [&] {
+             camera_->transform().SetPosition({0.4f, 10.0f, 0.3f});
+         }},
         {"a ring's lights run", [&] { leftRing_->SetFloat("Slider_Fill_Ref", 0.4f); }},
         {"an unlit ring takes another colour",
-         [&] { rightRing_->SetColor("_BaseColor", Color{0.9f, 0.3f, 0.3f, 1.0f}); }},
-        {"a container moves", [&] { left_->transform().SetPosition({-1.8f, 0.0f, 0.2f}); }},
-        {"the background colour changes", [&] { camera_->SetBackgroundColor(Color{0.3f, 0.2f, 0.1f, 1.0f}); }},
+         [&] {
+             rightRing_->SetColor("_BaseColor", Color{0.9f, 0.3f, 0.3f, 1.0f});
+         }},
+        {"a container moves",
+         [&] {
+             left_->transform().SetPosition({-1.8f, 0.0f, 0.2f});
+         }},
+        {"the background colour changes",
+         [&] {
+             camera_->SetBackgroundColor(Color{0.3f, 0.2f, 0.1f, 1.0f});
+         }},
         {"a disc is laid under the rings",
          [&] {
              GameObject& under = GameObject::Create("Under");
