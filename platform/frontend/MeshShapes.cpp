@@ -282,13 +282,4 @@ bool IsSliceShape(std::string_view meshName) {
            slices;
 }
 
-bool IsRingShape(std::string_view meshName) {
-    bool rings = true;
-    return ForEachPart(meshName,
-                       [&](const Part& part, size_t) {
-                           rings = rings && (part.kind == "ring" || part.kind == "bar");
-                       }) &&
-           rings;
-}
-
 }  // namespace platform

@@ -45,8 +45,6 @@ void AddMeshShape(TriangleBatch& batch, std::string_view meshName, const PlaneTo
 bool IsKnownMeshShape(std::string_view meshName);
 // Whether every part of the name is a "slice_N" wedge.
 bool IsSliceShape(std::string_view meshName);
-// Whether every part of the name is a "ring" or a "bar": a container's ring with its connections.
-bool IsRingShape(std::string_view meshName);
 // How far a "slice_N" wedge reaches from its object's origin, in local units.
 inline constexpr float kSliceShapeOuterRadius = 0.86f;
 

@@ -242,10 +242,10 @@ public:
         size_t drawn = 0;
         if (camera != nullptr) {
             items = WorldItems(*camera);
-            drawn = AddBackRings(*camera, items);
+            drawn = AddBackMeshes(*camera, items);
         }
-        // The clear, the background and the rings at the back of the board change far less often
-        // than the rest: the surface may keep them as one picture.
+        // The clear, the background and the board's meshes at the back (its rings, the slices at
+        // rest) change far less often than the rest: the surface may keep them as one picture.
         surface_.Backdrop(clear, batch_);
         batch_.Clear();
         if (camera != nullptr) {
@@ -326,17 +326,20 @@ private:
         return items;
     }
 
-    // The container rings that lead the world's items, added to the batch: nothing of the world
-    // lies under them. Returns how many items that is.
-    size_t AddBackRings(const Camera& camera, const std::vector<WorldItem>& items) {
+    // The meshes that lead the world's items (the container rings, the slices resting in them),
+    // added to the batch: nothing of the world lies under them. A burst that does not play draws
+    // nothing and lets them go on past it. Returns how many items that is.
+    size_t AddBackMeshes(const Camera& camera, const std::vector<WorldItem>& items) {
         size_t count = 0;
-        for (; count < items.size() && items[count].kind == 0; ++count) {
-            const auto& renderer = static_cast<const MeshRenderer&>(*items[count].component);
-            const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
-            if (filter == nullptr || !IsRingShape(filter->meshName())) {
+        for (; count < items.size(); ++count) {
+            const WorldItem& item = items[count];
+            if (item.kind == 2 && !static_cast<const ParticleSystem&>(*item.component).isPlaying()) {
+                continue;
+            }
+            if (item.kind != 0) {
                 break;
             }
-            DrawMesh(camera, renderer);
+            DrawMesh(camera, static_cast<const MeshRenderer&>(*item.component));
         }
         return count;
     }

@@ -165,8 +165,8 @@ struct Window::Impl {
     SDL_Texture* dim = nullptr;
     DrawColor dimColor{0, 0, 0, 0};
     float dimmed = 0.0f;
-    // The last backdrop drawn: its colour and triangles, the canvas as they left it, and how far
-    // they dimmed it.
+    // The last backdrop drawn, its colour and triangles; whether the picture holds the canvas as
+    // they left it, and how far they dimmed it.
     SDL_Texture* backdrop = nullptr;
     bool backdropKept = false;
     DrawColor backdropColor;
@@ -177,7 +177,7 @@ struct Window::Impl {
     bool SameBackdrop(DrawColor color, const std::vector<DrawVertex>& v) const {
         static_assert(sizeof(DrawVertex) == 12, "vertices are compared as bytes");
         // Bitwise: equal bits draw equal pixels, and a NaN never passes for itself.
-        return backdropKept && backdropColor == color && backdropVertices.size() == v.size() &&
+        return backdropColor == color && backdropVertices.size() == v.size() &&
                (v.empty() ||
                 std::memcmp(backdropVertices.data(), v.data(), v.size() * sizeof(DrawVertex)) == 0);
     }
@@ -558,7 +558,8 @@ void Window::Triangles(const TriangleBatch& batch) {
 
 void Window::Backdrop(DrawColor color, const TriangleBatch& batch) {
     Impl& impl = *impl_;
-    if (impl.SameBackdrop(color, batch.vertices())) {
+    const bool same = impl.SameBackdrop(color, batch.vertices());
+    if (same && impl.backdropKept) {
         SDL_SetRenderTarget(impl.renderer, impl.canvas);
         SDL_RenderSetClipRect(impl.renderer, nullptr);
         if (SDL_RenderCopy(impl.renderer, impl.backdrop, nullptr, nullptr) == 0) {
@@ -572,12 +573,14 @@ void Window::Backdrop(DrawColor color, const TriangleBatch& batch) {
         Triangles(batch);
     }
     ++impl.backdropStats.drawn;
-    impl.backdropKept = impl.KeepBackdrop();
-    if (impl.backdropKept) {
+    // Kept once it has stayed the same for a frame: while something at the back moves (slices
+    // dropping in, a burst), each frame would copy the canvas for nothing.
+    impl.backdropKept = same && impl.KeepBackdrop();
+    if (!same) {
         impl.backdropColor = color;
         impl.backdropVertices = batch.vertices();
-        impl.backdropDimmed = impl.dimmed;
     }
+    impl.backdropDimmed = impl.dimmed;
 }
 
 Window::BackdropStats Window::backdropStats() const {

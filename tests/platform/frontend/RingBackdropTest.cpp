@@ -31,7 +31,7 @@ platform::RgbaImage DrawInto(platform::Window& window) {
     return window.ReadCanvas();
 }
 
-// Two containers joined by a bar, a resting piece of slices on one of them, seen by a top-down
+// Two containers joined by a bar, a resting piece of slices in one of them, seen by a top-down
 // camera; one window draws every frame and keeps its backdrop, and each of its frames is compared
 // with a window that draws the same scene for the first time.
 class RingBackdropTest : public platform::test::EngineFixture {
@@ -104,7 +104,9 @@ TEST_F(RingBackdropTest, AStillBoardIsCopiedAndEveryChangeOfItsLookShowsInTheSam
     platform::RgbaImage before;
     ASSERT_TRUE(KeptFrameIsFresh(&before));
     ASSERT_TRUE(KeptFrameIsFresh());
-    EXPECT_EQ(kept_->backdropStats().drawn, 1u);
+    ASSERT_TRUE(KeptFrameIsFresh());
+    // Drawn, drawn again and kept once it stayed the same, then copied.
+    EXPECT_EQ(kept_->backdropStats().drawn, 2u);
     EXPECT_EQ(kept_->backdropStats().copied, 1u) << "a still board is drawn anew each frame";
 
     struct Change {
@@ -149,10 +151,13 @@ TEST_F(RingBackdropTest, AStillBoardIsCopiedAndEveryChangeOfItsLookShowsInTheSam
         EXPECT_TRUE(KeptFrameIsFresh(&after)) << change.what;
         EXPECT_TRUE(after.pixels != before.pixels) << change.what << " does not show at all";
         before = after;
+        // The frames after it, drawn while the new look settles and then copied, show it too.
+        const size_t copied = kept_->backdropStats().copied;
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_TRUE(KeptFrameIsFresh()) << change.what << ", frame " << frame + 2;
+        }
+        EXPECT_EQ(kept_->backdropStats().copied, copied + 1) << change.what;
     }
-    const size_t copied = kept_->backdropStats().copied;
-    ASSERT_TRUE(KeptFrameIsFresh());
-    EXPECT_EQ(kept_->backdropStats().copied, copied + 1) << "the board still once more is not copied";
 }
 
 }  // namespace
