@@ -104,6 +104,43 @@ std::vector<SDL_Rect> OpaqueRectsFrom(const std::vector<DrawVertex>& v, size_t f
     return rects;
 }
 
+// The largest place at or before `limit` where Triangles, walking the batch, starts a triangle or a
+// rectangle fill: drawn in two parts split there, the batch gives the same pixels as drawn whole.
+size_t SplitPlace(const std::vector<DrawVertex>& v, size_t limit) {
+    size_t place = 0;
+    for (size_t i = 0; i + 3 <= v.size() && i <= limit;) {
+        place = i;
+        i += i + 6 <= v.size() && PixelRect(v, i) ? 6 : 3;
+    }
+    return limit >= v.size() ? v.size() : place;
+}
+
+// How many leading vertices two lists share, bit for bit: equal bits draw equal pixels, and a NaN
+// never passes for itself.
+size_t SharedVertices(const std::vector<DrawVertex>& a, const std::vector<DrawVertex>& b) {
+    static_assert(sizeof(DrawVertex) == 12, "vertices are compared as bytes");
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    // Whole blocks first: a still board shares all of them.
+    constexpr size_t kBlock = 64;
+    while (i + kBlock <= n && std::memcmp(&a[i], &b[i], kBlock * sizeof(DrawVertex)) == 0) {
+        i += kBlock;
+    }
+    while (i < n && std::memcmp(&a[i], &b[i], sizeof(DrawVertex)) == 0) {
+        ++i;
+    }
+    return i;
+}
+
+// Vertices [from, to) of a batch.
+TriangleBatch Part(const std::vector<DrawVertex>& v, size_t from, size_t to) {
+    TriangleBatch part;
+    for (size_t i = from; i + 3 <= to; i += 3) {
+        part.AddTriangle(v[i].position, v[i + 1].position, v[i + 2].position, v[i].color);
+    }
+    return part;
+}
+
 // The parts of `rect` that none of `covers` overlaps. It stops cutting at a few dozen parts: what
 // is left uncut is only blended in vain.
 std::vector<SDL_Rect> Uncovered(const SDL_Rect& rect, const std::vector<SDL_Rect>& covers) {
@@ -165,22 +202,16 @@ struct Window::Impl {
     SDL_Texture* dim = nullptr;
     DrawColor dimColor{0, 0, 0, 0};
     float dimmed = 0.0f;
-    // The last backdrop drawn, its colour and triangles; whether the picture holds the canvas as
-    // they left it, and how far they dimmed it.
+    // The picture of a backdrop's first `backdropKept` vertices (none: no picture) over its colour,
+    // and how far they dimmed the canvas; the last frame's backdrop, to see what stays the same.
     SDL_Texture* backdrop = nullptr;
-    bool backdropKept = false;
+    size_t backdropKept = 0;
     DrawColor backdropColor;
     std::vector<DrawVertex> backdropVertices;
     float backdropDimmed = 0.0f;
+    DrawColor lastColor;
+    std::vector<DrawVertex> lastVertices;
     BackdropStats backdropStats;
-
-    bool SameBackdrop(DrawColor color, const std::vector<DrawVertex>& v) const {
-        static_assert(sizeof(DrawVertex) == 12, "vertices are compared as bytes");
-        // Bitwise: equal bits draw equal pixels, and a NaN never passes for itself.
-        return backdropColor == color && backdropVertices.size() == v.size() &&
-               (v.empty() ||
-                std::memcmp(backdropVertices.data(), v.data(), v.size() * sizeof(DrawVertex)) == 0);
-    }
 
     // The canvas as it stands, copied into the backdrop picture. False when it cannot be kept.
     bool KeepBackdrop() {
@@ -558,29 +589,45 @@ void Window::Triangles(const TriangleBatch& batch) {
 
 void Window::Backdrop(DrawColor color, const TriangleBatch& batch) {
     Impl& impl = *impl_;
-    const bool same = impl.SameBackdrop(color, batch.vertices());
-    if (same && impl.backdropKept) {
+    const auto& v = batch.vertices();
+    // What has stayed the same since the last frame, split where the batch can be split.
+    const size_t still = color == impl.lastColor ? SplitPlace(v, SharedVertices(v, impl.lastVertices)) : 0;
+    const size_t kept = impl.backdropKept;
+    const bool keptStill = kept > 0 && color == impl.backdropColor && kept <= v.size() &&
+                           SharedVertices(v, impl.backdropVertices) >= kept;
+    impl.lastColor = color;
+    impl.lastVertices = v;
+    // The picture is copied while it holds all that stays still; when more has come to rest
+    // (the end of a move), that is drawn and kept instead.
+    if (keptStill && kept >= still) {
         SDL_SetRenderTarget(impl.renderer, impl.canvas);
         SDL_RenderSetClipRect(impl.renderer, nullptr);
         if (SDL_RenderCopy(impl.renderer, impl.backdrop, nullptr, nullptr) == 0) {
             impl.dimmed = impl.backdropDimmed;
             ++impl.backdropStats.copied;
+            if (kept < v.size()) {
+                Triangles(Part(v, kept, v.size()));
+            }
             return;
         }
     }
-    Clear(color);
-    if (!batch.empty()) {
-        Triangles(batch);
-    }
     ++impl.backdropStats.drawn;
+    Clear(color);
     // Kept once it has stayed the same for a frame: while something at the back moves (slices
     // dropping in, a burst), each frame would copy the canvas for nothing.
-    impl.backdropKept = same && impl.KeepBackdrop();
-    if (!same) {
-        impl.backdropColor = color;
-        impl.backdropVertices = batch.vertices();
+    impl.backdropKept = 0;
+    if (still > 0) {
+        Triangles(still == v.size() ? batch : Part(v, 0, still));
+        if (impl.KeepBackdrop()) {
+            impl.backdropKept = still;
+            impl.backdropColor = color;
+            impl.backdropVertices.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(still));
+            impl.backdropDimmed = impl.dimmed;
+        }
     }
-    impl.backdropDimmed = impl.dimmed;
+    if (still < v.size()) {
+        Triangles(still == 0 ? batch : Part(v, still, v.size()));
+    }
 }
 
 Window::BackdropStats Window::backdropStats() const {

@@ -160,4 +160,17 @@ TEST_F(RingBackdropTest, AStillBoardIsCopiedAndEveryChangeOfItsLookShowsInTheSam
     }
 }
 
+// While a slice drops into its container frame by frame, the rings under it stay the same: the
+// picture of those is copied and the moving slice drawn over it, as a fresh window draws it.
+TEST_F(RingBackdropTest, WhileASliceMovesTheStillRingsAreCopiedAndTheSliceDrawnOverThem) {
+    GameObject& moving = GameObject::Create("Moving");
+    moving.AddComponent<platform::MeshFilter>(platform::Mesh::Create("slice_4"));
+    moving.AddComponent<platform::MeshRenderer>(std::vector<MaterialPtr>{sliceMaterial_});
+    for (int frame = 0; frame < 6; ++frame) {
+        moving.transform().SetPosition({1.5f, 0.1f, 0.3f * static_cast<float>(frame)});
+        EXPECT_TRUE(KeptFrameIsFresh()) << "frame " << frame;
+    }
+    EXPECT_GE(kept_->backdropStats().copied, 3u) << "the still rings are drawn anew while a slice moves";
+}
+
 }  // namespace
