@@ -1,6 +1,8 @@
 // Cost of the preference stores' end-of-frame save: a frame that changed nothing (most frames: the
 // check alone), a frame that changed one tamper-resistant value (one atomic write of the file with its
-// flush to the disk, and the MACs of every entry), and a frame that changed a value in each store.
+// flush to the disk, and the MACs of every entry), and a frame that changed a value in each store; each
+// waits for the writer thread, as a pause or a quit does. Last, the main thread's share of a frame's save
+// as the end-of-frame hook makes it: the copy handed to the writer thread, which writes it meanwhile.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Storage.h"
 
@@ -99,5 +102,26 @@ void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EndOfFrameBothStoresChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
+    Folder folder(state);
+    if (!folder.ok()) {
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        platform::SecurePrefs::SetInt("svdLVL", n);
+        platform::PlayerPrefs::SetInt("fx", n % 2);
+        platform::PlayerPrefs::SaveLater();
+        platform::SecurePrefs::SaveLater();
+        platform::SaveWriter::FrameEnd();
+        // The writer's part is not the frame's: at 30 frames a second it is done before the next one.
+        state.PauseTiming();
+        platform::SaveWriter::Flush();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EndOfFrameBothStoresChangedMainThreadShare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
