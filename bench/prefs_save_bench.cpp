@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Floor.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -86,7 +87,7 @@ void BM_EndOfFrameOneSecureChange(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::Storage::FlushAll());
     }
 }
-BENCHMARK(BM_EndOfFrameOneSecureChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndOfFrameOneSecureChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
     Folder folder(state);
@@ -101,7 +102,7 @@ void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::Storage::FlushAll());
     }
 }
-BENCHMARK(BM_EndOfFrameBothStoresChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndOfFrameBothStoresChanged)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
     Folder folder(state);
@@ -122,6 +123,6 @@ void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EndOfFrameBothStoresChangedMainThreadShare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndOfFrameBothStoresChangedMainThreadShare)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

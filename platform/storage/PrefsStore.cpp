@@ -126,7 +126,9 @@ void PrefsStore::LoadLocked(const std::string& path, Notice& notice) {
     writesRefused_ = false;
     errorLogged_ = false;
     loadedFrom_ = path;
-    // A save that died half-way leaves its temporary file; nothing of this store is being written now.
+    // A save that died half-way leaves its temporary file; once the writer is done, nothing of this store
+    // is being written.
+    SaveWriter::WaitForWrites();
     Files::RemoveLeftoverTemporaries(path);
 
     std::string error;

@@ -108,7 +108,8 @@ void SaveWriter::Submit(std::string file, std::function<Outcome()> write,
     }
     // The waiting save of this file holds less than this one: it is dropped, this one goes last so
     // that the files still reach the disk in the order of their latest saves.
-    auto same = std::find_if(s.pending.begin(), s.pending.end(), [&](const Job& j) { return j.file == file; });
+    auto same =
+        std::find_if(s.pending.begin(), s.pending.end(), [&](const Job& j) { return j.file == file; });
     if (same != s.pending.end()) {
         s.pending.erase(same);
         ++s.writtenCount;
@@ -153,6 +154,12 @@ std::uint64_t SaveWriter::submitted() {
 std::uint64_t SaveWriter::written() {
     std::lock_guard lock(S().mutex);
     return S().writtenCount;
+}
+
+void SaveWriter::WaitForWrites() {
+    State& s = S();
+    std::unique_lock lock(s.mutex);
+    s.written.wait(lock, [&] { return WrittenUpTo(s, s.lastSeq); });
 }
 
 void SaveWriter::ResetForTesting() {

@@ -27,11 +27,16 @@ public:
 
     // Any thread may hand over; `write` runs on the writer thread, `told` on the main thread. `file`
     // names the file, for the replacement of a save still waiting.
-    static void Submit(std::string file, std::function<Outcome()> write, std::function<void(const Outcome&)> told);
+    static void Submit(std::string file, std::function<Outcome()> write,
+                       std::function<void(const Outcome&)> told);
 
     // Main thread: see above.
     static void FrameEnd();
     static void Flush();
+
+    // Waits until every save handed over is written, and tells nothing: callable under a lock that a
+    // told outcome takes (the writer's own work takes none).
+    static void WaitForWrites();
 
     // The saves handed over so far, and those written (or replaced); for tests and benchmarks.
     static std::uint64_t submitted();

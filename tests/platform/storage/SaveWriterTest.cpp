@@ -41,14 +41,13 @@ struct Trace {
 struct Gate {
     std::promise<void> entered, release;
     void Submit() {
-        SaveWriter::Submit(
-            "gate",
-            [this] {
-                entered.set_value();
-                release.get_future().wait();
-                return SaveWriter::Outcome{true, {}};
-            },
-            {});
+        SaveWriter::Submit("gate",
+                           [this] {
+                               entered.set_value();
+                               release.get_future().wait();
+                               return SaveWriter::Outcome{true, {}};
+                           },
+                           {});
         entered.get_future().wait();
     }
 };
