@@ -89,7 +89,9 @@ void BM_EndOfFrameOneSecureChange(benchmark::State& state) {
 }
 BENCHMARK(BM_EndOfFrameOneSecureChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
+// A frame that changes a value in each store, then saves as a pause does (waiting for the writer) or,
+// with `mainThreadShare`, as the end-of-frame hook does, timing only the main thread's part.
+void TimeBothStoresChanged(benchmark::State& state, bool mainThreadShare) {
     Folder folder(state);
     if (!folder.ok()) {
         return;
@@ -99,21 +101,10 @@ void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
         ++n;
         platform::SecurePrefs::SetInt("svdLVL", n);
         platform::PlayerPrefs::SetInt("fx", n % 2);
-        benchmark::DoNotOptimize(platform::Storage::FlushAll());
-    }
-}
-BENCHMARK(BM_EndOfFrameBothStoresChanged)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
-    Folder folder(state);
-    if (!folder.ok()) {
-        return;
-    }
-    int n = 0;
-    for (auto _ : state) {
-        ++n;
-        platform::SecurePrefs::SetInt("svdLVL", n);
-        platform::PlayerPrefs::SetInt("fx", n % 2);
+        if (!mainThreadShare) {
+            benchmark::DoNotOptimize(platform::Storage::FlushAll());
+            continue;
+        }
         platform::PlayerPrefs::SaveLater();
         platform::SecurePrefs::SaveLater();
         platform::SaveWriter::FrameEnd();
@@ -122,6 +113,15 @@ void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
         platform::SaveWriter::Flush();
         state.ResumeTiming();
     }
+}
+
+void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
+    TimeBothStoresChanged(state, false);
+}
+BENCHMARK(BM_EndOfFrameBothStoresChanged)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
+    TimeBothStoresChanged(state, true);
 }
 BENCHMARK(BM_EndOfFrameBothStoresChangedMainThreadShare)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
