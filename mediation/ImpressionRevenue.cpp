@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/log/AsciiText.h"
+
 namespace vora {
 
 ImpressionRevenue::ImpressionRevenue(VORA_SDKs sdk, double revenue_load)
@@ -15,9 +17,7 @@ bool ImpressionRevenue::IsGoogleServed(const std::optional<std::string>& network
     if (sdk_ != VORA_SDKs::LEVELPLAY || !network) {
         return false;
     }
-    std::string lower = *network;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = platform::ascii::Lower(*network);
     return lower.find("admob") != std::string::npos || lower.find("google") != std::string::npos;
 }
 

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <source_location>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "mediation/FullScreenRules.h"
 #include "mediation/Logs.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "mediation/Status.h"
@@ -11,6 +16,7 @@
 #include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Loader.h"
 #include "mediation/VORA_Manager.h"
+#include "platform/log/AsciiText.h"
 
 namespace vora {
 
@@ -27,32 +33,27 @@ AdInfoPtr Wrap(lp::LevelPlayAdInfoPtr info) {
 }
 
 template <typename Body>
-auto OnInfo(Body body) {
-    return
-        [body](lp::LevelPlayAdInfoPtr info) { MainThreadDispatcher::Enqueue([body, info] { body(info); }); };
-}
-
-template <typename Body>
-auto OnError(Body body) {
-    return [body](const lp::LevelPlayAdError& error) {
-        MainThreadDispatcher::Enqueue([body, message = error.errorMessage] { body(message); });
+auto OnInfo(Body body, std::source_location from = std::source_location::current()) {
+    return [body, from](lp::LevelPlayAdInfoPtr info) {
+        MainThreadDispatcher::Enqueue([body, info] { body(info); }, from);
     };
 }
 
 template <typename Body>
-auto OnDisplayError(Body body) {
-    return [body](const lp::LevelPlayAdDisplayInfoError& error) {
-        MainThreadDispatcher::Enqueue([body, text = error.ToString()] { body(text); });
+auto OnError(Body body, std::source_location from = std::source_location::current()) {
+    return [body, from](const lp::LevelPlayAdError& error) {
+        MainThreadDispatcher::Enqueue([body, message = error.errorMessage] { body(message); }, from);
+    };
+}
+
+template <typename Body>
+auto OnDisplayError(Body body, std::source_location from = std::source_location::current()) {
+    return [body, from](const lp::LevelPlayAdDisplayInfoError& error) {
+        MainThreadDispatcher::Enqueue([body, text = error.ToString()] { body(text); }, from);
     };
 }
 
 constexpr auto kNothing = [](const auto&) {};
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 void ImpressionBody(const lp::ImpressionDataPtr& record) {
     auto wrapper = std::make_shared<AdInfo_IRONSOURCE_IMPRESSION>(record);
@@ -61,7 +62,7 @@ void ImpressionBody(const lp::ImpressionDataPtr& record) {
         VORA_EventsManager::TriggerRewardedVideoPaid(wrapper, VORA_Type::REWARDED_VIDEO);
         return;
     }
-    const std::string adUnit = Lower(*record->adUnit);
+    const std::string adUnit = platform::ascii::Lower(*record->adUnit);
     if (adUnit.find("banner") != std::string::npos) {
         VORA_EventsManager::TriggerBannerPaid(wrapper, VORA_Type::BANNER);
     } else if (adUnit.find("interstitial") != std::string::npos) {
@@ -91,6 +92,193 @@ void LEVELPLAY_Ad_Listeners::Unregister_Listener_Impression() {
     lp::LevelPlay::OnImpressionDataReady().Unsubscribe(std::exchange(impressionToken_, 0));
 }
 
+template <typename Object>
+struct LEVELPLAY_Ad_Listeners::Kind {
+    enum class List { Loaded, LoadFailed, Displayed, DisplayFailed, Clicked, Closed, Rewarded };
+
+    const detail::FullScreenHub& hub;
+    const std::optional<std::vector<VORA_SDKs>>&
+        sdks;                         // the type's SDKs; LevelPlay among them or no listening
+    std::shared_ptr<Object>& object;  // the loader's current object of the type
+    detail::FailureTexts texts;
+    // The object's callback lists the type joins, in the order it joins them and leaves them.
+    std::vector<List> lists;
+    // A closed object keeps its reward handler until the manager has told the video's outcome.
+    bool rewardOutlivesClose;
+    bool& listening;
+    std::int32_t& retryAttempt;
+    FullScreenTokens& tokens;
+
+    // `from` is the public register, which the trace names for every hop of these handlers.
+    void Register(std::source_location from) const {
+        // Every full-screen register joins the impression feed first, whatever it does next.
+        Register_Listener_Impression();
+        if (listening || !Holds(sdks, VORA_SDKs::LEVELPLAY)) {
+            return;
+        }
+        listening = true;
+        if (!object) {
+            return;
+        }
+        for (const List list : lists) {
+            TokenOf(tokens, list) = Join(*object, list, from);
+        }
+    }
+    // Unsubscribes and destroys the current object (clearing the loader's field); with keepReward, a
+    // type whose reward outlives the close keeps the reward handler and the object until the manager
+    // has told the video's reward or skip.
+    void Unregister(bool keepReward) const {
+        if (!listening) {
+            return;
+        }
+        listening = false;
+        const auto current = std::exchange(object, nullptr);
+        FullScreenTokens t = std::exchange(tokens, {});
+        if (!current) {
+            return;
+        }
+        for (const List list : lists) {
+            Leave(*current, list, TokenOf(t, list));
+        }
+        auto finish = [current, reward = t.rewarded] {
+            if constexpr (requires { current->OnAdRewarded; }) {
+                current->OnAdRewarded.Unsubscribe(reward);
+            }
+            current->DestroyAd();
+        };
+        // Without a manager nothing would report the video, and nothing would end the object.
+        if (keepReward && rewardOutlivesClose && VORA_Manager::Instance.get() != nullptr) {
+            closedRewarded_.push_back(std::move(finish));
+        } else {
+            finish();
+        }
+    }
+
+    static Token& TokenOf(FullScreenTokens& t, List list) {
+        switch (list) {
+            case List::Loaded:
+                return t.loaded;
+            case List::LoadFailed:
+                return t.loadFailed;
+            case List::Displayed:
+                return t.displayed;
+            case List::DisplayFailed:
+                return t.displayFailed;
+            case List::Clicked:
+                return t.clicked;
+            case List::Closed:
+                return t.closed;
+            case List::Rewarded:
+                break;
+        }
+        return t.rewarded;
+    }
+
+    Token Join(Object& o, List list, std::source_location from) const {
+        auto onInfo = [from](auto body) { return OnInfo(body, from); };
+        auto onError = [from](auto body) { return OnError(body, from); };
+        auto onDisplayError = [from](auto body) { return OnDisplayError(body, from); };
+        const Kind* k = this;
+        switch (list) {
+            case List::Loaded:
+                return o.OnAdLoaded.Subscribe(onInfo([k](const lp::LevelPlayAdInfoPtr& info) {
+                    k->retryAttempt = 0;
+                    k->hub.loaded(Wrap(info));
+                }));
+            case List::LoadFailed:
+                return o.OnAdLoadFailed.Subscribe(onError([k](const std::string& message) {
+                    if (detail::CountLoadFailure(k->retryAttempt, retriesLimit, VORA_SDKs::LEVELPLAY,
+                                                 k->hub.type)) {
+                        k->Unregister(false);
+                        k->hub.failed(k->texts.load.For(message), true);
+                    }
+                }));
+            case List::Displayed:
+                return o.OnAdDisplayed.Subscribe(
+                    onInfo([k](const lp::LevelPlayAdInfoPtr&) { k->hub.shown(); }));
+            case List::DisplayFailed:
+                return o.OnAdDisplayFailed.Subscribe(onDisplayError([k](const std::string& text) {
+                    k->Unregister(false);
+                    k->hub.failed(k->texts.display.For(text), false);
+                }));
+            case List::Clicked:
+                return o.OnAdClicked.Subscribe(onInfo(kNothing));
+            case List::Closed:
+                return o.OnAdClosed.Subscribe(onInfo([k](const lp::LevelPlayAdInfoPtr&) {
+                    k->Unregister(k->rewardOutlivesClose);
+                    k->hub.closed(VORA_SDKs::LEVELPLAY);
+                }));
+            case List::Rewarded:
+                if constexpr (requires { o.OnAdRewarded; }) {
+                    return o.OnAdRewarded.Subscribe(
+                        [k, from](lp::LevelPlayAdInfoPtr, const lp::LevelPlayReward&) {
+                            MainThreadDispatcher::Enqueue([k] { k->hub.reward(); }, from);
+                        });
+                }
+                break;
+        }
+        return 0;
+    }
+
+    // The reward handler is left by the object's end (see Unregister).
+    static void Leave(Object& o, List list, Token token) {
+        switch (list) {
+            case List::Loaded:
+                o.OnAdLoaded.Unsubscribe(token);
+                break;
+            case List::LoadFailed:
+                o.OnAdLoadFailed.Unsubscribe(token);
+                break;
+            case List::Displayed:
+                o.OnAdDisplayed.Unsubscribe(token);
+                break;
+            case List::DisplayFailed:
+                o.OnAdDisplayFailed.Unsubscribe(token);
+                break;
+            case List::Clicked:
+                o.OnAdClicked.Unsubscribe(token);
+                break;
+            case List::Closed:
+                o.OnAdClosed.Unsubscribe(token);
+                break;
+            case List::Rewarded:
+                break;
+        }
+    }
+};
+
+const LEVELPLAY_Ad_Listeners::Kind<lp::LevelPlayInterstitialAd>& LEVELPLAY_Ad_Listeners::Interstitial() {
+    using L = Kind<lp::LevelPlayInterstitialAd>::List;
+    static const Kind<lp::LevelPlayInterstitialAd> kind{
+        detail::kInterstitialHub,
+        Status::interstitialSDKs,
+        VORA_Loader::levelplay_interstitialAd,
+        {{"load failed", true}, {"display failed", true}},
+        {L::Loaded, L::LoadFailed, L::Displayed, L::DisplayFailed, L::Clicked, L::Closed},
+        false,
+        listening_interstitial,
+        retryAttempt_Interstitial,
+        interstitialTokens_,
+    };
+    return kind;
+}
+
+const LEVELPLAY_Ad_Listeners::Kind<lp::LevelPlayRewardedAd>& LEVELPLAY_Ad_Listeners::Rewarded() {
+    using L = Kind<lp::LevelPlayRewardedAd>::List;
+    static const Kind<lp::LevelPlayRewardedAd> kind{
+        detail::kRewardedVideoHub,
+        Status::rewardedVideoSDKs,
+        VORA_Loader::levelplay_rewardedAd,
+        {{"load failed", false}, {"show failed", false}},
+        {L::Loaded, L::Displayed, L::DisplayFailed, L::Closed, L::LoadFailed, L::Rewarded},
+        true,
+        listening_rewardedVideo,
+        retryAttempt_RewardedVideo,
+        rewardedTokens_,
+    };
+    return kind;
+}
+
 void LEVELPLAY_Ad_Listeners::Register_Listeners_Banner() {
     if (listening_banner || Status::bannerSDK != VORA_SDKs::LEVELPLAY) {
         return;
@@ -101,21 +289,20 @@ void LEVELPLAY_Ad_Listeners::Register_Listeners_Banner() {
         return;
     }
     auto& b = *bannerObject_;
-    bannerTokens_ = {
-        b.OnAdLoaded.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr& info) {
-            VORA_EventsManager::TriggerBannerLoaded(info && info->adNetwork ? *info->adNetwork
-                                                                            : std::string("unknown_network"));
-        })),
-        b.OnAdLoadFailed.Subscribe(OnError([](const std::string& message) {
-            VORA_EventsManager::TriggerBannerFailed("loaded fail -> " + message);
-        })),
-        b.OnAdDisplayed.Subscribe(OnInfo(kNothing)),
-        b.OnAdDisplayFailed.Subscribe(OnDisplayError(kNothing)),
-        b.OnAdClicked.Subscribe(OnInfo(kNothing)),
-        b.OnAdCollapsed.Subscribe(OnInfo(kNothing)),
-        b.OnAdLeftApplication.Subscribe(OnInfo(kNothing)),
-        b.OnAdExpanded.Subscribe(OnInfo(kNothing)),
-    };
+    auto& t = bannerTokens_;
+    t.loaded = b.OnAdLoaded.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr& info) {
+        VORA_EventsManager::TriggerBannerLoaded(info && info->adNetwork ? *info->adNetwork
+                                                                        : std::string("unknown_network"));
+    }));
+    t.loadFailed = b.OnAdLoadFailed.Subscribe(OnError([](const std::string& message) {
+        VORA_EventsManager::TriggerBannerFailed("loaded fail -> " + message);
+    }));
+    t.displayed = b.OnAdDisplayed.Subscribe(OnInfo(kNothing));
+    t.displayFailed = b.OnAdDisplayFailed.Subscribe(OnDisplayError(kNothing));
+    t.clicked = b.OnAdClicked.Subscribe(OnInfo(kNothing));
+    t.collapsed = b.OnAdCollapsed.Subscribe(OnInfo(kNothing));
+    t.leftApplication = b.OnAdLeftApplication.Subscribe(OnInfo(kNothing));
+    t.expanded = b.OnAdExpanded.Subscribe(OnInfo(kNothing));
 }
 
 void LEVELPLAY_Ad_Listeners::Unregister_Listeners_Banner() {
@@ -124,152 +311,34 @@ void LEVELPLAY_Ad_Listeners::Unregister_Listeners_Banner() {
     }
     listening_banner = false;
     const auto object = std::exchange(bannerObject_, nullptr);
-    const auto t = std::exchange(bannerTokens_, {});
-    if (!object || t.empty()) {
+    const BannerTokens t = std::exchange(bannerTokens_, {});
+    if (!object) {
         return;
     }
-    object->OnAdLoaded.Unsubscribe(t[0]);
-    object->OnAdLoadFailed.Unsubscribe(t[1]);
-    object->OnAdDisplayed.Unsubscribe(t[2]);
-    object->OnAdDisplayFailed.Unsubscribe(t[3]);
-    object->OnAdClicked.Unsubscribe(t[4]);
-    object->OnAdCollapsed.Unsubscribe(t[5]);
-    object->OnAdLeftApplication.Unsubscribe(t[6]);
-    object->OnAdExpanded.Unsubscribe(t[7]);
+    object->OnAdLoaded.Unsubscribe(t.loaded);
+    object->OnAdLoadFailed.Unsubscribe(t.loadFailed);
+    object->OnAdDisplayed.Unsubscribe(t.displayed);
+    object->OnAdDisplayFailed.Unsubscribe(t.displayFailed);
+    object->OnAdClicked.Unsubscribe(t.clicked);
+    object->OnAdCollapsed.Unsubscribe(t.collapsed);
+    object->OnAdLeftApplication.Unsubscribe(t.leftApplication);
+    object->OnAdExpanded.Unsubscribe(t.expanded);
 }
 
 void LEVELPLAY_Ad_Listeners::Register_Listeners_Interstitial() {
-    Register_Listener_Impression();
-    if (listening_interstitial || !Holds(Status::interstitialSDKs, VORA_SDKs::LEVELPLAY)) {
-        return;
-    }
-    listening_interstitial = true;
-    const auto& object = VORA_Loader::levelplay_interstitialAd;
-    if (!object) {
-        return;
-    }
-    interstitialTokens_ = {
-        object->OnAdLoaded.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr& info) {
-            retryAttempt_Interstitial = 0;
-            VORA_EventsManager::TriggerInterstitialLoaded(Wrap(info));
-        })),
-        object->OnAdLoadFailed.Subscribe(OnError([](const std::string& message) {
-            if (detail::CountLoadFailure(retryAttempt_Interstitial, retriesLimit, VORA_SDKs::LEVELPLAY,
-                                         VORA_Type::INTERSTITIAL)) {
-                Unregister_Listeners_Interstitial();
-                VORA_EventsManager::TriggerInterstitialFailed("load failed -> " + message, true);
-            }
-        })),
-        object->OnAdDisplayed.Subscribe(
-            OnInfo([](const lp::LevelPlayAdInfoPtr&) { VORA_EventsManager::TriggerInterstitialShowed(); })),
-        object->OnAdDisplayFailed.Subscribe(OnDisplayError([](const std::string& text) {
-            Unregister_Listeners_Interstitial();
-            VORA_EventsManager::TriggerInterstitialFailed("display failed -> " + text, false);
-        })),
-        object->OnAdClicked.Subscribe(OnInfo(kNothing)),
-        object->OnAdClosed.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr&) {
-            Unregister_Listeners_Interstitial();
-            VORA_EventsManager::TriggerInterstitialClosed(VORA_SDKs::LEVELPLAY);
-        })),
-    };
+    Interstitial().Register(std::source_location::current());
 }
 
 void LEVELPLAY_Ad_Listeners::Unregister_Listeners_Interstitial() {
-    if (!listening_interstitial) {
-        return;
-    }
-    listening_interstitial = false;
-    const auto object = std::exchange(VORA_Loader::levelplay_interstitialAd, nullptr);
-    const auto t = std::exchange(interstitialTokens_, {});
-    if (!object) {
-        return;
-    }
-    if (!t.empty()) {
-        object->OnAdLoaded.Unsubscribe(t[0]);
-        object->OnAdLoadFailed.Unsubscribe(t[1]);
-        object->OnAdDisplayed.Unsubscribe(t[2]);
-        object->OnAdDisplayFailed.Unsubscribe(t[3]);
-        object->OnAdClicked.Unsubscribe(t[4]);
-        object->OnAdClosed.Unsubscribe(t[5]);
-    }
-    object->DestroyAd();
+    Interstitial().Unregister(false);
 }
 
 void LEVELPLAY_Ad_Listeners::Register_Listeners_RewardedVideo() {
-    Register_Listener_Impression();
-    if (listening_rewardedVideo || !Holds(Status::rewardedVideoSDKs, VORA_SDKs::LEVELPLAY)) {
-        return;
-    }
-    listening_rewardedVideo = true;
-    const auto& object = VORA_Loader::levelplay_rewardedAd;
-    if (!object) {
-        return;
-    }
-    rewardedTokens_ = {
-        object->OnAdLoaded.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr& info) {
-            retryAttempt_RewardedVideo = 0;
-            VORA_EventsManager::TriggerRewardedVideoLoaded(Wrap(info));
-        })),
-        object->OnAdDisplayed.Subscribe(
-            OnInfo([](const lp::LevelPlayAdInfoPtr&) { VORA_EventsManager::TriggerRewardedVideoShow(); })),
-        object->OnAdDisplayFailed.Subscribe(OnDisplayError([](const std::string&) {
-            Unregister_Listeners_RewardedVideo();
-            VORA_EventsManager::TriggerRewardedVideoFailed("show failed", false);
-        })),
-        object->OnAdClosed.Subscribe(OnInfo([](const lp::LevelPlayAdInfoPtr&) {
-            // A reward may come just after the close; the object stays until the manager has told the
-            // video's reward or skip.
-            if (listening_rewardedVideo) {
-                listening_rewardedVideo = false;
-                DropRewarded(true);
-            }
-            VORA_EventsManager::TriggerRewardedVideoClose(VORA_SDKs::LEVELPLAY);
-        })),
-        object->OnAdLoadFailed.Subscribe(OnError([](const std::string&) {
-            if (detail::CountLoadFailure(retryAttempt_RewardedVideo, retriesLimit, VORA_SDKs::LEVELPLAY,
-                                         VORA_Type::REWARDED_VIDEO)) {
-                Unregister_Listeners_RewardedVideo();
-                VORA_EventsManager::TriggerRewardedVideoFailed("load failed", true);
-            }
-        })),
-    };
-    rewardToken_ = object->OnAdRewarded.Subscribe([](lp::LevelPlayAdInfoPtr, const lp::LevelPlayReward&) {
-        MainThreadDispatcher::Enqueue([] { VORA_EventsManager::TriggerRewardedVideoReward(); });
-    });
+    Rewarded().Register(std::source_location::current());
 }
 
 void LEVELPLAY_Ad_Listeners::Unregister_Listeners_RewardedVideo() {
-    if (!listening_rewardedVideo) {
-        return;
-    }
-    listening_rewardedVideo = false;
-    DropRewarded(false);
-}
-
-void LEVELPLAY_Ad_Listeners::DropRewarded(bool keepReward) {
-    const auto object = std::exchange(VORA_Loader::levelplay_rewardedAd, nullptr);
-    const auto t = std::exchange(rewardedTokens_, {});
-    const Token reward = std::exchange(rewardToken_, 0);
-    if (!object) {
-        return;
-    }
-    if (!t.empty()) {
-        object->OnAdLoaded.Unsubscribe(t[0]);
-        object->OnAdDisplayed.Unsubscribe(t[1]);
-        object->OnAdDisplayFailed.Unsubscribe(t[2]);
-        object->OnAdClosed.Unsubscribe(t[3]);
-        object->OnAdLoadFailed.Unsubscribe(t[4]);
-    }
-    auto finish = [object, reward] {
-        object->OnAdRewarded.Unsubscribe(reward);
-        object->DestroyAd();
-    };
-    // Without a manager nothing would report the video, and nothing would end the object.
-    if (keepReward && VORA_Manager::Instance.get() != nullptr) {
-        closedRewarded_.push_back(std::move(finish));
-    } else {
-        finish();
-    }
+    Rewarded().Unregister(false);
 }
 
 void LEVELPLAY_Ad_Listeners::RewardedVideoSettled() {
@@ -284,10 +353,9 @@ void LEVELPLAY_Ad_Listeners::Reset() {
     retryAttempt_Interstitial = retryAttempt_RewardedVideo = 0;
     impressionToken_ = 0;
     bannerObject_.reset();
-    bannerTokens_.clear();
-    interstitialTokens_.clear();
-    rewardedTokens_.clear();
-    rewardToken_ = 0;
+    bannerTokens_ = {};
+    interstitialTokens_ = {};
+    rewardedTokens_ = {};
 }
 
 }  // namespace vora

@@ -11,6 +11,32 @@
 
 namespace vora {
 
+namespace detail {
+
+// The LevelPlay adapter's tokens, one per callback list joined; a list not joined keeps 0, which
+// unsubscribes nothing.
+struct LevelPlayBannerTokens {
+    std::uint64_t loaded = 0;
+    std::uint64_t loadFailed = 0;
+    std::uint64_t displayed = 0;
+    std::uint64_t displayFailed = 0;
+    std::uint64_t clicked = 0;
+    std::uint64_t collapsed = 0;
+    std::uint64_t leftApplication = 0;
+    std::uint64_t expanded = 0;
+};
+struct LevelPlayFullScreenTokens {
+    std::uint64_t loaded = 0;
+    std::uint64_t loadFailed = 0;
+    std::uint64_t displayed = 0;
+    std::uint64_t displayFailed = 0;
+    std::uint64_t clicked = 0;
+    std::uint64_t closed = 0;
+    std::uint64_t rewarded = 0;
+};
+
+}  // namespace detail
+
 // Turns ironSource LevelPlay's callbacks into hub events on the main thread, like the MAX adapter. The
 // interstitial and rewarded handlers live on the loader's current ad objects: registering needs the
 // object, unregistering destroys it and clears the loader's field, so every load-and-show cycle uses a
@@ -43,7 +69,14 @@ public:
 
 private:
     using Token = std::uint64_t;
-    static void DropRewarded(bool keepReward);
+    using BannerTokens = detail::LevelPlayBannerTokens;
+    using FullScreenTokens = detail::LevelPlayFullScreenTokens;
+    // A full-screen type as LevelPlay serves it: the steps are the same for both types, what sets them
+    // apart is the data of their Kind (defined beside the steps).
+    template <typename Object>
+    struct Kind;
+    static const Kind<platform::sdk::levelplay::LevelPlayInterstitialAd>& Interstitial();
+    static const Kind<platform::sdk::levelplay::LevelPlayRewardedAd>& Rewarded();
 
     static inline const std::int32_t retriesLimit = 5;
     static inline std::int32_t retryAttempt_Interstitial = 0;
@@ -51,10 +84,9 @@ private:
 
     static inline Token impressionToken_ = 0;
     static inline std::shared_ptr<platform::sdk::levelplay::LevelPlayBannerAd> bannerObject_;
-    static inline std::vector<Token> bannerTokens_;
-    static inline std::vector<Token> interstitialTokens_;
-    static inline std::vector<Token> rewardedTokens_;
-    static inline Token rewardToken_ = 0;
+    static inline BannerTokens bannerTokens_;
+    static inline FullScreenTokens interstitialTokens_;
+    static inline FullScreenTokens rewardedTokens_;
     // Closed rewarded objects still listening for their reward, each with the step that ends it. A refill
     // makes a new object without touching them: they wait for RewardedVideoSettled.
     static inline std::vector<std::function<void()>> closedRewarded_;

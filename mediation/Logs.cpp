@@ -1,16 +1,9 @@
 #include "mediation/Logs.h"
 
+#include "platform/log/AsciiText.h"
 #include "platform/log/Log.h"
 
 namespace vora {
-namespace {
-
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
-}
-
-}  // namespace
-
 void Logs::Message(std::string_view, std::string_view, std::string_view, bool) {}
 
 void Logs::Warning(std::string_view message, std::string_view prefix) {
@@ -25,7 +18,7 @@ void Logs::Error(std::string_view message, std::string_view prefix) {
 }
 
 std::string Logs::Compose(std::string_view message, std::string_view prefix) {
-    if (IsBlank(prefix)) {
+    if (platform::ascii::IsBlank(prefix)) {
         return std::string(message);
     }
     std::string text;

@@ -1,12 +1,36 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include "mediation/SdkLoadRetry.h"
 #include "platform/core/ResetRegistry.h"
+#include "platform/sdk/max/MaxSdk.h"
 
 namespace vora {
+
+namespace detail {
+
+// The MAX adapter's tokens, one per callback list joined; a list not joined keeps 0, which unsubscribes
+// nothing.
+struct MaxBannerTokens {
+    std::uint64_t loaded = 0;
+    std::uint64_t loadFailed = 0;
+    std::uint64_t clicked = 0;
+    std::uint64_t revenuePaid = 0;
+    std::uint64_t expanded = 0;
+    std::uint64_t collapsed = 0;
+};
+struct MaxFullScreenTokens {
+    std::uint64_t loaded = 0;
+    std::uint64_t loadFailed = 0;
+    std::uint64_t displayed = 0;
+    std::uint64_t clicked = 0;
+    std::uint64_t revenuePaid = 0;
+    std::uint64_t hidden = 0;
+    std::uint64_t displayFailed = 0;
+    std::uint64_t reward = 0;
+};
+
+}  // namespace detail
 
 // Turns AppLovin MAX's callbacks into hub events on the main thread. Each ad type is listened to only
 // while the mediation wants it from MAX; every callback only queues its body (capturing what it was
@@ -32,16 +56,22 @@ public:
 
 private:
     using Token = std::uint64_t;
-    static void UnsubscribeRewarded(bool keepReward);
+    using BannerTokens = detail::MaxBannerTokens;
+    using FullScreenTokens = detail::MaxFullScreenTokens;
+    // A full-screen type as MAX serves it: the steps are the same for both types, what sets them apart
+    // is the data of their Kind (defined beside the steps).
+    template <typename Events>
+    struct Kind;
+    static const Kind<platform::sdk::max::MaxSdkCallbacks::InterstitialEvents>& Interstitial();
+    static const Kind<platform::sdk::max::MaxSdkCallbacks::RewardedEvents>& Rewarded();
 
     static inline const std::int32_t retriesLimit = 5;
     static inline std::int32_t retryAttempt_Interstitial = 0;
     static inline std::int32_t retryAttempt_RewardedVideo = 0;
 
-    static inline std::vector<Token> bannerTokens_;
-    static inline std::vector<Token> interstitialTokens_;
-    static inline std::vector<Token> rewardedTokens_;
-    static inline Token rewardToken_ = 0;
+    static inline BannerTokens bannerTokens_;
+    static inline FullScreenTokens interstitialTokens_;
+    static inline FullScreenTokens rewardedTokens_;
     static inline detail::LingeringReward lingeringReward_;
 
     static inline const bool resetRegistered_ =

@@ -33,10 +33,10 @@ struct HubHandler {
 
 class VORA_EventsManager;
 
-// One event's handler list. Subscribing appends (an equal handler twice is called twice); unsubscribing
-// drops the last equal entry. Lists are never changed in place: a change installs a new list by
-// compare-and-swap, so any thread may subscribe while another raises, and a raise calls exactly the list
-// it read, also the entries unsubscribed while it runs. Only the hub raises.
+// One event's handler list, on the shared thread-safe list. Subscribing appends (an equal handler twice
+// is called twice); unsubscribing drops the last equal entry. Any thread may subscribe while another
+// raises, and a raise calls exactly the list it read, also the entries unsubscribed while it runs. Only
+// the hub raises.
 template <typename... Args>
 class HubList {
 public:
@@ -47,58 +47,19 @@ public:
     HubList& operator=(const HubList&) = delete;
 
     void Subscribe(Handler handler) {
-        Change([&](List& list) {
-            list.push_back(handler);
-            return true;
-        });
+        (void)list_.SubscribeAs(handler,
+                                [handler](Args... args) { handler.function(handler.target, args...); });
     }
-    void Unsubscribe(Handler handler) {
-        Change([&](List& list) {
-            for (auto it = list.rbegin(); it != list.rend(); ++it) {
-                if (*it == handler) {
-                    list.erase(std::next(it).base());
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-    std::size_t size() const {
-        const auto list = list_.load();
-        return list ? list->size() : 0;
-    }
+    void Unsubscribe(Handler handler) { (void)list_.UnsubscribeAs(handler); }
+    std::size_t size() const { return list_.size(); }
 
 private:
     friend class VORA_EventsManager;
-    using List = std::vector<Handler>;
 
-    template <typename Edit>
-    void Change(Edit edit) {
-        auto current = list_.load();
-        for (;;) {
-            auto copy = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-            if (!edit(*copy)) {
-                return;
-            }
-            // An emptied list counts as none.
-            std::shared_ptr<const List> next = copy->empty() ? nullptr : std::move(copy);
-            if (list_.compare_exchange(current, std::move(next))) {
-                return;
-            }
-        }
-    }
-    void Raise(Args... args) const {
-        const auto snapshot = list_.load();
-        if (!snapshot) {
-            return;
-        }
-        for (const auto& h : *snapshot) {
-            h.function(h.target, args...);
-        }
-    }
-    void Clear() { list_.exchange(nullptr); }
+    void Raise(Args... args) const { list_.Raise(args...); }
+    void Clear() { list_.Clear(); }
 
-    platform::detail::SharedPtrCell<const List> list_{nullptr};
+    platform::BasicThreadSafeHandlerList<platform::RaisePolicy::SnapshotRaises, Args...> list_;
 };
 
 // The mediation's internal event hub: one handler list per ad event, raised synchronously on the raising

@@ -1,6 +1,9 @@
 #include "mediation/VORA_Listeners.h"
 
+#include <source_location>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "mediation/AdDataManager.h"
 #include "mediation/AdPriorityManager.h"
@@ -44,7 +47,296 @@ void Hop(MainThreadDispatcher::Action body, std::source_location from = std::sou
     MainThreadDispatcher::Enqueue(std::move(body), from);
 }
 
+// One hub list joined by one handler: the pair of steps that join and leave it.
+struct HubJoin {
+    void (*join)();
+    void (*leave)();
+};
+
+template <auto& list, auto handler>
+constexpr HubJoin Joins() {
+    using Handler = typename std::remove_reference_t<decltype(list)>::Handler;
+    return {[] { list.Subscribe(Handler::template Static<handler>()); },
+            [] { list.Unsubscribe(Handler::template Static<handler>()); }};
+}
+
 }  // namespace
+
+// A full-screen type as the package listeners handle it. The steps below are the same for both types;
+// what sets the types apart is this data. Every step queues its body (the hops of a type come in the
+// same order for both), and `from` names the type's own handler in the trace.
+struct VORA_Listeners::Kind {
+    VORA_Type type;
+    bool& listening;
+    // The hub lists the type joins, in the order it joins them and leaves them.
+    std::vector<HubJoin> joins;
+    std::int32_t& retryAttempt;
+    std::optional<VORA_SDKs>& openShow;
+    VORA_RequestStatus& request;
+    bool (*isReady)();
+    void (*load)(VORA_SDKs sdk);
+    void (*show)(VORA_SDKs sdk);
+    void (VORA_Manager::*reload)(float delay);
+    float AdData::*cooldown;
+    std::int32_t AdData::*payingCount;
+    void (*addToBuffer)(AdInfoPtr adInfo);
+    void (*loadRequestCompleted)();
+    // A start while another is queued: the requester's answer (run in a hop of its own).
+    void (*refuseStart)(const std::string& placement);
+    // A start's steps on the raising thread, before anything is queued; none for a type without them.
+    void (*beforeStartQueued)(const std::string& placement);
+    // The step after the closed event, on the manager that is still there.
+    void (*afterClosedEvent)(VORA_Manager& manager);
+
+    void Register(std::source_location from) const {
+        Hop(
+            [this] {
+                if (listening) {
+                    return;
+                }
+                listening = true;
+                for (const HubJoin& j : joins) {
+                    j.join();
+                }
+            },
+            from);
+    }
+
+    void Unregister(std::source_location from) const {
+        Hop(
+            [this] {
+                if (!listening) {
+                    return;
+                }
+                listening = false;
+                for (const HubJoin& j : joins) {
+                    j.leave();
+                }
+            },
+            from);
+    }
+
+    void Started(const std::string& placement, VORA_SDKs sdk, std::source_location from) const {
+        // Two shows asked for in one pass both pass the manager's showing check, which the first start's
+        // handler only sets. The second asks no SDK: the SDK would refuse it, and its failure would close
+        // the show that is on screen. It is refused before anything of the show underway is touched.
+        if (startQueued_) {
+            Hop([this, placement] { refuseStart(placement); }, from);
+            return;
+        }
+        if (beforeStartQueued != nullptr) {
+            beforeStartQueued(placement);
+        }
+        startQueued_ = true;
+        Hop(
+            [this, placement, sdk] {
+                startQueued_ = false;
+                openShow = sdk;
+                if (VORA_Manager* manager = Manager()) {
+                    manager->IsShowingAnAd = true;
+                    manager->UE_AdStarted.Invoke(type, placement);
+                }
+            },
+            from);
+        Hop([this, sdk] { show(sdk); }, from);
+    }
+
+    void Closed(VORA_SDKs sdk, std::source_location from) const {
+        Hop(
+            [this, sdk] {
+                openShow.reset();
+                Close(sdk);
+            },
+            from);
+    }
+
+    // The close steps: closed event, the type's own step, then a refill or a reload.
+    void Close(VORA_SDKs sdk) const {
+        VORA_Manager* manager = Manager();
+        if (manager) {
+            manager->UE_AdClosed.Invoke(type);
+        }
+        // The closed event's handlers may have destroyed the manager.
+        if ((manager = Manager())) {
+            afterClosedEvent(*manager);
+        }
+        if (AdPriorityManager::IsBufferEmpty(type, true) && !isReady()) {
+            retryAttempt = 0;
+            const AdData* record = Record();
+            if (record && record->*cooldown > 0.0f && (manager = Manager())) {
+                (manager->*reload)(record->*cooldown);
+            }
+        } else {
+            load(sdk);
+        }
+    }
+
+    void Loaded(AdInfoPtr adInfo, std::source_location from) const {
+        Hop(
+            [this, adInfo = std::move(adInfo)] {
+                if (AdData* record = Record()) {
+                    record->AdsMissCounter = 0;
+                    AdDataManager::SaveData();
+                }
+                if (VORA_Manager* manager = Manager()) {
+                    manager->UE_AdLoaded.Invoke(type);
+                }
+                if (adInfo) {
+                    AdPriorityManager::Register_Revenue_OnLoad(adInfo->SDK(), adInfo->GetAdRevenue(), type,
+                                                               adInfo->GetAdNetwork());
+                }
+                addToBuffer(adInfo);
+            },
+            from);
+    }
+
+    void Failed(bool loadFail, std::source_location from) const {
+        Hop(
+            [this, loadFail] {
+                if (loadFail) {
+                    addToBuffer(nullptr);
+                } else {
+                    // The ad left its buffer at the show and no close will follow.
+                    EndFailedShow(type);
+                }
+            },
+            from);
+    }
+
+    void AddToBuffer(AdInfoPtr adInfo, std::source_location from) const {
+        Hop(
+            [this, adInfo = std::move(adInfo)] {
+                AdPriorityManager::Add(type, adInfo);
+                if (AdPriorityManager::IsBufferFull(type, false)) {
+                    loadRequestCompleted();
+                }
+            },
+            from);
+    }
+
+    void LoadRequestCompleted(std::source_location from) const {
+        Hop(
+            [this] {
+                AdPriorityManager::IsBufferEmpty(type, true);
+                if (isReady()) {
+                    retryAttempt = 0;
+                    request = VORA_RequestStatus::FINISHED;
+                    if (VORA_Manager* manager = Manager()) {
+                        manager->CheckAdLoadedStatus(type);
+                    }
+                    return;
+                }
+                retryAttempt += 1;
+                // An ad its SDK no longer holds would keep the buffer from being empty, and the reload
+                // takes only an empty buffer.
+                AdPriorityManager::RemoveUnReadyAd(type);
+                if (VORA_Manager* manager = Manager()) {
+                    (manager->*reload)(RetryDelay(retryAttempt));
+                }
+            },
+            from);
+    }
+
+    void Paid(AdInfoPtr adInfo, VORA_Type told, std::source_location from) const {
+        Hop(
+            [this, adInfo = std::move(adInfo), told] {
+                const double revenue = adInfo ? adInfo->GetAdRevenue() : 0.0;
+                if (adInfo) {
+                    AdPriorityManager::Register_Rev_OnShowed(adInfo->SDK(), revenue, type,
+                                                             adInfo->GetAdNetwork());
+                }
+                if (AdData* record = Record()) {
+                    record->AdsMissCounter = 0;
+                    record->*payingCount += 1;
+                    AddLifetimeValue(*record, revenue);
+                    AdDataManager::SaveData();
+                }
+                if (VORA_Manager* manager = Manager()) {
+                    manager->UE_AdPaid.Invoke(adInfo, told);
+                }
+            },
+            from);
+    }
+};
+
+const VORA_Listeners::Kind& VORA_Listeners::Interstitial() {
+    static const Kind kind{
+        VORA_Type::INTERSTITIAL,
+        listening_interstitial,
+        {
+            Joins<H::InterstitialLoadedTriggered, &InterstitialLoaded>(),
+            Joins<H::InterstitialFailedTriggered, &InterstitialFailed>(),
+            Joins<H::InterstitialClosedTriggered, &InterstitialClosed>(),
+            Joins<H::InterstitialPaidTriggered, &InterstitialPaid>(),
+            Joins<H::InterstitialShowedTriggered, &InterstitialShowed>(),
+            Joins<H::InterstitialStartTriggered, &InterstitialStarted>(),
+            Joins<H::AddInterstitialToBufferTriggered, &AddInterstitialToBuffer>(),
+            Joins<H::InterstitialsLoadRequestCompletedTriggered, &InterstitialLoadRequestCompleted>(),
+        },
+        retryAttempt_Interstitial,
+        openShow_Interstitial,
+        Status::Request_Load_Interstitial,
+        &AdPriorityManager::IsInterstitialReady,
+        &VORA_Loader::LoadInterstitial,
+        &VORA_Shower::ShowInterstitial,
+        &VORA_Manager::Reload_Interstitial,
+        &AdData::InterstitialCooldown,
+        &AdData::PayingInterstitialCount,
+        &H::TriggerAddInterstitialToBuffer,
+        &H::TriggerInterstitialLoadRequestCompleted,
+        [](const std::string&) {
+            Logs::Warning("can't show interstitial: an ad is already showing", "VORA_Listeners");
+        },
+        nullptr,
+        [](VORA_Manager& manager) { manager.IsShowingAnAd = false; },
+    };
+    return kind;
+}
+
+const VORA_Listeners::Kind& VORA_Listeners::Rewarded() {
+    static const Kind kind{
+        VORA_Type::REWARDED_VIDEO,
+        listening_rewardedVideo,
+        {
+            Joins<H::RewardedVideoLoadedTriggered, &RewardedVideoLoaded>(),
+            Joins<H::RewardedVideoFailedTriggered, &RewardedVideoFailed>(),
+            Joins<H::RewardedVideoShowTriggered, &RewardedVideoShow>(),
+            Joins<H::RewardedVideoRewardTriggered, &RewardedVideoReward>(),
+            Joins<H::RewardedVideoPaidTriggered, &RewardedVideoPaid>(),
+            Joins<H::RewardedVideoClosedTriggered, &RewardedVideoClosed>(),
+            Joins<H::RewardedVideoStartedTriggered, &RewardedVideoStarted>(),
+            Joins<H::AddRewardedVideoToBufferTriggered, &AddRewardedVideoToBuffer>(),
+            Joins<H::RewardedVideosLoadRequestCompletedTriggered, &RewardedVideoLoadRequestCompleted>(),
+        },
+        retryAttempt_RewardedVideo,
+        openShow_RewardedVideo,
+        Status::Request_Load_RewardedVideo,
+        &AdPriorityManager::IsRewardedVideoReady,
+        &VORA_Loader::LoadRewardedVideo,
+        &VORA_Shower::ShowRewardedVideo,
+        &VORA_Manager::Reload_RewardedVideo,
+        &AdData::RewardedVideoCooldown,
+        &AdData::PayingRewardedVideoCount,
+        &H::TriggerAddRewardedVideoToBuffer,
+        &H::TriggerRewardedVideoLoadRequestCompleted,
+        // The requester is answered, as every rewarded refusal is.
+        [](const std::string& placement) {
+            if (VORA_Manager* manager = Manager()) {
+                manager->UE_RewardedVideoNotAvailable.Invoke(placement);
+            }
+        },
+        // Set before anything is queued, so that a reward of this video reads this video's placement.
+        [](const std::string& placement) {
+            if (VORA_Manager* manager = Manager()) {
+                manager->Placement_RewardedVideo = placement;
+                manager->completedWatch_RV = false;
+            }
+        },
+        // The skip check, which leaves the showing state to its own end.
+        [](VORA_Manager& manager) { manager.CheckIfVideoWasSkipped(); },
+    };
+    return kind;
+}
 
 // ---- Register and unregister ----
 
@@ -121,83 +413,19 @@ void VORA_Listeners::Unregister_Listeners_Banner() {
 }
 
 void VORA_Listeners::Register_Listeners_Interstitial() {
-    Hop([] {
-        if (listening_interstitial) {
-            return;
-        }
-        listening_interstitial = true;
-        H::InterstitialLoadedTriggered.Subscribe(H::onInterstitialLoaded::Static<&InterstitialLoaded>());
-        H::InterstitialFailedTriggered.Subscribe(H::onInterstitialFailed::Static<&InterstitialFailed>());
-        H::InterstitialClosedTriggered.Subscribe(H::onInterstitialClosed::Static<&InterstitialClosed>());
-        H::InterstitialPaidTriggered.Subscribe(H::onInterstitialPaid::Static<&InterstitialPaid>());
-        H::InterstitialShowedTriggered.Subscribe(H::onInterstitialShowed::Static<&InterstitialShowed>());
-        H::InterstitialStartTriggered.Subscribe(H::onInterstitialStarted::Static<&InterstitialStarted>());
-        H::AddInterstitialToBufferTriggered.Subscribe(
-            H::onAddInterstitialToBuffer::Static<&AddInterstitialToBuffer>());
-        H::InterstitialsLoadRequestCompletedTriggered.Subscribe(
-            H::onInterstitialsLoadRequestCompleted::Static<&InterstitialLoadRequestCompleted>());
-    });
+    Interstitial().Register(std::source_location::current());
 }
 
 void VORA_Listeners::Unregister_Listeners_Interstitial() {
-    Hop([] {
-        if (!listening_interstitial) {
-            return;
-        }
-        listening_interstitial = false;
-        H::InterstitialLoadedTriggered.Unsubscribe(H::onInterstitialLoaded::Static<&InterstitialLoaded>());
-        H::InterstitialFailedTriggered.Unsubscribe(H::onInterstitialFailed::Static<&InterstitialFailed>());
-        H::InterstitialClosedTriggered.Unsubscribe(H::onInterstitialClosed::Static<&InterstitialClosed>());
-        H::InterstitialPaidTriggered.Unsubscribe(H::onInterstitialPaid::Static<&InterstitialPaid>());
-        H::InterstitialShowedTriggered.Unsubscribe(H::onInterstitialShowed::Static<&InterstitialShowed>());
-        H::InterstitialStartTriggered.Unsubscribe(H::onInterstitialStarted::Static<&InterstitialStarted>());
-        H::AddInterstitialToBufferTriggered.Unsubscribe(
-            H::onAddInterstitialToBuffer::Static<&AddInterstitialToBuffer>());
-        H::InterstitialsLoadRequestCompletedTriggered.Unsubscribe(
-            H::onInterstitialsLoadRequestCompleted::Static<&InterstitialLoadRequestCompleted>());
-    });
+    Interstitial().Unregister(std::source_location::current());
 }
 
 void VORA_Listeners::Register_Listeners_RewardedVideo() {
-    Hop([] {
-        if (listening_rewardedVideo) {
-            return;
-        }
-        listening_rewardedVideo = true;
-        H::RewardedVideoLoadedTriggered.Subscribe(H::onRewardedVideoLoaded::Static<&RewardedVideoLoaded>());
-        H::RewardedVideoFailedTriggered.Subscribe(H::onRewardedVideoFailed::Static<&RewardedVideoFailed>());
-        H::RewardedVideoShowTriggered.Subscribe(H::onRewardedVideoShow::Static<&RewardedVideoShow>());
-        H::RewardedVideoRewardTriggered.Subscribe(H::onRewardedVideoReward::Static<&RewardedVideoReward>());
-        H::RewardedVideoPaidTriggered.Subscribe(H::onRewardedVideoPaid::Static<&RewardedVideoPaid>());
-        H::RewardedVideoClosedTriggered.Subscribe(H::onRewardedVideoClose::Static<&RewardedVideoClosed>());
-        H::RewardedVideoStartedTriggered.Subscribe(
-            H::onRewardedVideoStarted::Static<&RewardedVideoStarted>());
-        H::AddRewardedVideoToBufferTriggered.Subscribe(
-            H::onAddRewardedVideoToBuffer::Static<&AddRewardedVideoToBuffer>());
-        H::RewardedVideosLoadRequestCompletedTriggered.Subscribe(
-            H::onRewardedVideosLoadRequestCompleted::Static<&RewardedVideoLoadRequestCompleted>());
-    });
+    Rewarded().Register(std::source_location::current());
 }
 
 void VORA_Listeners::Unregister_Listeners_RewardedVideo() {
-    Hop([] {
-        if (!listening_rewardedVideo) {
-            return;
-        }
-        listening_rewardedVideo = false;
-        H::RewardedVideoLoadedTriggered.Unsubscribe(H::onRewardedVideoLoaded::Static<&RewardedVideoLoaded>());
-        H::RewardedVideoFailedTriggered.Unsubscribe(H::onRewardedVideoFailed::Static<&RewardedVideoFailed>());
-        H::RewardedVideoShowTriggered.Unsubscribe(H::onRewardedVideoShow::Static<&RewardedVideoShow>());
-        H::RewardedVideoRewardTriggered.Unsubscribe(H::onRewardedVideoReward::Static<&RewardedVideoReward>());
-        H::RewardedVideoPaidTriggered.Unsubscribe(H::onRewardedVideoPaid::Static<&RewardedVideoPaid>());
-        H::RewardedVideoClosedTriggered.Unsubscribe(H::onRewardedVideoClose::Static<&RewardedVideoClosed>());
-        H::RewardedVideoStartedTriggered.Unsubscribe(
-            H::onRewardedVideoStarted::Static<&RewardedVideoStarted>());
-        H::AddRewardedVideoToBufferTriggered.Unsubscribe(
-            H::onAddRewardedVideoToBuffer::Static<&AddRewardedVideoToBuffer>());
-        H::RewardedVideosLoadRequestCompletedTriggered.Unsubscribe(
-            H::onRewardedVideosLoadRequestCompleted::Static<&RewardedVideoLoadRequestCompleted>());
-    });
+    Rewarded().Unregister(std::source_location::current());
 }
 
 // ---- Initialisation ----
@@ -282,51 +510,11 @@ void VORA_Listeners::BannerPaid(AdInfoPtr adInfo, VORA_Type type) {
 // ---- Shows ----
 
 void VORA_Listeners::InterstitialStarted(const std::string& placement, VORA_SDKs sdk) {
-    // Two shows asked for in one pass both pass the manager's showing check, which the first start's
-    // handler only sets. The second asks no SDK: the SDK would refuse it, and its failure would close
-    // the show that is on screen.
-    if (startQueued_) {
-        Hop([] { Logs::Warning("can't show interstitial: an ad is already showing", "VORA_Listeners"); });
-        return;
-    }
-    startQueued_ = true;
-    Hop([placement, sdk] {
-        startQueued_ = false;
-        openShow_Interstitial = sdk;
-        if (VORA_Manager* manager = Manager()) {
-            manager->IsShowingAnAd = true;
-            manager->UE_AdStarted.Invoke(VORA_Type::INTERSTITIAL, placement);
-        }
-    });
-    Hop([sdk] { VORA_Shower::ShowInterstitial(sdk); });
+    Interstitial().Started(placement, sdk, std::source_location::current());
 }
 
 void VORA_Listeners::RewardedVideoStarted(const std::string& placement, VORA_SDKs sdk) {
-    // As for interstitials; refused before the placement is touched, so the video underway keeps its
-    // own. The requester is answered, as every rewarded refusal is.
-    if (startQueued_) {
-        Hop([placement] {
-            if (VORA_Manager* manager = Manager()) {
-                manager->UE_RewardedVideoNotAvailable.Invoke(placement);
-            }
-        });
-        return;
-    }
-    // Set before anything is queued, so that a reward of this video reads this video's placement.
-    if (VORA_Manager* manager = Manager()) {
-        manager->Placement_RewardedVideo = placement;
-        manager->completedWatch_RV = false;
-    }
-    startQueued_ = true;
-    Hop([placement, sdk] {
-        startQueued_ = false;
-        openShow_RewardedVideo = sdk;
-        if (VORA_Manager* manager = Manager()) {
-            manager->IsShowingAnAd = true;
-            manager->UE_AdStarted.Invoke(VORA_Type::REWARDED_VIDEO, placement);
-        }
-    });
-    Hop([sdk] { VORA_Shower::ShowRewardedVideo(sdk); });
+    Rewarded().Started(placement, sdk, std::source_location::current());
 }
 
 void VORA_Listeners::InterstitialShowed() {
@@ -338,71 +526,27 @@ void VORA_Listeners::RewardedVideoShow() {
 }
 
 void VORA_Listeners::EndFailedShow(VORA_Type type) {
-    auto& open = type == VORA_Type::INTERSTITIAL ? openShow_Interstitial : openShow_RewardedVideo;
-    if (!open) {
+    const Kind& kind = type == VORA_Type::INTERSTITIAL ? Interstitial() : Rewarded();
+    if (!kind.openShow) {
         return;
     }
-    const VORA_SDKs sdk = *std::exchange(open, std::nullopt);
-    if (type == VORA_Type::INTERSTITIAL) {
-        CloseInterstitial(sdk);
-    } else {
-        CloseRewardedVideo(sdk);
-    }
+    kind.Close(*std::exchange(kind.openShow, std::nullopt));
 }
 
 void VORA_Listeners::InterstitialClosed(VORA_SDKs sdk) {
-    Hop([sdk] {
-        openShow_Interstitial.reset();
-        CloseInterstitial(sdk);
-    });
+    Interstitial().Closed(sdk, std::source_location::current());
 }
 
 void VORA_Listeners::RewardedVideoClosed(VORA_SDKs sdk) {
-    Hop([sdk] {
-        openShow_RewardedVideo.reset();
-        CloseRewardedVideo(sdk);
-    });
+    Rewarded().Closed(sdk, std::source_location::current());
 }
 
 void VORA_Listeners::CloseInterstitial(VORA_SDKs sdk) {
-    VORA_Manager* manager = Manager();
-    if (manager) {
-        manager->UE_AdClosed.Invoke(VORA_Type::INTERSTITIAL);
-    }
-    // The closed event's handlers may have destroyed the manager.
-    if ((manager = Manager())) {
-        manager->IsShowingAnAd = false;
-    }
-    if (AdPriorityManager::IsBufferEmpty(VORA_Type::INTERSTITIAL, true) &&
-        !AdPriorityManager::IsInterstitialReady()) {
-        retryAttempt_Interstitial = 0;
-        const AdData* record = Record();
-        if (record && record->InterstitialCooldown > 0.0f && (manager = Manager())) {
-            manager->Reload_Interstitial(record->InterstitialCooldown);
-        }
-    } else {
-        VORA_Loader::LoadInterstitial(sdk);
-    }
+    Interstitial().Close(sdk);
 }
 
 void VORA_Listeners::CloseRewardedVideo(VORA_SDKs sdk) {
-    VORA_Manager* manager = Manager();
-    if (manager) {
-        manager->UE_AdClosed.Invoke(VORA_Type::REWARDED_VIDEO);
-    }
-    if ((manager = Manager())) {
-        manager->CheckIfVideoWasSkipped();
-    }
-    if (AdPriorityManager::IsBufferEmpty(VORA_Type::REWARDED_VIDEO, true) &&
-        !AdPriorityManager::IsRewardedVideoReady()) {
-        retryAttempt_RewardedVideo = 0;
-        const AdData* record = Record();
-        if (record && record->RewardedVideoCooldown > 0.0f && (manager = Manager())) {
-            manager->Reload_RewardedVideo(record->RewardedVideoCooldown);
-        }
-    } else {
-        VORA_Loader::LoadRewardedVideo(sdk);
-    }
+    Rewarded().Close(sdk);
 }
 
 void VORA_Listeners::RewardedVideoReward() {
@@ -417,156 +561,45 @@ void VORA_Listeners::RewardedVideoReward() {
 // ---- Loads ----
 
 void VORA_Listeners::InterstitialLoaded(AdInfoPtr adInfo) {
-    Hop([adInfo = std::move(adInfo)] {
-        if (AdData* record = Record()) {
-            record->AdsMissCounter = 0;
-            AdDataManager::SaveData();
-        }
-        if (VORA_Manager* manager = Manager()) {
-            manager->UE_AdLoaded.Invoke(VORA_Type::INTERSTITIAL);
-        }
-        if (adInfo) {
-            AdPriorityManager::Register_Revenue_OnLoad(adInfo->SDK(), adInfo->GetAdRevenue(),
-                                                       VORA_Type::INTERSTITIAL, adInfo->GetAdNetwork());
-        }
-        H::TriggerAddInterstitialToBuffer(adInfo);
-    });
+    Interstitial().Loaded(std::move(adInfo), std::source_location::current());
 }
 
 void VORA_Listeners::RewardedVideoLoaded(AdInfoPtr adInfo) {
-    Hop([adInfo = std::move(adInfo)] {
-        if (AdData* record = Record()) {
-            record->AdsMissCounter = 0;
-            AdDataManager::SaveData();
-        }
-        if (VORA_Manager* manager = Manager()) {
-            manager->UE_AdLoaded.Invoke(VORA_Type::REWARDED_VIDEO);
-        }
-        if (adInfo) {
-            AdPriorityManager::Register_Revenue_OnLoad(adInfo->SDK(), adInfo->GetAdRevenue(),
-                                                       VORA_Type::REWARDED_VIDEO, adInfo->GetAdNetwork());
-        }
-        H::TriggerAddRewardedVideoToBuffer(adInfo);
-    });
+    Rewarded().Loaded(std::move(adInfo), std::source_location::current());
 }
 
 void VORA_Listeners::InterstitialFailed(const std::string&, bool loadFail) {
-    Hop([loadFail] {
-        if (loadFail) {
-            H::TriggerAddInterstitialToBuffer(nullptr);
-        } else {
-            // The ad left its buffer at the show and no close will follow.
-            EndFailedShow(VORA_Type::INTERSTITIAL);
-        }
-    });
+    Interstitial().Failed(loadFail, std::source_location::current());
 }
 
 void VORA_Listeners::RewardedVideoFailed(const std::string&, bool loadFail) {
-    Hop([loadFail] {
-        if (loadFail) {
-            H::TriggerAddRewardedVideoToBuffer(nullptr);
-        } else {
-            EndFailedShow(VORA_Type::REWARDED_VIDEO);
-        }
-    });
+    Rewarded().Failed(loadFail, std::source_location::current());
 }
 
 void VORA_Listeners::AddInterstitialToBuffer(AdInfoPtr adInfo) {
-    Hop([adInfo = std::move(adInfo)] {
-        AdPriorityManager::Add(VORA_Type::INTERSTITIAL, adInfo);
-        if (AdPriorityManager::IsBufferFull(VORA_Type::INTERSTITIAL, false)) {
-            H::TriggerInterstitialLoadRequestCompleted();
-        }
-    });
+    Interstitial().AddToBuffer(std::move(adInfo), std::source_location::current());
 }
 
 void VORA_Listeners::AddRewardedVideoToBuffer(AdInfoPtr adInfo) {
-    Hop([adInfo = std::move(adInfo)] {
-        AdPriorityManager::Add(VORA_Type::REWARDED_VIDEO, adInfo);
-        if (AdPriorityManager::IsBufferFull(VORA_Type::REWARDED_VIDEO, false)) {
-            H::TriggerRewardedVideoLoadRequestCompleted();
-        }
-    });
+    Rewarded().AddToBuffer(std::move(adInfo), std::source_location::current());
 }
 
 void VORA_Listeners::InterstitialLoadRequestCompleted() {
-    Hop([] {
-        AdPriorityManager::IsBufferEmpty(VORA_Type::INTERSTITIAL, true);
-        if (AdPriorityManager::IsInterstitialReady()) {
-            retryAttempt_Interstitial = 0;
-            Status::Request_Load_Interstitial = VORA_RequestStatus::FINISHED;
-            if (VORA_Manager* manager = Manager()) {
-                manager->CheckAdLoadedStatus(VORA_Type::INTERSTITIAL);
-            }
-            return;
-        }
-        retryAttempt_Interstitial += 1;
-        // An ad its SDK no longer holds would keep the buffer from being empty, and the reload takes
-        // only an empty buffer.
-        AdPriorityManager::RemoveUnReadyAd(VORA_Type::INTERSTITIAL);
-        if (VORA_Manager* manager = Manager()) {
-            manager->Reload_Interstitial(RetryDelay(retryAttempt_Interstitial));
-        }
-    });
+    Interstitial().LoadRequestCompleted(std::source_location::current());
 }
 
 void VORA_Listeners::RewardedVideoLoadRequestCompleted() {
-    Hop([] {
-        AdPriorityManager::IsBufferEmpty(VORA_Type::REWARDED_VIDEO, true);
-        if (AdPriorityManager::IsRewardedVideoReady()) {
-            retryAttempt_RewardedVideo = 0;
-            Status::Request_Load_RewardedVideo = VORA_RequestStatus::FINISHED;
-            if (VORA_Manager* manager = Manager()) {
-                manager->CheckAdLoadedStatus(VORA_Type::REWARDED_VIDEO);
-            }
-            return;
-        }
-        retryAttempt_RewardedVideo += 1;
-        AdPriorityManager::RemoveUnReadyAd(VORA_Type::REWARDED_VIDEO);
-        if (VORA_Manager* manager = Manager()) {
-            manager->Reload_RewardedVideo(RetryDelay(retryAttempt_RewardedVideo));
-        }
-    });
+    Rewarded().LoadRequestCompleted(std::source_location::current());
 }
 
 // ---- Paid impressions ----
 
 void VORA_Listeners::InterstitialPaid(AdInfoPtr adInfo, VORA_Type type) {
-    Hop([adInfo = std::move(adInfo), type] {
-        const double revenue = adInfo ? adInfo->GetAdRevenue() : 0.0;
-        if (adInfo) {
-            AdPriorityManager::Register_Rev_OnShowed(adInfo->SDK(), revenue, VORA_Type::INTERSTITIAL,
-                                                     adInfo->GetAdNetwork());
-        }
-        if (AdData* record = Record()) {
-            record->AdsMissCounter = 0;
-            record->PayingInterstitialCount += 1;
-            AddLifetimeValue(*record, revenue);
-            AdDataManager::SaveData();
-        }
-        if (VORA_Manager* manager = Manager()) {
-            manager->UE_AdPaid.Invoke(adInfo, type);
-        }
-    });
+    Interstitial().Paid(std::move(adInfo), type, std::source_location::current());
 }
 
 void VORA_Listeners::RewardedVideoPaid(AdInfoPtr adInfo, VORA_Type type) {
-    Hop([adInfo = std::move(adInfo), type] {
-        const double revenue = adInfo ? adInfo->GetAdRevenue() : 0.0;
-        if (adInfo) {
-            AdPriorityManager::Register_Rev_OnShowed(adInfo->SDK(), revenue, VORA_Type::REWARDED_VIDEO,
-                                                     adInfo->GetAdNetwork());
-        }
-        if (AdData* record = Record()) {
-            record->AdsMissCounter = 0;
-            record->PayingRewardedVideoCount += 1;
-            AddLifetimeValue(*record, revenue);
-            AdDataManager::SaveData();
-        }
-        if (VORA_Manager* manager = Manager()) {
-            manager->UE_AdPaid.Invoke(adInfo, type);
-        }
-    });
+    Rewarded().Paid(std::move(adInfo), type, std::source_location::current());
 }
 
 void VORA_Listeners::Reset() {

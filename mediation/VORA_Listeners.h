@@ -69,6 +69,11 @@ private:
     static void RewardedVideoPaid(AdInfoPtr adInfo, VORA_Type type);
     static void RewardedVideoClosed(VORA_SDKs sdk);
 
+    // A full-screen type's data and the steps both types share (in the .cpp).
+    struct Kind;
+    static const Kind& Interstitial();
+    static const Kind& Rewarded();
+
     // The close steps of a type (closed event, showing state, refill or reload), for the SDK whose ad
     // was on screen.
     static void CloseInterstitial(VORA_SDKs sdk);

@@ -14,6 +14,7 @@
 #include "mediation/Status.h"
 #include "mediation/VORA_EventsManager.h"
 #include "mediation/VORA_Listeners.h"
+#include "platform/log/AsciiText.h"
 #include "platform/sdk/max/MaxSdk.h"
 #include "platform/storage/Application.h"
 
@@ -70,16 +71,8 @@ bool In(const std::array<std::string_view, 2>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-std::string AsciiLower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return c < 0x80 ? static_cast<char>(std::tolower(c)) : static_cast<char>(c);
-    });
-    return text;
-}
-
 bool Blank(const std::optional<std::string>& text) {
-    return !text ||
-           std::all_of(text->begin(), text->end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    return !text || platform::ascii::IsBlank(*text);
 }
 
 }  // namespace
@@ -89,7 +82,7 @@ void VORA_Loader::LoadBanner(const std::string& position) {
 }
 
 void VORA_Loader::LoadBannerBody(const std::string& position) {
-    const std::string word = AsciiLower(position);
+    const std::string word = platform::ascii::Lower(position);
     const bool bottom = In(bannerPositionsBottom, word);
     if (!bottom && !In(bannerPositionsTop, word)) {
         Logs::Error("Wrong position parameter [" + position + "] -> valid positions are: bottom,down,up,top",

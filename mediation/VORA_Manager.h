@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mediation/IDs.h"
@@ -130,6 +131,8 @@ public:
     // The buffer check's interval when there is no record, or the record's is not a positive finite
     // number (a zero interval would check again within the same dispatcher pass, forever).
     static constexpr float kDefaultBufferCheckInterval = 1800.0f;
+    // The prefix of the manager's log lines.
+    static constexpr std::string_view kLogPrefix = "VORA_Manager";
 
 private:
     platform::Routine Countdown(float seconds, std::function<void()> end);

@@ -222,4 +222,13 @@ void CV_Analytics::AdImpression(const vora::AdInfoPtr& info, vora::VORA_Type typ
     }
 }
 
+void CV_Analytics::ReportSafely(const std::function<void()>& report, std::string_view failure,
+                                std::string_view prefix) {
+    try {
+        report();
+    } catch (const std::exception& e) {
+        CV_Logs::Error(std::string(failure) + e.what(), prefix);
+    }
+}
+
 }  // namespace cv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "mediation/VORA_AdInfo.h"
@@ -35,6 +36,11 @@ public:
     // Singular send each stand in their own guard, so a failure of one is logged and never stops the
     // other. A missing info is an error, a missing SDK record a warning; both send nothing.
     static void AdImpression(const vora::AdInfoPtr& info, vora::VORA_Type type);
+
+    // Runs a report for a caller whose own step must go on whatever the report does: a failure is
+    // logged as an error (`failure` then the reason, under `prefix`) and goes no further.
+    static void ReportSafely(const std::function<void()>& report, std::string_view failure,
+                             std::string_view prefix);
 
     CV_Analytics() = delete;
 };

@@ -11,6 +11,7 @@
 #include "mediation/AdDataManager.h"
 #include "mediation/MainThreadDispatcher.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/AsciiText.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/firebase/FirebaseAnalytics.h"
 #include "platform/storage/TextForms.h"
@@ -31,10 +32,6 @@ constexpr std::string_view kCooldownKey = "VORA_interstitial_cooldown";
 
 void Line(std::string_view text) {
     platform::Log::Message(std::string(CV_FirebaseInit::kPrefix) + std::string(text));
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 // A remote text goes into the log: only printable ASCII of it and not all of a long one, so it
@@ -116,6 +113,79 @@ void Queue(platform::Ref<CV_FirebaseInit> self, std::function<void(CV_FirebaseIn
             }
         },
         from);
+}
+
+// Hands each listed variable that remote config has a value for to `apply`, in list order; an
+// empty slot of the list is skipped, and so is a key `value` gives nothing for.
+template <typename Variable, typename Lookup, typename Apply>
+void ApplyEach(const std::vector<Variable*>& list, const Lookup& value, Apply apply) {
+    for (Variable* v : list) {
+        if (auto remote = v != nullptr ? value(v->id()) : std::nullopt) {
+            apply(*v, *remote);
+        }
+    }
+}
+
+void ApplyInt(platform::IntVariable& v, const ConfigValue& remote) {
+    const std::string kept = TextForms::Int(v.Value());
+    const auto number = FiniteNumber(v.id(), remote, "a 32-bit integer", kept);
+    if (!number) {
+        return;
+    }
+    const auto parsed = TextForms::ParseInt32(TextForms::Double(*number));
+    if (!parsed) {
+        ConfigurationError(v.id(), remote.StringValue(), "a 32-bit integer", kept);
+        return;
+    }
+    v.SetValue(*parsed);
+}
+
+void ApplyFloat(platform::FloatVariable& v, const ConfigValue& remote) {
+    const std::string kept = TextForms::Float(v.Value());
+    const auto number = FiniteNumber(v.id(), remote, "a number", kept);
+    if (!number) {
+        return;
+    }
+    const auto parsed = TextForms::ParseFloat(TextForms::Double(*number));
+    if (!parsed || !std::isfinite(*parsed)) {
+        ConfigurationError(v.id(), remote.StringValue(), "a number in the float range", kept);
+        return;
+    }
+    v.SetValue(*parsed);
+    if (v.id() == kCooldownKey && vora::AdDataManager::adData) {
+        vora::AdDataManager::adData->InterstitialCooldown = v.Value();
+    }
+}
+
+void ApplyBool(platform::BoolVariable& v, const ConfigValue& remote) {
+    bool parsed = false;
+    try {
+        parsed = remote.BooleanValue();
+    } catch (const std::exception&) {
+        ConfigurationError(v.id(), remote.StringValue(), "a boolean", TextForms::Bool(v.Value()));
+        return;
+    }
+    v.SetValue(parsed);
+}
+
+void ApplyString(platform::StringVariable& v, const ConfigValue& remote) {
+    const std::string sdkValue = CV_FirebaseInit::SdkKeyValue(v.id());
+    if (sdkValue != "null" && platform::ascii::IsBlank(sdkValue)) {
+        // A no-ads player: the ad data keeps its empty lists.
+        v.SetValue(sdkValue);
+        return;
+    }
+    v.SetValue(remote.StringValue());
+    if (std::string* field = AdDataField(v.id());
+        field != nullptr && sdkValue != "null" && !platform::ascii::IsBlank(remote.StringValue())) {
+        *field = remote.StringValue();
+    }
+}
+
+void ApplyDouble(platform::DoubleVariable& v, const ConfigValue& remote) {
+    if (const auto number = FiniteNumber(v.id(), remote, "a number", TextForms::Double(v.Value()))) {
+        v.SetValue(*number);
+    }
 }
 
 }  // namespace
@@ -217,7 +287,8 @@ void CV_FirebaseInit::BuildDefaults() {
         if (v && admit(v->id(), v->InitialValue().empty())) {
             const std::string sdkValue = SdkKeyValue(v->id());
             // A no-ads player's blank list stays blank, whatever the variable starts with.
-            defaults[v->id()] = sdkValue != "null" && IsBlank(sdkValue) ? std::string() : v->InitialValue();
+            defaults[v->id()] =
+                sdkValue != "null" && platform::ascii::IsBlank(sdkValue) ? std::string() : v->InitialValue();
         }
     }
     for (auto* v : REMOTE_double_list) {
@@ -296,83 +367,11 @@ void CV_FirebaseInit::ApplyValues() {
         }
         return v;
     };
-    for (auto* v : REMOTE_int_list) {
-        auto remote = v ? value(v->id()) : std::nullopt;
-        if (!remote) {
-            continue;
-        }
-        const std::string kept = TextForms::Int(v->Value());
-        const auto number = FiniteNumber(v->id(), *remote, "a 32-bit integer", kept);
-        if (!number) {
-            continue;
-        }
-        const auto parsed = TextForms::ParseInt32(TextForms::Double(*number));
-        if (!parsed) {
-            ConfigurationError(v->id(), remote->StringValue(), "a 32-bit integer", kept);
-            continue;
-        }
-        v->SetValue(*parsed);
-    }
-    for (auto* v : REMOTE_float_list) {
-        auto remote = v ? value(v->id()) : std::nullopt;
-        if (!remote) {
-            continue;
-        }
-        const std::string kept = TextForms::Float(v->Value());
-        const auto number = FiniteNumber(v->id(), *remote, "a number", kept);
-        if (!number) {
-            continue;
-        }
-        const auto parsed = TextForms::ParseFloat(TextForms::Double(*number));
-        if (!parsed || !std::isfinite(*parsed)) {
-            ConfigurationError(v->id(), remote->StringValue(), "a number in the float range", kept);
-            continue;
-        }
-        v->SetValue(*parsed);
-        if (v->id() == kCooldownKey && vora::AdDataManager::adData) {
-            vora::AdDataManager::adData->InterstitialCooldown = v->Value();
-        }
-    }
-    for (auto* v : REMOTE_bool_list) {
-        auto remote = v ? value(v->id()) : std::nullopt;
-        if (!remote) {
-            continue;
-        }
-        bool parsed = false;
-        try {
-            parsed = remote->BooleanValue();
-        } catch (const std::exception&) {
-            ConfigurationError(v->id(), remote->StringValue(), "a boolean", TextForms::Bool(v->Value()));
-            continue;
-        }
-        v->SetValue(parsed);
-    }
-    for (auto* v : REMOTE_string_list) {
-        auto remote = v ? value(v->id()) : std::nullopt;
-        if (!remote) {
-            continue;
-        }
-        const std::string sdkValue = SdkKeyValue(v->id());
-        if (sdkValue != "null" && IsBlank(sdkValue)) {
-            // A no-ads player: the ad data keeps its empty lists.
-            v->SetValue(sdkValue);
-            continue;
-        }
-        v->SetValue(remote->StringValue());
-        if (std::string* field = AdDataField(v->id());
-            field != nullptr && sdkValue != "null" && !IsBlank(remote->StringValue())) {
-            *field = remote->StringValue();
-        }
-    }
-    for (auto* v : REMOTE_double_list) {
-        auto remote = v ? value(v->id()) : std::nullopt;
-        if (!remote) {
-            continue;
-        }
-        if (const auto number = FiniteNumber(v->id(), *remote, "a number", TextForms::Double(v->Value()))) {
-            v->SetValue(*number);
-        }
-    }
+    ApplyEach(REMOTE_int_list, value, ApplyInt);
+    ApplyEach(REMOTE_float_list, value, ApplyFloat);
+    ApplyEach(REMOTE_bool_list, value, ApplyBool);
+    ApplyEach(REMOTE_string_list, value, ApplyString);
+    ApplyEach(REMOTE_double_list, value, ApplyDouble);
     if (vora::AdDataManager::adData) {
         vora::AdDataManager::SaveData();
     }

@@ -7,12 +7,7 @@ namespace content {
 void DelayedCommand::Raise() {
     pending_.Kill();
     pending_ = platform::Delay(
-        platform::Time::fixedDeltaTime(),
-        [this] {
-            if (channel != nullptr) {
-                channel->Raise(command);
-            }
-        },
+        platform::Time::fixedDeltaTime(), [this] { platform::RaiseIfSet(channel, command); },
         platform::TimeKind::Real, this);
 }
 

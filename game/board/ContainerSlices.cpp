@@ -284,12 +284,7 @@ void ContainerSlices::ShowLabelLater(const platform::Ref<platform::TextLabel>& l
     popup->SetActive(false);
     platform::Ref<platform::GameObject> target(popup);
     pending = platform::Delay(
-        platform::Time::fixedDeltaTime(),
-        [target] {
-            if (platform::GameObject* o = target.get()) {
-                o->SetActive(true);
-            }
-        },
+        platform::Time::fixedDeltaTime(), [target] { platform::SetActive(target, true); },
         platform::TimeKind::Real, this);
 }
 

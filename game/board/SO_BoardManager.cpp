@@ -30,12 +30,6 @@ bool AnyNeighbourHoldsSlices(const ContainerSlices& container) {
     return false;
 }
 
-void Raise(platform::TextEventChannel* channel, const char* text) {
-    if (channel != nullptr) {
-        channel->Raise(text);
-    }
-}
-
 }  // namespace
 
 SO_BoardManager::~SO_BoardManager() {
@@ -158,8 +152,9 @@ void SO_BoardManager::FreeSpaceOnCompletedPie() {
         // the machine would wait in "COMPLETED_PIE" for good, so it is sent on to the next check.
         cv::CV_Logs::Error("SHOULD NOT HAPPEN: completed pie without a full container", kPrefix);
         continueAfterMissingContainer_.Kill();
-        continueAfterMissingContainer_ = scene_.Delay(
-            platform::Time::fixedDeltaTime(), [this] { Raise(SUBFSM_dispatch, commands::kContinueCheck); });
+        continueAfterMissingContainer_ = scene_.Delay(platform::Time::fixedDeltaTime(), [this] {
+            platform::RaiseIfSet(SUBFSM_dispatch, commands::kContinueCheck);
+        });
         return;
     }
     if (platform::ParticleSystem* effect = particleComplete.get()) {
@@ -179,13 +174,13 @@ void SO_BoardManager::Burst() {
     cv::CV_Logs::Log("Free Space on Completed pie:Animate!!!!", kPrefix, Color::WHITE);
     if (ContainerSlices* full = fullContainer.get()) {
         full->FreeSpace(riseDuration, rotationDuration);
-        Raise(SkeletalAnimation_Avatar, "happy");
+        platform::RaiseIfSet(SkeletalAnimation_Avatar, "happy");
         tweenAvatarBackToIdle.Kill();
         tweenAvatarBackToIdle = scene_.Delay(kAvatarBackToIdle, [this] {
             // The level end's screen plays its own avatar animation.
             const bool finished = finishGameManager && finishGameManager();
             if (!finished) {
-                Raise(SkeletalAnimation_Avatar, "idle");
+                platform::RaiseIfSet(SkeletalAnimation_Avatar, "idle");
             }
         });
         if (adiacentExplosions != nullptr && adiacentExplosions->Value()) {
@@ -206,7 +201,7 @@ void SO_BoardManager::EndOfBurst() {
     if (ContainerSlices* full = fullContainer.get()) {
         full->Unfill();
     }
-    Raise(SUBFSM_dispatch, commands::kContinueCheck);
+    platform::RaiseIfSet(SUBFSM_dispatch, commands::kContinueCheck);
 }
 
 void SO_BoardManager::ResetContainers() {

@@ -44,12 +44,6 @@ void SetWorldY(platform::Transform& t, float y) {
 
 }  // namespace
 
-void Slice::Raise(platform::TextEventChannel* channel, const char* label) {
-    if (channel != nullptr) {
-        channel->Raise(label);
-    }
-}
-
 void Slice::KillEverything() {
     for (platform::Tween* t : {&tweenJump, &tweenShow, &tweenAlert, &tweenSelect, &tweenUnSelect, &tweenPulse,
                                &tweenHide_zoom, &tweenHide_rotate, &tweenAppear_zoom, &tweenAppear_rotate,
@@ -230,8 +224,8 @@ void Slice::Show_Trash(const MeshRef& mesh, float duration, Ease easeRotation, i
                                .SetDelay(delay)
                                .SetOwner(&gameObject())
                                .OnStart([this, effect] {
-                                   Raise(OnFX, "switch");
-                                   Raise(OnVibration, "pie");
+                                   platform::RaiseIfSet(OnFX, "switch");
+                                   platform::RaiseIfSet(OnVibration, "pie");
                                    if (platform::ParticleSystem* p = effect.get()) {
                                        p->Stop(true);
                                        const Vector3 at = transform().position();
@@ -267,8 +261,8 @@ void Slice::ShowAnimatedUndoPiece(const MeshRef& mesh, int sliceId, float durati
                                .OnStart([&t] { t.SetLocalScale(Vector3::one()); })
                                .OnComplete([this, destination, effect] {
                                    startPosition = destination;
-                                   Raise(OnFX, "arrive");
-                                   Raise(OnVibration, "touch");
+                                   platform::RaiseIfSet(OnFX, "arrive");
+                                   platform::RaiseIfSet(OnVibration, "touch");
                                    if (platform::ParticleSystem* p = effect.get()) {
                                        p->Stop(true);
                                        p->Play(true);

@@ -73,7 +73,6 @@ private:
     void ResetRotations();
     void SetModelVisible(bool visible);
     void SetMesh(const MeshRef& mesh, int sliceId);
-    void Raise(platform::TextEventChannel* channel, const char* label);
 
     // The height the running refusal hop started from and comes back to.
     float alertRestY_ = 0.0f;

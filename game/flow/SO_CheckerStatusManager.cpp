@@ -58,11 +58,8 @@ void SO_CheckerStatusManager::Check() {
 void SO_CheckerStatusManager::RaiseLater(platform::TextEventChannel* channel, const char* command) {
     std::erase_if(pending_, [](const platform::DelayedCall& call) { return !call.IsActive(); });
     const SceneOwner scene = boardManager != nullptr ? boardManager->scene() : SceneOwner();
-    pending_.push_back(scene.Delay(platform::Time::fixedDeltaTime(), [channel, command] {
-        if (channel != nullptr) {
-            channel->Raise(command);
-        }
-    }));
+    pending_.push_back(scene.Delay(platform::Time::fixedDeltaTime(),
+                                   [channel, command] { platform::RaiseIfSet(channel, command); }));
 }
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/log/AsciiText.h"
+#include "platform/storage/Application.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/TextForms.h"
 #include "services/CV_Logs.h"
@@ -23,10 +25,6 @@ constexpr std::size_t kShownListChars = 80;
 
 std::string Text(std::int64_t value) {
     return platform::TextForms::Int(value);
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -161,7 +159,7 @@ void SO_DataManager::LoadData() {
     }
 
     const std::string list = platform::SecurePrefs::GetString(KEY_collectedSkins.get(), "");
-    if (IsBlank(list)) {
+    if (platform::ascii::IsBlank(list)) {
         return;
     }
     const auto skins = ParseSkins(list);
@@ -183,6 +181,16 @@ std::string SO_DataManager::GetCoupons() {
 
 bool SO_DataManager::CanUseCoupon() {
     return areCouponAvailable();
+}
+
+RewardPayment SO_DataManager::ChoosePayment(SO_DataManager* data) {
+    if (data != nullptr && data->CanUseCoupon()) {
+        return RewardPayment::Coupon;
+    }
+    if (platform::Application::isEditor()) {
+        return RewardPayment::EditorPass;
+    }
+    return RewardPayment::Video;
 }
 
 bool SO_DataManager::areCouponAvailable() {

@@ -14,6 +14,13 @@
 
 namespace game {
 
+// How a reward the player asked for is paid.
+enum class RewardPayment {
+    Coupon,      // a coupon is owned: the caller grants and spends one
+    EditorPass,  // no coupon, in the editor: granted without a video
+    Video,       // no coupon: a rewarded video is requested
+};
+
 // What the player has earned: coupons, the level reached, the equipped skin and the owned skins.
 // They live in the tamper-resistant preferences and are mirrored into shared variables and a
 // value list that the rest of the game reads; they change only through this asset's channel
@@ -80,6 +87,9 @@ public:
     std::string GetCoupons();
     // At least one coupon is owned.
     bool CanUseCoupon();
+    // The one choice every paid reward makes: a coupon when one is owned, the editor's free
+    // pass, else a video. No data means no coupon.
+    static RewardPayment ChoosePayment(SO_DataManager* data);
 
     void UpgradeLevel(int newLevel);
     void EquipSkin(int skinIndex);

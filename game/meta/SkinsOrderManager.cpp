@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/log/AsciiText.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/TextForms.h"
 #include "services/CV_Logs.h"
@@ -13,10 +14,6 @@ namespace game {
 namespace {
 
 using cv::CV_Logs;
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
@@ -94,7 +91,7 @@ std::optional<std::vector<int>> SkinsOrderManager::ParseOrder(std::string_view o
 
 void SkinsOrderManager::SetOrder() {
     const std::string order = skinsOrder != nullptr ? skinsOrder->Value() : std::string();
-    if ((platform::Application::isEditor() && !debug) || IsBlank(order)) {
+    if ((platform::Application::isEditor() && !debug) || platform::ascii::IsBlank(order)) {
         return;
     }
     CV_Logs::Log("SKIN ORDER = " + Shown(order), kLogPrefix, CV_Logs::LOG_COLOR::YELLOW);

@@ -13,7 +13,6 @@
 #include "platform/assets/Tag.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"
-#include "platform/storage/Application.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/ui/Button.h"
 #include "services/CV_Analytics.h"
@@ -32,12 +31,6 @@ platform::GameObject* ChildObject(platform::GameObject& parent, int index) {
 
 platform::Ref<platform::GameObject> RefTo(platform::GameObject* object) {
     return object ? object->ref() : platform::Ref<platform::GameObject>();
-}
-
-void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (platform::GameObject* o = object.get()) {
-        o->SetActive(shown);
-    }
 }
 
 }  // namespace
@@ -189,18 +182,18 @@ void PerkManager::UpdateStatus() {
     }
     if (!CanUse()) {
         button->SetInteractable(false);
-        SetShown(buttonRVImage, false);
-        SetShown(iconCoupons, false);
+        platform::SetActive(buttonRVImage, false);
+        platform::SetActive(iconCoupons, false);
         return;
     }
     button->SetInteractable(true);
     if (!usedFree.get()) {
-        SetShown(buttonRVImage, false);
-        SetShown(iconCoupons, false);
+        platform::SetActive(buttonRVImage, false);
+        platform::SetActive(iconCoupons, false);
     } else {
         const bool coupons = CouponsAvailable();
-        SetShown(iconCoupons, coupons);
-        SetShown(buttonRVImage, !coupons);
+        platform::SetActive(iconCoupons, coupons);
+        platform::SetActive(buttonRVImage, !coupons);
     }
     WriteCountLabel();
 }
@@ -210,21 +203,27 @@ void PerkManager::ButtonClicked() {
         Log("Can't Use!", Color::RED);
         return;
     }
-    if (!usedFree.get() || (platform::Application::isEditor() && !CouponsAvailable())) {
+    if (!usedFree.get()) {
         Reward(id.get());
         return;
     }
-    if (CouponsAvailable()) {
-        // The coupon is spent only for a use that was booked.
-        if (Reward(id.get()) && Coupons_used) {
-            Coupons_used->Raise();
-        }
-        return;
-    }
-    if (OnRequest_RV) {
-        SetInput(false);
-        videoRequested_ = true;
-        OnRequest_RV->Raise(id.get());
+    switch (SO_DataManager::ChoosePayment(data)) {
+        case RewardPayment::Coupon:
+            // The coupon is spent only for a use that was booked.
+            if (Reward(id.get()) && Coupons_used) {
+                Coupons_used->Raise();
+            }
+            break;
+        case RewardPayment::EditorPass:
+            Reward(id.get());
+            break;
+        case RewardPayment::Video:
+            if (OnRequest_RV) {
+                SetInput(false);
+                videoRequested_ = true;
+                OnRequest_RV->Raise(id.get());
+            }
+            break;
     }
 }
 
@@ -290,11 +289,9 @@ bool PerkManager::RewardFits() const {
 
 void PerkManager::ReportUse() const {
     // A failing report must not leave a use booked but not done.
-    try {
-        cv::CV_Analytics::UsedPerk(id.get(), CurrentLevel ? CurrentLevel->Value() : 0);
-    } catch (const std::exception& e) {
-        cv::CV_Logs::Error(std::string("perk use not reported: ") + e.what(), Prefix());
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::UsedPerk(id.get(), CurrentLevel ? CurrentLevel->Value() : 0); },
+        "perk use not reported: ", Prefix());
 }
 
 void PerkManager::Log(const std::string& message, cv::CV_Logs::LOG_COLOR color) const {
@@ -323,7 +320,7 @@ void PerkManager::SetInput(bool on) const {
 }
 
 void PerkManager::ShowPerks(bool show) const {
-    SetShown(perks, show);
+    platform::SetActive(perks, show);
 }
 
 void PerkManager::DeselectPiece() const {

@@ -90,12 +90,6 @@ void InputHandler::HandleMouseClick(const platform::InputAction::CallbackContext
     PerformRaycastFromPosition(pointer.x, pointer.y);
 }
 
-void InputHandler::Raise(platform::TextEventChannel* channel, const char* label) const {
-    if (channel != nullptr) {
-        channel->Raise(label);
-    }
-}
-
 int InputHandler::TutorialStep() const {
     return tutorialManager != nullptr ? tutorialManager->TutorialStep() : -1;
 }
@@ -120,8 +114,8 @@ void InputHandler::PerformRaycastFromPosition(float x, float y) {
     if (state == states::kWaitTouchHammer) {
         ContainerSlices* container = isContainer ? object->GetComponent<ContainerSlices>() : nullptr;
         if (container != nullptr && !container->IsEmpty()) {
-            Raise(OnFX, "touch");
-            Raise(OnVibration, "touch");
+            platform::RaiseIfSet(OnFX, "touch");
+            platform::RaiseIfSet(OnVibration, "touch");
             if (hammerManager != nullptr) {
                 hammerManager->ClickedAContainer(*container);
             }
@@ -156,8 +150,8 @@ void InputHandler::TouchContainer(ContainerSlices& container) {
         }
         return;
     }
-    Raise(OnFX, "touch");
-    Raise(OnVibration, "touch");
+    platform::RaiseIfSet(OnFX, "touch");
+    platform::RaiseIfSet(OnVibration, "touch");
     if (TutorialStep() == 3 && tutorialManager != nullptr) {
         tutorialManager->CheckIfATutorialToShow();
     }
@@ -185,8 +179,8 @@ void InputHandler::TouchPiece(platform::GameObject& area) {
     if (pieceManager == nullptr || pieceManager->IsPieceAlreadyPlaced(slot)) {
         return;
     }
-    Raise(OnFX, "select");
-    Raise(OnVibration, "touch");
+    platform::RaiseIfSet(OnFX, "select");
+    platform::RaiseIfSet(OnVibration, "touch");
     CV_Logs::Log("PIECE CLICKED WITH INDEX = " + std::to_string(slot), kPrefix, Color::YELLOW);
     pieceManager->ClickedAPiece(slot, true);
     const int step = TutorialStep();
@@ -201,12 +195,12 @@ void InputHandler::ReportFirstTap() {
     }
     gameStarted->SetValue(true);
     // The report must not cost the player the tap that set it off.
-    try {
-        cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
-                                      CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("level start report failed: ") + e.what(), kPrefix);
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] {
+            cv::CV_Analytics::Progression(cv::CV_Analytics::GAProgressionStatus::Start,
+                                          CurrentLevel != nullptr ? CurrentLevel->Value() : 0, -1);
+        },
+        "level start report failed: ", kPrefix);
 }
 
 }  // namespace game

@@ -65,7 +65,6 @@ private:
     void TouchContainer(ContainerSlices& container);
     void TouchPiece(platform::GameObject& area);
     int TutorialStep() const;
-    void Raise(platform::TextEventChannel* channel, const char* label) const;
 
     using ListenerId = platform::ListenerList<const platform::InputAction::CallbackContext&>::ListenerId;
     ListenerId touchListener_ = 0;

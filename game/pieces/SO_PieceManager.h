@@ -37,6 +37,10 @@ class TrashCompletion;
 // whose id is the empty text has been placed and has no slices. Every wait is a delayed call in
 // real time and belongs to the game scene that loaded the dealer last (it dies with that scene);
 // each pending wait is killed before it is armed again, and all of them with the asset.
+//
+// Written in four files: SO_PieceManager.cpp (set-up, slots and shared steps),
+// SO_PieceManagerPlacing.cpp (selection, placing, the wrong-move alert), SO_PieceManagerDealing.cpp
+// (the deck and dealing) and SO_PieceManagerTrashUndo.cpp (the perks' pieces).
 class SO_PieceManager : public UndoSliceSource {
 public:
     using TextList = platform::ValueList<std::string>;
@@ -149,7 +153,6 @@ private:
     Slice* TakeSlice(platform::Vector3 startPosition);
     Slice::MeshRef MeshOf(int digit) const;
     void ValidateSharedSizes();
-    void Raise(platform::TextEventChannel* channel, const std::string& text) const;
     void ArmArrival(float delay, platform::Ref<platform::ParticleSystem> effect);
 
     SceneOwner scene_;

@@ -12,7 +12,6 @@
 #include "platform/assets/Tag.h"
 #include "platform/core/Transform.h"
 #include "platform/render/TextLabel.h"
-#include "platform/storage/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/CV_Analytics.h"
@@ -25,12 +24,6 @@ namespace {
 
 using cv::CV_Logs;
 
-void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-    if (platform::GameObject* o = object.get()) {
-        o->SetActive(active);
-    }
-}
-
 platform::Ref<platform::GameObject> RefOf(platform::GameObject* object) {
     return object != nullptr ? object->ref() : platform::Ref<platform::GameObject>();
 }
@@ -39,11 +32,46 @@ platform::GameObject* FirstTagged(const platform::TextConstant* tag) {
     return tag != nullptr ? platform::TagRegistry::FindFirst(*tag) : nullptr;
 }
 
-void Raise(platform::TextEventChannel* channel, const std::string& text) {
-    if (channel != nullptr) {
-        channel->Raise(text);
+using Manager = SO_FinishGameManager;
+
+// A tagged item of the game interface and the field it fills.
+struct ScreenField {
+    const platform::TextConstant* Manager::*tag;
+    void (*take)(Manager&, platform::GameObject&);
+};
+
+template <platform::Ref<platform::GameObject> Manager::*Field>
+void TakeObject(Manager& manager, platform::GameObject& target) {
+    manager.*Field = target.ref();
+}
+
+// An item without the component leaves the field as it was.
+template <typename C, platform::Ref<C> Manager::*Field>
+void TakeComponent(Manager& manager, platform::GameObject& target) {
+    if (auto* component = target.GetComponent<C>()) {
+        manager.*Field = platform::Ref<C>(*component);
     }
 }
+
+void AppendNewSkin(Manager& manager, platform::GameObject& target) {
+    manager.newSkinUIObjects.push_back(target.ref());
+}
+
+// Tried in this order and the first match wins, so a tag given to two fields fills the earlier
+// one only. The new-skin items are a list: each one found is added to those the tag search gave.
+constexpr ScreenField kScreenFields[] = {
+    {&Manager::winTAG, &TakeObject<&Manager::win>},
+    {&Manager::loseTAG, &TakeObject<&Manager::lose>},
+    {&Manager::newSkin, &AppendNewSkin},
+    {&Manager::TAG_percComplation, &TakeComponent<platform::TextLabel, &Manager::percComplation>},
+    {&Manager::TAG_buttonClaim, &TakeObject<&Manager::buttonClaim>},
+    {&Manager::TAG_buttonClaimCoupons, &TakeObject<&Manager::buttonClaimCoupons>},
+    {&Manager::TAG_buttonClaimDeactivated, &TakeObject<&Manager::buttonClaimDeactivated>},
+    {&Manager::TAG_completed, &TakeObject<&Manager::completed>},
+    {&Manager::TAG_ui3Dpreview, &TakeObject<&Manager::preview3DUI>},
+    {&Manager::TAG_UI2DprogressPreview, &TakeComponent<platform::Image, &Manager::progressPreviewImage>},
+    {&Manager::TAG_WinBTContinue, &TakeObject<&Manager::buttonWinContinue>},
+};
 
 }  // namespace
 
@@ -117,38 +145,17 @@ void SO_FinishGameManager::LoadScreens(platform::Ref<const platform::Object> sce
             if (target == nullptr || tag == nullptr) {
                 continue;
             }
-            if (tag == winTAG) {
-                win = target->ref();
-            } else if (tag == loseTAG) {
-                lose = target->ref();
-            } else if (tag == newSkin) {
-                newSkinUIObjects.push_back(target->ref());
-            } else if (tag == TAG_percComplation) {
-                if (auto* label = target->GetComponent<platform::TextLabel>()) {
-                    percComplation = platform::Ref<platform::TextLabel>(*label);
+            for (const ScreenField& field : kScreenFields) {
+                if (tag == this->*field.tag) {
+                    field.take(*this, *target);
+                    break;
                 }
-            } else if (tag == TAG_buttonClaim) {
-                buttonClaim = target->ref();
-            } else if (tag == TAG_buttonClaimCoupons) {
-                buttonClaimCoupons = target->ref();
-            } else if (tag == TAG_buttonClaimDeactivated) {
-                buttonClaimDeactivated = target->ref();
-            } else if (tag == TAG_completed) {
-                completed = target->ref();
-            } else if (tag == TAG_ui3Dpreview) {
-                preview3DUI = target->ref();
-            } else if (tag == TAG_UI2DprogressPreview) {
-                if (auto* image = target->GetComponent<platform::Image>()) {
-                    progressPreviewImage = platform::Ref<platform::Image>(*image);
-                }
-            } else if (tag == TAG_WinBTContinue) {
-                buttonWinContinue = target->ref();
             }
         }
     }
 
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, false);
+        platform::SetActive(object, false);
     }
     for (const auto* claim : {&buttonClaim, &buttonClaimCoupons}) {
         if (platform::GameObject* o = claim->get()) {
@@ -162,15 +169,15 @@ void SO_FinishGameManager::LoadScreens(platform::Ref<const platform::Object> sce
 void SO_FinishGameManager::ShowScreen() {
     isFinished = true;
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, false);
+        platform::SetActive(object, false);
     }
-    SetActive(preview3DUI, false);
+    platform::SetActive(preview3DUI, false);
     if (platform::Image* image = progressPreviewImage.get()) {
         image->gameObject().SetActive(false);
     }
     for (const auto* object : {&buttonClaim, &buttonClaimCoupons, &buttonClaimDeactivated, &skin_step1,
                                &skin_step2, &skin_step3, &completed, &buttonWinContinue}) {
-        SetActive(*object, false);
+        platform::SetActive(*object, false);
     }
     if (platform::TextLabel* label = percComplation.get()) {
         platform::KillTweensOf(&label->transform());
@@ -178,7 +185,7 @@ void SO_FinishGameManager::ShowScreen() {
     }
     tweenShowEndScreen.Kill();
     const bool hasWon = won != nullptr && won->Value();
-    Raise(SkeletalAnimation_Avatar, hasWon ? "happy" : "lose");
+    platform::RaiseIfSet(SkeletalAnimation_Avatar, hasWon ? "happy" : "lose");
     if (sceneOwner_.destroyed()) {
         return;
     }
@@ -192,11 +199,9 @@ void SO_FinishGameManager::ShowSelection() {
     const bool hasWon = won != nullptr && won->Value();
     using Status = cv::CV_Analytics::GAProgressionStatus;
     // A failed report must not keep the screen from coming up: the level would hang here.
-    try {
-        cv::CV_Analytics::Progression(hasWon ? Status::Complete : Status::Fail, level, score);
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("level report failed: ") + e.what(), kPrefix);
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::Progression(hasWon ? Status::Complete : Status::Fail, level, score); },
+        "level report failed: ", kPrefix);
     std::string label;
     std::string placement;
     if (hasWon) {
@@ -205,8 +210,8 @@ void SO_FinishGameManager::ShowSelection() {
             tweenCompleted = platform::Delay(
                 kCompletedDelay,
                 [this] {
-                    SetActive(completed, true);
-                    Raise(Skeletal_Completed, "completed_05");
+                    platform::SetActive(completed, true);
+                    platform::RaiseIfSet(Skeletal_Completed, "completed_05");
                 },
                 platform::TimeKind::Real, Owner());
         }
@@ -219,19 +224,19 @@ void SO_FinishGameManager::ShowSelection() {
         label = "lose";
         placement = "fail";
     }
-    Raise(OnFX, label);
-    Raise(OnVibration, label);
-    Raise(OnMusic, label);
-    Raise(REQUEST_Interstitial, placement);
-    SetActive(win, hasWon);
-    SetActive(lose, !hasWon);
+    platform::RaiseIfSet(OnFX, label);
+    platform::RaiseIfSet(OnVibration, label);
+    platform::RaiseIfSet(OnMusic, label);
+    platform::RaiseIfSet(REQUEST_Interstitial, placement);
+    platform::SetActive(win, hasWon);
+    platform::SetActive(lose, !hasWon);
 
     if (skinManager != nullptr && !skinManager->NotihingToPropouse()) {
         if (hasWon) {
             ShowSkinProgress(level);
         }
     } else if (hasWon) {
-        SetActive(buttonWinContinue, true);
+        platform::SetActive(buttonWinContinue, true);
     }
 }
 
@@ -251,15 +256,15 @@ void SO_FinishGameManager::ShowSkinProgress(int level) {
             pulseWait_ = platform::Delay(
                 kPercentDelay, [this] { Pulse(); }, platform::TimeKind::Real, Owner());
         }
-        SetActive(skin_step3, true);
-        SetActive(preview3DUI, true);
+        platform::SetActive(skin_step3, true);
+        platform::SetActive(preview3DUI, true);
         const bool coupon = data != nullptr && data->CanUseCoupon();
-        SetActive(coupon ? buttonClaimCoupons : buttonClaim, true);
-        SetActive(buttonWinContinue, true);
+        platform::SetActive(coupon ? buttonClaimCoupons : buttonClaim, true);
+        platform::SetActive(buttonWinContinue, true);
         skinManager->UpdateProposedSkin();
     }
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, true);
+        platform::SetActive(object, true);
     }
 }
 
@@ -302,11 +307,11 @@ void SO_FinishGameManager::AnimateTextAndImage(float fromPercent, float toPercen
                     image->SetSprite(std::move(sprite));
                     image->gameObject().SetActive(true);
                 }
-                Raise(OnFX, "perc");
+                platform::RaiseIfSet(OnFX, "perc");
             })
             .OnUpdate([this, value] { SetPercent(*value); })
             .OnComplete([this] {
-                SetActive(buttonWinContinue, true);
+                platform::SetActive(buttonWinContinue, true);
                 Pulse();
             });
 }
@@ -317,19 +322,23 @@ std::string SO_FinishGameManager::ClaimPlacement() const {
 }
 
 void SO_FinishGameManager::ClickClaim() {
-    Raise(OnFX, "btn");
-    Raise(OnVibration, "touch");
+    platform::RaiseIfSet(OnFX, "btn");
+    platform::RaiseIfSet(OnVibration, "touch");
     const std::string placement = ClaimPlacement();
-    if (data != nullptr && data->CanUseCoupon()) {
-        // The coupon pays only for a claim that went through: a second tap on a button still up,
-        // after the skin is owned, spends nothing.
-        if (RewardActed(placement) && Coupons_used != nullptr) {
-            Coupons_used->Raise();
-        }
-    } else if (platform::Application::isEditor()) {
-        RewardActed(placement);
-    } else {
-        Raise(OnRequest_RV, placement);
+    switch (SO_DataManager::ChoosePayment(data)) {
+        case RewardPayment::Coupon:
+            // The coupon pays only for a claim that went through: a second tap on a button still up,
+            // after the skin is owned, spends nothing.
+            if (RewardActed(placement) && Coupons_used != nullptr) {
+                Coupons_used->Raise();
+            }
+            break;
+        case RewardPayment::EditorPass:
+            RewardActed(placement);
+            break;
+        case RewardPayment::Video:
+            platform::RaiseIfSet(OnRequest_RV, placement);
+            break;
     }
 }
 
@@ -351,22 +360,20 @@ bool SO_FinishGameManager::RewardActed(const std::string& placement) {
             return false;
         }
     }
-    try {
-        cv::CV_Analytics::ItemClaimed("Win Screen", "skin " + cv::ThreeDigit(index));
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("claim report failed: ") + e.what(), kPrefix);
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::ItemClaimed("Win Screen", "skin " + cv::ThreeDigit(index)); },
+        "claim report failed: ", kPrefix);
     skinManager->AddSkin();
-    Raise(SUBFSM_stateChanger, commands::kReset);
+    platform::RaiseIfSet(SUBFSM_stateChanger, commands::kReset);
     return true;
 }
 
 void SO_FinishGameManager::HideScreen() {
     for (const auto& object : newSkinUIObjects) {
-        SetActive(object, false);
+        platform::SetActive(object, false);
     }
-    SetActive(win, false);
-    SetActive(lose, false);
+    platform::SetActive(win, false);
+    platform::SetActive(lose, false);
     // What a level's end armed is for that level's screen only.
     tweenShowEndScreen.Kill();
     tweenCompleted.Kill();

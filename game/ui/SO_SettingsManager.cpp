@@ -32,6 +32,44 @@ platform::Ref<platform::Button> ButtonOf(platform::GameObject& target) {
     return button != nullptr ? platform::Ref<platform::Button>(*button) : platform::Ref<platform::Button>();
 }
 
+using Manager = SO_SettingsManager;
+
+// A tagged item of the settings container and the field it fills.
+struct SettingsField {
+    const platform::TextConstant* Manager::*tag;
+    void (*take)(Manager&, platform::GameObject&);
+};
+
+void TakeSettings(Manager& manager, platform::GameObject& target) {
+    manager.settingsGO = platform::Ref<platform::GameObject>(target);
+}
+
+// An item without a button empties the field.
+template <platform::Ref<platform::Button> Manager::*Field>
+void TakeButton(Manager& manager, platform::GameObject& target) {
+    manager.*Field = ButtonOf(target);
+}
+
+// An item without a label leaves the field as it was.
+void TakeInfos(Manager& manager, platform::GameObject& target) {
+    if (auto* label = target.GetComponent<platform::TextLabel>()) {
+        manager.labelInfos = platform::Ref<platform::TextLabel>(*label);
+    }
+}
+
+// Tried in this order and the first match wins, so a tag given to two fields fills the earlier
+// one only.
+constexpr SettingsField kSettingsFields[] = {
+    {&Manager::TAG_settings, &TakeSettings},
+    {&Manager::TAG_settings_fx, &TakeButton<&Manager::buttonFX>},
+    {&Manager::TAG_settings_music, &TakeButton<&Manager::buttonMusic>},
+    {&Manager::TAG_settings_vibration, &TakeButton<&Manager::buttonVibration>},
+    {&Manager::TAG_settings_privacy, &TakeButton<&Manager::buttonPrivacy>},
+    {&Manager::TAG_settings_terms, &TakeButton<&Manager::buttonTerms>},
+    {&Manager::TAG_settings_moregames, &TakeButton<&Manager::buttonMoregames>},
+    {&Manager::TAG_settings_infos, &TakeInfos},
+};
+
 }  // namespace
 
 SO_SettingsManager::~SO_SettingsManager() {
@@ -74,24 +112,10 @@ void SO_SettingsManager::Load() {
             if (target == nullptr || tag == nullptr) {
                 continue;
             }
-            if (tag == TAG_settings) {
-                settingsGO = platform::Ref<platform::GameObject>(*target);
-            } else if (tag == TAG_settings_fx) {
-                buttonFX = ButtonOf(*target);
-            } else if (tag == TAG_settings_music) {
-                buttonMusic = ButtonOf(*target);
-            } else if (tag == TAG_settings_vibration) {
-                buttonVibration = ButtonOf(*target);
-            } else if (tag == TAG_settings_privacy) {
-                buttonPrivacy = ButtonOf(*target);
-            } else if (tag == TAG_settings_terms) {
-                buttonTerms = ButtonOf(*target);
-            } else if (tag == TAG_settings_moregames) {
-                buttonMoregames = ButtonOf(*target);
-            } else if (tag == TAG_settings_infos) {
-                auto* label = target->GetComponent<platform::TextLabel>();
-                if (label != nullptr) {
-                    labelInfos = platform::Ref<platform::TextLabel>(*label);
+            for (const SettingsField& field : kSettingsFields) {
+                if (tag == this->*field.tag) {
+                    field.take(*this, *target);
+                    break;
                 }
             }
         }

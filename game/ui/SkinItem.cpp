@@ -7,7 +7,6 @@
 #include "game/meta/SO_SkinManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/storage/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "services/CV_Analytics.h"
@@ -19,18 +18,6 @@ namespace game {
 namespace {
 
 using cv::CV_Logs;
-
-void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-    if (platform::GameObject* o = object.get()) {
-        o->SetActive(active);
-    }
-}
-
-void Raise(platform::TextEventChannel* channel, const std::string& text) {
-    if (channel != nullptr) {
-        channel->Raise(text);
-    }
-}
 
 }  // namespace
 
@@ -102,19 +89,23 @@ void SkinItem::ClickEquip() {
 }
 
 void SkinItem::Clicked() {
-    Raise(OnFx, "btn");
-    Raise(OnVibration, "touch");
+    platform::RaiseIfSet(OnFx, "btn");
+    platform::RaiseIfSet(OnVibration, "touch");
     const std::string placement = Placement();
-    if (data != nullptr && data->CanUseCoupon()) {
-        // A coupon pays only for a claim that went through: a tap on a cell whose skin is
-        // already owned spends nothing.
-        if (RewardActed(placement) && Coupons_Used != nullptr) {
-            Coupons_Used->Raise();
-        }
-    } else if (platform::Application::isEditor()) {
-        RewardActed(placement);
-    } else {
-        Raise(OnRequest_RV, placement);
+    switch (SO_DataManager::ChoosePayment(data)) {
+        case RewardPayment::Coupon:
+            // A coupon pays only for a claim that went through: a tap on a cell whose skin is
+            // already owned spends nothing.
+            if (RewardActed(placement) && Coupons_Used != nullptr) {
+                Coupons_Used->Raise();
+            }
+            break;
+        case RewardPayment::EditorPass:
+            RewardActed(placement);
+            break;
+        case RewardPayment::Video:
+            platform::RaiseIfSet(OnRequest_RV, placement);
+            break;
     }
 }
 
@@ -131,11 +122,9 @@ bool SkinItem::RewardActed(const std::string& placement) {
     if (collectedItems != nullptr && collectedItems->Contains(index)) {
         return false;
     }
-    try {
-        cv::CV_Analytics::ItemClaimed(kClaimLocation, "skin " + cv::ThreeDigit(index));
-    } catch (const std::exception& e) {
-        CV_Logs::Error(std::string("claim report failed: ") + e.what(), "SkinItem: ");
-    }
+    cv::CV_Analytics::ReportSafely(
+        [&] { cv::CV_Analytics::ItemClaimed(kClaimLocation, "skin " + cv::ThreeDigit(index)); },
+        "claim report failed: ", "SkinItem: ");
     if (OnAddNewSkin != nullptr) {
         OnAddNewSkin->Raise(index);
     }
@@ -178,9 +167,9 @@ void SkinItem::UpdateVisual() {
         if (icon != nullptr) {
             icon->gameObject().SetActive(false);
         }
-        SetActive(claimButton, false);
-        SetActive(claimButtonTickets, false);
-        SetActive(lockIcon, false);
+        platform::SetActive(claimButton, false);
+        platform::SetActive(claimButtonTickets, false);
+        platform::SetActive(lockIcon, false);
         return;
     }
     if (frame != nullptr) {
@@ -195,17 +184,17 @@ void SkinItem::UpdateVisual() {
     const bool offered = skinManager != nullptr && i < skinManager->numOfPropoused;
     if (offered) {
         const bool coupon = data != nullptr && data->CanUseCoupon();
-        SetActive(claimButton, !coupon);
-        SetActive(claimButtonTickets, coupon);
-        SetActive(lockIcon, false);
+        platform::SetActive(claimButton, !coupon);
+        platform::SetActive(claimButtonTickets, coupon);
+        platform::SetActive(lockIcon, false);
         if (icon != nullptr) {
             icon->SetColor(platform::Color::white());
             icon->SetSprite(picture != nullptr ? picture->sprite() : nullptr);
         }
     } else {
-        SetActive(claimButton, false);
-        SetActive(claimButtonTickets, false);
-        SetActive(lockIcon, true);
+        platform::SetActive(claimButton, false);
+        platform::SetActive(claimButtonTickets, false);
+        platform::SetActive(lockIcon, true);
     }
     if (icon != nullptr) {
         icon->gameObject().SetActive(true);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/log/AsciiText.h"
+
 namespace game {
 namespace {
 
@@ -48,17 +50,7 @@ bool IsBlank(std::string_view character) {
         // The no-break space (U+00A0) is the one blank beyond ASCII that titles use.
         return character == "\xC2\xA0";
     }
-    switch (character[0]) {
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-        case '\v':
-        case '\f':
-            return true;
-        default:
-            return false;
-    }
+    return platform::ascii::IsSpace(character[0]);
 }
 
 }  // namespace game

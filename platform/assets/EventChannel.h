@@ -160,4 +160,11 @@ using IntEventChannel = EventChannel<int>;
 using BoolEventChannel = EventChannel<bool>;
 using TransitionEventChannel = EventChannel<TransitionRecord>;
 
+// Raises on a channel the scene may have left unwired; a missing channel is no error.
+inline void RaiseIfSet(TextEventChannel* channel, const std::string& text) {
+    if (channel != nullptr) {
+        channel->Raise(text);
+    }
+}
+
 }  // namespace platform

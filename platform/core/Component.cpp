@@ -2,6 +2,7 @@
 
 #include "platform/core/EngineState.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/log/Log.h"
 #include "platform/timing/TimingState.h"
 
@@ -36,6 +37,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    SceneRevision::Bump();
     if (!alive() || !awoken_) {
         return;  // an unwoken component gets its OnEnable when it wakes
     }

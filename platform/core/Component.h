@@ -35,7 +35,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // This empty Update marks the component as one that does not update: the engine stops calling it
+    // (most components, a picture or a rectangle, have nothing to do each frame).
+    virtual void Update() { updates_ = false; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // To the components of active objects that have woken.
@@ -75,6 +77,7 @@ private:
     bool awoken_ = false;     // Awake has run
     bool enabledOn_ = false;  // OnEnable has run without a matching OnDisable
     bool started_ = false;    // Start has run
+    bool updates_ = true;     // false once the empty Update above has run: off the Update list
     bool destroyPending_ = false;
     std::uint64_t order_ = 0;  // creation order, from 1; set when the engine registers it
 };

@@ -8,6 +8,7 @@
 #include "platform/core/EngineState.h"
 #include "platform/core/Guard.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/timing/TimingState.h"
 
 namespace platform {
@@ -49,6 +50,7 @@ EngineState::EngineState() : timing(std::make_unique<TimingState>()) {}
 EngineState::~EngineState() = default;
 
 GameObject& EngineState::NewObject(std::string name, Transform* parent) {
+    SceneRevision::Bump();
     objects.push_back(std::unique_ptr<GameObject>(new GameObject(std::move(name), nextSerial++)));
     GameObject& object = *objects.back();
     Transform& t = object.transform();
@@ -84,7 +86,11 @@ void EngineState::WakeAndEnable(Component& c) {
     }
     if (c.enabled_ && !c.enabledOn_ && c.gameObject().activeInHierarchy()) {
         c.enabledOn_ = true;
-        (c.started_ ? updating : awaitingStart).Insert(c);
+        if (!c.started_) {
+            awaitingStart.Insert(c);
+        } else if (c.updates_) {
+            updating.Insert(c);
+        }
         Guarded("OnEnable", c, [&] { c.OnEnable(); });
     }
 }
@@ -191,6 +197,7 @@ void EngineState::QueueDestroy(Object& object) {
         }
         c->destroyPending_ = true;
     }
+    SceneRevision::Bump();
     destroyQueue.push_back({&object, object.lifeToken()});
 }
 
@@ -198,6 +205,7 @@ void EngineState::DestroyNow(GameObject& object) {
     if (!object.alive()) {
         return;
     }
+    SceneRevision::Bump();
     const std::vector<GameObject*> tree = Subtree(object);
     // Marked dying first: from here on the objects refuse new components, so the snapshots taken
     // below stay complete while the callbacks run.
@@ -247,6 +255,7 @@ void EngineState::DestroyNow(Component& c) {
     if (!c.alive()) {
         return;
     }
+    SceneRevision::Bump();
     c.destroyPending_ = true;
     timing->StopRoutinesOf(c);
     DisableComponent(c);
@@ -395,16 +404,21 @@ void Engine::Frame(double realDelta) {
         }
         s.awaitingStart.Erase(c);
         c.started_ = true;
-        s.updating.Insert(c);
+        if (c.updates_) {
+            s.updating.Insert(c);
+        }
         detail::Guarded("Start", c, [&c] { c.Start(); });
     });
 
     // Update: components created during this stage wait for their Start.
-    s.updating.Walk(s.nextComponentOrder, [](Component& c) {
+    s.updating.Walk(s.nextComponentOrder, [&s](Component& c) {
         if (!c.alive() || !c.started_ || !c.enabledOn_) {
             return;
         }
         detail::Guarded("Update", c, [&c] { c.Update(); });
+        if (!c.updates_) {
+            s.updating.Erase(c);
+        }
     });
 
     s.timing->ResumeRoutines(s);

@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/EngineState.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -45,6 +46,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         return;
     }
     components_.push_back(std::move(component));
+    SceneRevision::Bump();
     state.Register(c);
 }
 
@@ -88,6 +90,7 @@ void GameObject::SetActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    SceneRevision::Bump();
     if (alive()) {
         Engine::Get().state().ActiveChanged(*this, wasActive);
     }

@@ -163,6 +163,13 @@ private:
     std::uint64_t serial_;  // creation order
 };
 
+// Shows or hides an object a scene may have left unwired or already destroyed; either is no error.
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get()) {
+        o->SetActive(active);
+    }
+}
+
 // A template for objects: the builder adds components, sets fields and pose, creates children.
 using Prefab = std::function<void(GameObject&)>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,29 +50,39 @@ private:
 
 }  // namespace detail
 
+// How a raise treats the entries removed after it loaded its snapshot (by a handler of that raise or by
+// another thread).
+enum class RaisePolicy {
+    // Skipped from their removal on: the SDK callback lists, whose owners leave and expect no more calls.
+    SkipRemoved,
+    // Still called: the raise calls exactly the list it loaded (the ad events hub).
+    SnapshotRaises,
+};
+
 // A list of handlers that any thread may subscribe to, unsubscribe from and raise, for the lists that
 // other threads touch (SDK callbacks, the ad events hub). Every change builds a new list and installs it
 // by compare-and-swap (retrying on a list changed meanwhile); a raise walks the list it loaded, so no lock is
 // held while handlers run and a handler may subscribe or unsubscribe (itself or others) from inside a raise.
 //
 //  - Subscribe returns a token; Unsubscribe(token) removes that entry.
-//  - A free function or a (target, member function) pair is also its own identity: unsubscribing with an
-//    equal pair removes the last equal entry, so subscribing the same pair twice needs two removals.
-//  - A raise calls the entries of its snapshot in subscription order, skipping those removed meanwhile:
-//    a handler removed by an earlier handler of the same raise is not called. A raise already running on
-//    another thread may still be inside a handler when Unsubscribe returns; an owner that goes away must
-//    wait for its own callbacks to finish by other means.
+//  - A free function or a (target, member function) pair is also its own identity, and so is the key
+//    given to SubscribeAs: unsubscribing with an equal one removes the last equal entry, so subscribing
+//    the same one twice needs two removals.
+//  - A raise calls the entries of its snapshot in subscription order; an entry removed meanwhile is
+//    skipped or called as the policy says. A raise already running on another thread may still be inside
+//    a handler when Unsubscribe returns; an owner that goes away must wait for its own callbacks to finish
+//    by other means.
 //  - Exceptions from handlers are not caught: they reach the raiser and end that raise.
-template <typename... Args>
-class ThreadSafeHandlerList {
+template <RaisePolicy Policy, typename... Args>
+class BasicThreadSafeHandlerList {
 public:
     using Token = std::uint64_t;
     using Handler = std::function<void(Args...)>;
     static constexpr Token kNoToken = 0;
 
-    ThreadSafeHandlerList() = default;
-    ThreadSafeHandlerList(const ThreadSafeHandlerList&) = delete;
-    ThreadSafeHandlerList& operator=(const ThreadSafeHandlerList&) = delete;
+    BasicThreadSafeHandlerList() = default;
+    BasicThreadSafeHandlerList(const BasicThreadSafeHandlerList&) = delete;
+    BasicThreadSafeHandlerList& operator=(const BasicThreadSafeHandlerList&) = delete;
 
     // A handler without identity: removable by its token only. An empty handler is not added.
     Token Subscribe(Handler handler) {
@@ -100,6 +111,16 @@ public:
                        std::make_unique<MemberIdentity<T>>(target, method));
     }
 
+    // A handler whose identity is `key`: equal keys are the same handler. An empty handler is not added.
+    template <typename Key>
+        requires std::equality_comparable<Key>
+    Token SubscribeAs(const Key& key, Handler handler) {
+        if (!handler) {
+            return kNoToken;
+        }
+        return Install(std::move(handler), std::make_unique<KeyIdentity<Key>>(key));
+    }
+
     // Each returns whether an entry was removed.
     bool Unsubscribe(Token token) {
         if (token == kNoToken) {
@@ -119,6 +140,13 @@ public:
         return Remove([&key](const Entry& e) { return e.identity && e.identity->Equals(key); });
     }
 
+    template <typename Key>
+        requires std::equality_comparable<Key> bool
+    UnsubscribeAs(const Key& key) {
+        const KeyIdentity<Key> identity(key);
+        return Remove([&identity](const Entry& e) { return e.identity && e.identity->Equals(identity); });
+    }
+
     void Clear() {
         auto old = list_.exchange(std::make_shared<const List>());
         for (const auto& e : *old) {
@@ -129,9 +157,12 @@ public:
     void Raise(Args... args) const {
         const auto snapshot = list_.load();
         for (const auto& e : *snapshot) {
-            if (!e->removed.load(std::memory_order_acquire)) {
-                e->handler(args...);
+            if constexpr (Policy == RaisePolicy::SkipRemoved) {
+                if (e->removed.load(std::memory_order_acquire)) {
+                    continue;
+                }
             }
+            e->handler(args...);
         }
     }
 
@@ -161,6 +192,15 @@ private:
         }
         T* target;
         void (T::*method)(Args...);
+    };
+    template <typename Key>
+    struct KeyIdentity final : Identity {
+        explicit KeyIdentity(const Key& k) : key(k) {}
+        bool Equals(const Identity& other) const override {
+            const auto* o = dynamic_cast<const KeyIdentity*>(&other);
+            return o != nullptr && o->key == key;
+        }
+        Key key;
     };
     struct Entry {
         Handler handler;
@@ -215,5 +255,9 @@ private:
     detail::SharedPtrCell<const List> list_{std::make_shared<const List>()};
     std::atomic<Token> nextToken_{1};
 };
+
+// The SDK callback lists' kind: a removed handler is not called again, even by a raise underway.
+template <typename... Args>
+using ThreadSafeHandlerList = BasicThreadSafeHandlerList<RaisePolicy::SkipRemoved, Args...>;
 
 }  // namespace platform

@@ -38,6 +38,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 }
 
 void Transform::Detach() {
+    SceneRevision::Bump();
     auto& siblings = SiblingsOf(*this);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -81,6 +82,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    SceneRevision::Bump();
     auto& siblings = SiblingsOf(*this);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
@@ -126,6 +128,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 worldPosition) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    Touched();
 }
 
 Quaternion Transform::rotation() const {

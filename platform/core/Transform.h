@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SceneRevision.h"
 
 namespace platform {
 
@@ -45,13 +46,25 @@ public:
 
     // --- local pose
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touched();
+    }
     Vector3 localEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localEuler_ = degrees;
+        Touched();
+    }
     Quaternion localRotation() const { return Quaternion::Euler(localEuler_); }
-    void SetLocalRotation(Quaternion q) { localEuler_ = q.eulerAngles(); }
+    void SetLocalRotation(Quaternion q) {
+        localEuler_ = q.eulerAngles();
+        Touched();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touched();
+    }
 
     // --- world pose
     Vector3 position() const;
@@ -67,12 +80,22 @@ public:
     Vector3 InverseTransformPoint(Vector3 worldPoint) const;
     Vector3 TransformDirection(Vector3 localDirection) const { return rotation() * localDirection; }
 
+    // From now on every change of this pose counts as a scene revision (SceneRevision.h). The UI
+    // watches its elements' transforms; the world's moving pieces are not watched, so moving them
+    // keeps what the UI derived from the scene.
+    void Watch() { watched_ = true; }
+
 private:
     friend class GameObject;
     friend struct detail::EngineState;
     friend class Engine;
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
     void Detach();  // from parent or from the roots
+    void Touched() const {
+        if (watched_) {
+            SceneRevision::Bump();
+        }
+    }
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -80,6 +103,7 @@ private:
     Vector3 localPosition_;
     Vector3 localEuler_;
     Vector3 localScale_ = Vector3::one();
+    bool watched_ = false;
 };
 
 }  // namespace platform

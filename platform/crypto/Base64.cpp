@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/log/AsciiText.h"
+
 namespace platform {
 namespace {
 
 bool IsAlphabet(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 }  // namespace
@@ -41,7 +39,7 @@ std::optional<Bytes> Base64::Decode(std::string_view text) {
     std::string clean;
     clean.reserve(text.size());
     for (char c : text) {
-        if (!IsBlank(c)) {
+        if (!ascii::IsLineSpace(c)) {
             clean += c;
         }
     }

@@ -25,6 +25,15 @@ public:
     virtual ~DrawSurface() = default;
     virtual void Clear(DrawColor color) = 0;
     virtual void Triangles(const TriangleBatch& batch) = 0;
+    // The start of a frame: the surface cleared to `color`, then `batch` drawn over it. A surface
+    // may keep the result and copy it when a later frame starts with the same colour and the same
+    // triangles, so the batch must be all that the frame's start looks like.
+    virtual void Backdrop(DrawColor color, const TriangleBatch& batch) {
+        Clear(color);
+        if (!batch.empty()) {
+            Triangles(batch);
+        }
+    }
     // One line of text whose top left corner is at (x, y); pixelSize is the font's size.
     virtual void Text(std::string_view utf8, float x, float y, int pixelSize, DrawColor color) = 0;
     // Width and line height of a text in the same font size.

@@ -236,10 +236,20 @@ public:
     void Draw() {
         Camera* camera = Camera::main();
         surface_.SetClip(std::nullopt);
-        surface_.Clear(ToDrawColor(camera != nullptr ? camera->backgroundColor() : Color::black()));
+        const DrawColor clear = ToDrawColor(camera != nullptr ? camera->backgroundColor() : Color::black());
         DrawBackground();
+        std::vector<WorldItem> items;
+        size_t drawn = 0;
         if (camera != nullptr) {
-            DrawWorld(*camera);
+            items = WorldItems(*camera);
+            drawn = AddBackMeshes(*camera, items);
+        }
+        // The clear, the background and the board's meshes at the back (its rings, the slices at
+        // rest) change far less often than the rest: the surface may keep them as one picture.
+        surface_.Backdrop(clear, batch_);
+        batch_.Clear();
+        if (camera != nullptr) {
+            DrawWorldItems(*camera, items, drawn);
         }
         DrawUi();
         Flush();
@@ -274,7 +284,8 @@ private:
         return PlaneToScreen::FromPoints(o, u, v);
     }
 
-    void DrawWorld(const Camera& camera) {
+    // What the main camera sees of the world, back to front.
+    std::vector<WorldItem> WorldItems(const Camera& camera) const {
         std::vector<WorldItem> items;
         auto add = [&](const auto& list, int kind) {
             size_t order = 0;
@@ -312,7 +323,31 @@ private:
             }
             return a.order < b.order;
         });
-        for (const auto& item : items) {
+        return items;
+    }
+
+    // The meshes that lead the world's items (the container rings, the slices resting in them),
+    // added to the batch: nothing of the world lies under them. A burst that does not play draws
+    // nothing and lets them go on past it. Returns how many items that is.
+    size_t AddBackMeshes(const Camera& camera, const std::vector<WorldItem>& items) {
+        size_t count = 0;
+        for (; count < items.size(); ++count) {
+            const WorldItem& item = items[count];
+            if (item.kind == 2 && !static_cast<const ParticleSystem&>(*item.component).isPlaying()) {
+                continue;
+            }
+            if (item.kind != 0) {
+                break;
+            }
+            DrawMesh(camera, static_cast<const MeshRenderer&>(*item.component));
+        }
+        return count;
+    }
+
+    // The world's items from `first` on.
+    void DrawWorldItems(const Camera& camera, const std::vector<WorldItem>& items, size_t first) {
+        for (size_t i = first; i < items.size(); ++i) {
+            const WorldItem& item = items[i];
             switch (item.kind) {
                 case 0:
                     DrawMesh(camera, static_cast<const MeshRenderer&>(*item.component));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,6 +86,97 @@ std::optional<SDL_Rect> PixelRect(const std::vector<DrawVertex>& v, size_t i) {
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// The opaque rectangle fills of a batch (where Triangles meets them) from the vertex `from` on.
+std::vector<SDL_Rect> OpaqueRectsFrom(const std::vector<DrawVertex>& v, size_t from) {
+    std::vector<SDL_Rect> rects;
+    for (size_t i = 0; i + 3 <= v.size();) {
+        if (i + 6 <= v.size()) {
+            if (const auto rect = PixelRect(v, i)) {
+                if (i >= from && v[i].color.a == 255 && rect->w > 0 && rect->h > 0) {
+                    rects.push_back(*rect);
+                }
+                i += 6;
+                continue;
+            }
+        }
+        i += 3;
+    }
+    return rects;
+}
+
+// The largest place at or before `limit` where Triangles, walking the batch, starts a triangle or a
+// rectangle fill: drawn in two parts split there, the batch gives the same pixels as drawn whole.
+size_t SplitPlace(const std::vector<DrawVertex>& v, size_t limit) {
+    size_t place = 0;
+    for (size_t i = 0; i + 3 <= v.size() && i <= limit;) {
+        place = i;
+        i += i + 6 <= v.size() && PixelRect(v, i) ? 6 : 3;
+    }
+    return limit >= v.size() ? v.size() : place;
+}
+
+// How many leading vertices two lists share, bit for bit: equal bits draw equal pixels, and a NaN
+// never passes for itself.
+size_t SharedVertices(const std::vector<DrawVertex>& a, const std::vector<DrawVertex>& b) {
+    static_assert(sizeof(DrawVertex) == 12, "vertices are compared as bytes");
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    // Whole blocks first: a still board shares all of them.
+    constexpr size_t kBlock = 64;
+    while (i + kBlock <= n && std::memcmp(&a[i], &b[i], kBlock * sizeof(DrawVertex)) == 0) {
+        i += kBlock;
+    }
+    while (i < n && std::memcmp(&a[i], &b[i], sizeof(DrawVertex)) == 0) {
+        ++i;
+    }
+    return i;
+}
+
+// Vertices [from, to) of a batch.
+TriangleBatch Part(const std::vector<DrawVertex>& v, size_t from, size_t to) {
+    TriangleBatch part;
+    for (size_t i = from; i + 3 <= to; i += 3) {
+        part.AddTriangle(v[i].position, v[i + 1].position, v[i + 2].position, v[i].color);
+    }
+    return part;
+}
+
+// The parts of `rect` that none of `covers` overlaps. It stops cutting at a few dozen parts: what
+// is left uncut is only blended in vain.
+std::vector<SDL_Rect> Uncovered(const SDL_Rect& rect, const std::vector<SDL_Rect>& covers) {
+    constexpr size_t kMostParts = 32;
+    std::vector<SDL_Rect> parts{rect};
+    std::vector<SDL_Rect> next;
+    for (const SDL_Rect& cover : covers) {
+        if (parts.empty() || parts.size() > kMostParts) {
+            break;
+        }
+        next.clear();
+        for (const SDL_Rect& p : parts) {
+            SDL_Rect in;
+            if (SDL_IntersectRect(&p, &cover, &in) != SDL_TRUE) {
+                next.push_back(p);
+                continue;
+            }
+            // Above and below the overlap, across the whole part; then left and right of it.
+            if (in.y > p.y) {
+                next.push_back({p.x, p.y, p.w, in.y - p.y});
+            }
+            if (in.y + in.h < p.y + p.h) {
+                next.push_back({p.x, in.y + in.h, p.w, p.y + p.h - (in.y + in.h)});
+            }
+            if (in.x > p.x) {
+                next.push_back({p.x, in.y, in.x - p.x, in.h});
+            }
+            if (in.x + in.w < p.x + p.w) {
+                next.push_back({in.x + in.w, in.y, p.x + p.w - (in.x + in.w), in.h});
+            }
+        }
+        parts.swap(next);
+    }
+    return parts;
+}
+
 std::string SdlError(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
@@ -110,6 +202,38 @@ struct Window::Impl {
     SDL_Texture* dim = nullptr;
     DrawColor dimColor{0, 0, 0, 0};
     float dimmed = 0.0f;
+    // The picture of a backdrop's first `backdropKept` vertices (none: no picture) over its colour,
+    // and how far they dimmed the canvas; the last frame's backdrop, to see what stays the same.
+    SDL_Texture* backdrop = nullptr;
+    size_t backdropKept = 0;
+    DrawColor backdropColor;
+    std::vector<DrawVertex> backdropVertices;
+    float backdropDimmed = 0.0f;
+    DrawColor lastColor;
+    std::vector<DrawVertex> lastVertices;
+    BackdropStats backdropStats;
+
+    // The canvas as it stands, copied into the backdrop picture. False when it cannot be kept.
+    bool KeepBackdrop() {
+        const int w = options.logicalWidth;
+        const int h = options.logicalHeight;
+        if (backdrop == nullptr) {
+            backdrop = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (backdrop == nullptr) {
+                return false;
+            }
+            SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+        }
+        // Copied as it is, alpha included, so that copying it back gives the same bytes.
+        SDL_BlendMode canvasMode = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(canvas, &canvasMode);
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        const bool copied = SDL_SetRenderTarget(renderer, backdrop) == 0 &&
+                            SDL_RenderCopy(renderer, canvas, nullptr, nullptr) == 0;
+        SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetTextureBlendMode(canvas, canvasMode);
+        return copied;
+    }
 
     bool CoversCanvas(const SDL_Rect& rect) const {
         return rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= options.logicalWidth &&
@@ -167,6 +291,9 @@ struct Window::Impl {
         }
         if (dim != nullptr) {
             SDL_DestroyTexture(dim);
+        }
+        if (backdrop != nullptr) {
+            SDL_DestroyTexture(backdrop);
         }
         if (renderer != nullptr) {
             SDL_DestroyRenderer(renderer);
@@ -429,7 +556,17 @@ void Window::Triangles(const TriangleBatch& batch) {
                 }
                 SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRect(renderer, &*rect);
+                if (c.a == 255) {
+                    SDL_RenderFillRect(renderer, &*rect);
+                } else {
+                    // A blended fill costs several times an opaque one, pixel by pixel; where a
+                    // later opaque rectangle of the batch overwrites it (a panel over its own
+                    // shadow), it is left out.
+                    const std::vector<SDL_Rect> parts = Uncovered(*rect, OpaqueRectsFrom(v, i + 6));
+                    if (!parts.empty()) {
+                        SDL_RenderFillRects(renderer, parts.data(), static_cast<int>(parts.size()));
+                    }
+                }
                 i += 6;
                 continue;
             }
@@ -448,6 +585,53 @@ void Window::Triangles(const TriangleBatch& batch) {
     }
     flush();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Window::Backdrop(DrawColor color, const TriangleBatch& batch) {
+    Impl& impl = *impl_;
+    const auto& v = batch.vertices();
+    // What has stayed the same since the last frame, split where the batch can be split.
+    const size_t still = color == impl.lastColor ? SplitPlace(v, SharedVertices(v, impl.lastVertices)) : 0;
+    const size_t kept = impl.backdropKept;
+    const bool keptStill = kept > 0 && color == impl.backdropColor && kept <= v.size() &&
+                           SharedVertices(v, impl.backdropVertices) >= kept;
+    impl.lastColor = color;
+    impl.lastVertices = v;
+    // The picture is copied while it holds all that stays still; when more has come to rest
+    // (the end of a move), that is drawn and kept instead.
+    if (keptStill && kept >= still) {
+        SDL_SetRenderTarget(impl.renderer, impl.canvas);
+        SDL_RenderSetClipRect(impl.renderer, nullptr);
+        if (SDL_RenderCopy(impl.renderer, impl.backdrop, nullptr, nullptr) == 0) {
+            impl.dimmed = impl.backdropDimmed;
+            ++impl.backdropStats.copied;
+            if (kept < v.size()) {
+                Triangles(Part(v, kept, v.size()));
+            }
+            return;
+        }
+    }
+    ++impl.backdropStats.drawn;
+    Clear(color);
+    // Kept once it has stayed the same for a frame: while something at the back moves (slices
+    // dropping in, a burst), each frame would copy the canvas for nothing.
+    impl.backdropKept = 0;
+    if (still > 0) {
+        Triangles(still == v.size() ? batch : Part(v, 0, still));
+        if (impl.KeepBackdrop()) {
+            impl.backdropKept = still;
+            impl.backdropColor = color;
+            impl.backdropVertices.assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(still));
+            impl.backdropDimmed = impl.dimmed;
+        }
+    }
+    if (still < v.size()) {
+        Triangles(still == 0 ? batch : Part(v, still, v.size()));
+    }
+}
+
+Window::BackdropStats Window::backdropStats() const {
+    return impl_->backdropStats;
 }
 
 void Window::Text(std::string_view utf8, float x, float y, int pixelSize, DrawColor color) {

@@ -64,6 +64,8 @@ public:
     // DrawSurface, onto the logical canvas.
     void Clear(DrawColor color) override;
     void Triangles(const TriangleBatch& batch) override;
+    // Kept as a canvas-sized picture and copied while the frames start the same.
+    void Backdrop(DrawColor color, const TriangleBatch& batch) override;
     void Text(std::string_view utf8, float x, float y, int pixelSize, DrawColor color) override;
     ScreenPoint MeasureText(std::string_view utf8, int pixelSize) override;
     void SetClip(std::optional<ClipRect> clip) override;
@@ -82,6 +84,12 @@ public:
         size_t textures = 0;
     };
     PictureStats pictureStats() const;
+    // Frames whose backdrop was drawn, and those that copied the kept one.
+    struct BackdropStats {
+        size_t drawn = 0;
+        size_t copied = 0;
+    };
+    BackdropStats backdropStats() const;
 
 private:
     struct Impl;

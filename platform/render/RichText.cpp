@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/log/AsciiText.h"
 #include "platform/log/Hex.h"
 
 namespace platform {
@@ -23,14 +24,6 @@ constexpr NamedColor kNamedColors[] = {
     {"gray", Color(0.5f, 0.5f, 0.5f)},     {"grey", Color(0.5f, 0.5f, 0.5f)},
     {"orange", Color(1.0f, 0.647f, 0.0f)}, {"purple", Color(0.5f, 0.0f, 0.5f)},
 };
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
 
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
@@ -60,7 +53,7 @@ struct Tag {
 
 // The tag between '<' and '>' (both excluded), if it is one of ours.
 Tag ReadTag(std::string_view body) {
-    const std::string lower = Lower(body);
+    const std::string lower = ascii::Lower(body);
     if (lower == "/color") {
         return {TagKind::ColorClose, {}, 0.0f};
     }
@@ -99,7 +92,7 @@ std::optional<Color> ParseRichTextColor(std::string_view value) {
         }
         return Color(comps[0], comps[1], comps[2], comps[3]);
     }
-    const std::string lower = Lower(value);
+    const std::string lower = ascii::Lower(value);
     for (const auto& named : kNamedColors) {
         if (named.name == lower) {
             return named.color;

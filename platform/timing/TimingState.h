@@ -21,6 +21,20 @@ struct EngineState;
 // Clocks are compared with this slack: frames fed as 1/30 s do not add up to whole seconds exactly.
 inline constexpr double kTimeSlack = 1e-6;
 
+// Where a tween stands some time after its delay: the leg (one pass of a loop) it is in, the
+// fraction of that leg played, already turned round on a backward leg (a yoyo's odd legs), and
+// whether the last leg is over. A zero-length tween is at once over, at its end.
+struct LegPosition {
+    std::int64_t leg = 0;
+    double fraction = 0.0;
+    bool backward = false;
+    bool finished = false;
+};
+
+// Pure: `run` seconds past the delay of a tween of `duration` per leg and `loops` legs (negative:
+// without end).
+LegPosition LegAt(double run, float duration, int loops, LoopType loopType);
+
 enum class WaitKind { NextFrame = 0, Scaled = 1, Real = 2, None = 3 };
 
 struct RoutineState {

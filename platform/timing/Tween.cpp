@@ -16,8 +16,8 @@ namespace detail {
 namespace {
 constexpr const char* kWho = "Tween";
 
-int LegCount(const TweenCore& c) {
-    return c.loops < 0 ? 1 : std::max(c.loops, 1);
+int LegCount(int loops) {
+    return loops < 0 ? 1 : std::max(loops, 1);
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ std::shared_ptr<TweenCore> NewCore(float duration) {
 }
 
 double TweenCore::Span() const {
-    return delay + static_cast<double>(LegCount(*this)) * std::max(duration, 0.0f);
+    return delay + static_cast<double>(LegCount(loops)) * std::max(duration, 0.0f);
 }
 
 void TweenCore::Deactivate() {
@@ -46,6 +46,34 @@ void TweenCore::Deactivate() {
             item.tween->Deactivate();
         }
     }
+}
+
+LegPosition LegAt(double run, float duration, int loops, LoopType loopType) {
+    const bool infinite = loops < 0;
+    const int legs = LegCount(loops);
+    LegPosition at;
+    double legPos = 0.0;
+    if (duration <= 0.0f) {
+        at.leg = infinite ? 0 : legs - 1;
+        at.finished = true;
+    } else if (!infinite && run + kTimeSlack >= static_cast<double>(legs) * duration) {
+        at.leg = legs - 1;
+        legPos = duration;
+        at.finished = true;
+    } else {
+        at.leg = static_cast<std::int64_t>(std::floor(run / duration));
+        legPos = run - static_cast<double>(at.leg) * duration;
+        if (legPos + kTimeSlack >= duration) {  // a whole number of legs: the next leg begins
+            at.leg += 1;
+            legPos = 0.0;
+        }
+    }
+    at.backward = loopType == LoopType::Yoyo && at.leg % 2 == 1;
+    at.fraction = duration > 0.0f ? legPos / duration : 1.0;
+    if (at.backward) {
+        at.fraction = 1.0 - at.fraction;
+    }
+    return at;
 }
 
 void TweenCore::GotoTime(double t) {
@@ -79,33 +107,11 @@ void TweenCore::GotoTime(double t) {
             return;
         }
     }
-    const double run = std::max(t - delay, 0.0);
-    const bool infinite = loops < 0;
-    const int legs = LegCount(*this);
-    std::int64_t leg = 0;
-    double legPos = 0.0;
-    bool finished = false;
-    if (duration <= 0.0f) {
-        leg = infinite ? 0 : legs - 1;
-        finished = true;
-    } else if (!infinite && run + kTimeSlack >= static_cast<double>(legs) * duration) {
-        leg = legs - 1;
-        legPos = duration;
-        finished = true;
-    } else {
-        leg = static_cast<std::int64_t>(std::floor(run / duration));
-        legPos = run - static_cast<double>(leg) * duration;
-        if (legPos + kTimeSlack >= duration) {  // a whole number of legs: the next leg begins
-            leg += 1;
-            legPos = 0.0;
-        }
-    }
-    const bool backward = loopType == LoopType::Yoyo && leg % 2 == 1;
-    double frac = duration > 0.0f ? legPos / duration : 1.0;
-    if (backward) {
-        frac = 1.0 - frac;
-    }
-    const float eased = Evaluate(ease, static_cast<float>(frac));
+    const LegPosition at = LegAt(std::max(t - delay, 0.0), duration, loops, loopType);
+    const std::int64_t leg = at.leg;
+    const bool backward = at.backward;
+    const bool finished = at.finished;
+    const float eased = Evaluate(ease, static_cast<float>(at.fraction));
     if (isSequence) {
         const double pos = static_cast<double>(eased) * duration;
         if (leg != prevLeg) {

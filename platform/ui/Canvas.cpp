@@ -61,6 +61,11 @@ void Canvas::FitToScreen() {
     if (!(rt.sizeDelta() == size)) {
         rt.SetSizeDelta(size);
     }
+    // The canvas is placed in world terms: a move of anything above it moves it until it is placed
+    // again.
+    for (Transform* above = &transform(); above; above = above->parent()) {
+        above->Watch();
+    }
     Transform& t = transform();
     t.SetLocalScale({s, s, 1.0f});
     t.SetRotation(Quaternion::identity());

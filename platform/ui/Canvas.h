@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/render/InstanceList.h"
 
 namespace platform {
@@ -24,9 +25,15 @@ public:
     ~Canvas() override;
 
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        sortingOrder_ = order;
+        SceneRevision::Bump();
+    }
     Vector2 referenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(Vector2 resolution) { referenceResolution_ = resolution; }
+    void SetReferenceResolution(Vector2 resolution) {
+        referenceResolution_ = resolution;
+        SceneRevision::Bump();
+    }
     // Screen pixels per reference pixel.
     float scaleFactor() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/SceneRevision.h"
 
 namespace platform {
 
@@ -12,13 +13,25 @@ namespace platform {
 class CanvasGroup : public Component {
 public:
     float alpha() const { return alpha_; }
-    void SetAlpha(float alpha) { alpha_ = Mathf::Clamp01(alpha); }
+    void SetAlpha(float alpha) {
+        alpha_ = Mathf::Clamp01(alpha);
+        SceneRevision::Bump();
+    }
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool on) { interactable_ = on; }
+    void SetInteractable(bool on) {
+        interactable_ = on;
+        SceneRevision::Bump();
+    }
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
+    void SetBlocksRaycasts(bool on) {
+        blocksRaycasts_ = on;
+        SceneRevision::Bump();
+    }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool on) { ignoreParentGroups_ = on; }
+    void SetIgnoreParentGroups(bool on) {
+        ignoreParentGroups_ = on;
+        SceneRevision::Bump();
+    }
 
 private:
     float alpha_ = 1.0f;

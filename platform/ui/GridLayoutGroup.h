@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/render/InstanceList.h"
 
 namespace platform {
@@ -18,12 +19,21 @@ public:
     ~GridLayoutGroup() override;
 
     Vector2 cellSize() const { return cellSize_; }
-    void SetCellSize(Vector2 size) { cellSize_ = size; }
+    void SetCellSize(Vector2 size) {
+        cellSize_ = size;
+        SceneRevision::Bump();
+    }
     Vector2 spacing() const { return spacing_; }
-    void SetSpacing(Vector2 spacing) { spacing_ = spacing; }
+    void SetSpacing(Vector2 spacing) {
+        spacing_ = spacing;
+        SceneRevision::Bump();
+    }
     // Columns; at least 1.
     int constraintCount() const { return constraintCount_; }
-    void SetConstraintCount(int columns) { constraintCount_ = columns < 1 ? 1 : columns; }
+    void SetConstraintCount(int columns) {
+        constraintCount_ = columns < 1 ? 1 : columns;
+        SceneRevision::Bump();
+    }
 
     void Layout();
 

@@ -4,9 +4,14 @@
 #include <utility>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
+
+RectTransform::RectTransform() {
+    transform().Watch();
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
@@ -67,6 +72,7 @@ void RectTransform::Relayout(F&& change) {
     layout.emplace_back(this, anchoredPosition());
     CollectLayout(layout);
     std::forward<F>(change)();
+    SceneRevision::Bump();
     for (auto& [rt, position] : layout) {
         rt->SetAnchoredPosition(position);
     }

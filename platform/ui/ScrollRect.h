@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/render/InstanceList.h"
 #include "platform/ui/RectTransform.h"
 
@@ -22,7 +23,10 @@ public:
     void SetContent(RectTransform* content) { content_ = Ref<RectTransform>(content); }
     // The viewport set, else this object's own rectangle (nullptr when it has none).
     RectTransform* viewport() const;
-    void SetViewport(RectTransform* viewport) { viewport_ = Ref<RectTransform>(viewport); }
+    void SetViewport(RectTransform* viewport) {
+        viewport_ = Ref<RectTransform>(viewport);
+        SceneRevision::Bump();
+    }
 
     // 1 at the top, 0 at the bottom; 1 when the content fits.
     float verticalNormalizedPosition() const;

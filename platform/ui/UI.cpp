@@ -8,8 +8,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ResetRegistry.h"
+#include "platform/core/SceneRevision.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -122,6 +124,41 @@ const DrawnFrame* RecentDrawnFrame() {
     return &drawn;
 }
 
+// The list built for a hit-test when no frame was drawn just before (headless runs), kept for the
+// taps after it while nothing that shapes it has changed: the same engine and frame, no scene
+// revision since it was built, the same screen. A tap that hides, destroys, adds or moves UI bumps
+// the revision, so the next tap builds the list again, as it would without the keeping.
+struct BuiltList {
+    const Engine* engine = nullptr;
+    std::int64_t frame = -1;
+    std::uint64_t revision = 0;
+    Vector2 screen;
+    std::vector<UiElement> elements;
+};
+
+BuiltList& Built() {
+    static BuiltList built;
+    return built;
+}
+
+const bool kBuiltListResetRegistered = ResetRegistry::Add("UI built list", [] { Built() = {}; });
+
+const std::vector<UiElement>& CurrentBuiltList() {
+    BuiltList& built = Built();
+    const Engine* engine = Engine::Current();
+    const std::int64_t now = Time::frameCount();
+    if (built.engine != engine || built.frame != now || built.revision != SceneRevision::Current() ||
+        !(built.screen == Screen::size())) {
+        built.elements = UI::DrawList();
+        built.engine = engine;
+        built.frame = now;
+        // After the build: laying out places the canvases and grids again, which counts as changes.
+        built.revision = SceneRevision::Current();
+        built.screen = Screen::size();
+    }
+    return built.elements;
+}
+
 template <typename T>
 T* FindUpwards(GameObject& object) {
     for (Transform* t = &object.transform(); t; t = t->parent()) {
@@ -184,11 +221,7 @@ const std::vector<UiElement>& UI::DrawListForDrawnFrame() {
 
 std::vector<UiRaycastResult> UI::RaycastAll(Vector2 screenPoint) {
     const DrawnFrame* drawn = RecentDrawnFrame();
-    std::vector<UiElement> built;
-    if (drawn == nullptr) {
-        built = DrawList();
-    }
-    const std::vector<UiElement>& elements = drawn != nullptr ? drawn->elements : built;
+    const std::vector<UiElement>& elements = drawn != nullptr ? drawn->elements : CurrentBuiltList();
     std::vector<UiRaycastResult> hits;
     for (size_t i = elements.size(); i-- > 0;) {
         const UiElement& e = elements[i];

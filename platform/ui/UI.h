@@ -45,7 +45,9 @@ struct UI {
 
     // DrawList for the frame being drawn, kept until the next drawn frame: taps and scrolls in the
     // frame after it hit-test against what the player sees instead of building the list again.
-    // Without a drawn frame just before (headless, or nothing drawn lately) they build it.
+    // Without a drawn frame just before (headless, or nothing drawn lately) they build it, and the
+    // taps after it in the same frame use that list while no scene revision (SceneRevision.h) and no
+    // change of screen size has come since.
     static const std::vector<UiElement>& DrawListForDrawnFrame();
 
     // The elements under a screen point that can be hit, top-most first: those with an enabled

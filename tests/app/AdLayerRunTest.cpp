@@ -27,6 +27,7 @@
 #include "platform/sdk/store/Store.h"
 #include "platform/storage/Application.h"
 #include "tests/platform/frontend/PngReader.h"
+#include "tests/support/AdUnits.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TutorialsDone.h"
 
@@ -44,7 +45,8 @@ using platform::sdk::max::MaxSdkCallbacks;
 using platform::sdk::store::PurchaseSheets;
 using platform::sdk::store::Store;
 
-constexpr const char* kMaxInter = "max-android-interstitial";
+using platform::test::kMaxBanner;
+using platform::test::kMaxInter;
 // The first piece slot's centre, screen pixels (origin bottom left).
 constexpr float kPieceX = 121.0f;
 constexpr float kPieceY = 100.0f;
@@ -142,8 +144,8 @@ TEST_F(AdLayerRun, ATapOnTheBannerStripIsAClickAndATapAboveItIsTheGames) {
     StepTo(session, 3.0);
     MaxSdk::InitializeSdk();
     StepTo(session, 3.5);
-    MaxSdk::CreateBanner("max-android-banner", platform::sdk::max::BannerPosition::BottomCenter);
-    MaxSdk::ShowBanner("max-android-banner");
+    MaxSdk::CreateBanner(kMaxBanner, platform::sdk::max::BannerPosition::BottomCenter);
+    MaxSdk::ShowBanner(kMaxBanner);
     StepTo(session, 4.5);
     ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
     ASSERT_EQ(game::SO_PieceManager::IndexPiecePlaced, -1);

@@ -187,6 +187,11 @@ protected:
                                                                {"skinsOrder", ReversedSkinsOrder()}});
     }
     void TearDown() override {
+        if (run_) {  // a step failed mid-run
+            StopWatching();
+            recorders_.clear();
+            run_.reset();
+        }
         platform::ResetRegistry::ResetAll();
         platform::Application::Reset();
         platform::Log::SetStderrEnabled(true);
@@ -251,46 +256,45 @@ protected:
         Look();
     }
 
-    static GameObject* Rate() {
-        GameObject* canvas = GameObject::Find("Canvas_Rate");
-        return canvas ? servicesrun::Below(*canvas, "RatePrompt") : nullptr;
+    // Runs one step of the story under its name, so that a failure says which step broke. False
+    // when it failed fatally: the steps after it would stand on nothing.
+    bool Step(const char* name, void (FirstRun::*step)()) {
+        SCOPED_TRACE(name);
+        (this->*step)();
+        return !HasFatalFailure();
     }
 
-    content::AssetDatabase& db() { return session_->assets(); }
-    int Coupons() { return static_cast<int>(db().meta.dataManager.coupons); }
-    int Level() { return db().game.CurrentLevel.Value(); }
-    bool Waiting() { return StateOf(*session_) == "WAIT_TOUCH" && db().game.InputOn.Value(); }
+    // A session on the fixture's data folder, watched from its first frame.
+    app::Session& StartRun() {
+        run_ = std::make_unique<app::Session>(options_);
+        Watch(*run_);
+        return *run_;
+    }
+    // The player quits; the next run starts from the data folder alone.
+    void EndRun() {
+        StopWatching();
+        run_->Quit();
+        recorders_.clear();
+        run_.reset();
+        platform::ResetRegistry::ResetAll();
+        platform::Application::Reset();
+    }
+    // Every command raised on the gameplay channel, from here to the end of the run.
+    void RecordCommands() {
+        recorders_.push_back(db().game.SUBFSM_dispatch.Register(std::function<void(const std::string&)>(
+            [this](const std::string& cmd) { commands_.push_back(cmd); })));
+    }
+    size_t Raised(const char* command) const {
+        return static_cast<size_t>(std::count(commands_.begin(), commands_.end(), command));
+    }
+    platform::Vector2 SlotAt(size_t slot) { return ScreenOf(db().game.PositionsPieces[slot]); }
+    static platform::Vector2 RingAt(size_t ring) { return ScreenOf(content::BoardLayout()[ring].position); }
 
-    platform::test::ScratchFolder scratch_{"slicefit_firstrun_"};
-    app::Options options_;
-    app::Session* session_ = nullptr;
-    Seen seen_;
-
-private:
-    platform::SceneManager::CallbackId sceneWatch_{};
-    std::shared_ptr<const platform::sdk::SdkPrompt> lastPrompt_;
-    std::shared_ptr<const platform::sdk::OnScreenAd> lastCard_;
-};
-
-TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
-    NothingAnswersByItself();
-    std::vector<int> skinsOrder;  // the first run's skins, as indices of the default order
-    double firstGameAt = 0.0;
-    int skin = -1;
-    std::vector<int> collection;
-    {
-        app::Session session(options_);
-        Watch(session);
-        auto& tutorial = db().meta.perks.tutorialManager;
-        auto& trash = db().meta.perks.trashManager;
-        std::vector<std::string> commands;
-        auto recorder = db().game.SUBFSM_dispatch.Register(std::function<void(const std::string&)>(
-            [&](const std::string& cmd) { commands.push_back(cmd); }));
-        const auto raised = [&](const char* command) {
-            return static_cast<size_t>(std::count(commands.begin(), commands.end(), command));
-        };
-
-        // --- Consent: the start-up screen, and after its wait the terms card, which waits for the tap.
+public:
+    // The story's steps, in the order the test runs them; each stands on the ones before.
+    // Consent: the start-up screen, and after its wait the terms card, which waits for the tap.
+    void Consent() {
+        app::Session& session = *run_;
         ASSERT_EQ(platform::SceneManager::ActiveScene().name, content::kConsentSceneName);
         ASSERT_NE(GameObject::Find(content::kConsentCanvasName), nullptr);
         ASSERT_TRUE(Until([] { return SdkPrompts::Current() != nullptr; }, 10.0)) << "no terms card";
@@ -303,41 +307,46 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
         EXPECT_EQ(platform::SceneManager::ActiveScene().name, content::kConsentSceneName);
         const auto accept = servicesrun::PromptButton(*terms, "Accept");
         ASSERT_TRUE(accept.has_value());
-        const double acceptedAt = session.elapsed();
+        acceptedAt_ = session.elapsed();
         Tap(*accept);
         EXPECT_TRUE(terms->answered());
         EXPECT_EQ(SdkPrompts::Current(), nullptr);
+    }
 
-        // --- Loading: the bar runs while the remote values come, then the game scene.
+    // Loading: the bar runs while the remote values come, then the game scene.
+    void Loading() {
+        app::Session& session = *run_;
         ASSERT_TRUE(
             Until([] { return platform::SceneManager::ActiveScene().name == content::kGameSceneName; }, 15.0))
             << "no game scene";
-        firstGameAt = session.elapsed();
+        firstGameAt_ = session.elapsed();
         const double loadingAt = seen_.EnteredAt(content::kLoadingSceneName);
-        EXPECT_GT(loadingAt, acceptedAt);
+        EXPECT_GT(loadingAt, acceptedAt_);
         EXPECT_GT(seen_.barMaxFill, 0.0f) << "the bar never moved";
         EXPECT_EQ(platform::PlayerPrefs::GetInt("CV_consentAlreadyGiven", 0), 1);
         // The server's values reached the game.
         EXPECT_EQ(db().services.remote.LevelAdsActivation.Value(), 1);
         EXPECT_FLOAT_EQ(db().services.remote.VORA_interstitial_cooldown.Value(), 5.0f);
-        skinsOrder = SkinsOrder(db());
-        ASSERT_EQ(skinsOrder.size(), static_cast<size_t>(content::MetaAssets::kSkinCount));
-        EXPECT_EQ(skinsOrder.front(), content::MetaAssets::kSkinCount - 1)
+        skinsOrder_ = SkinsOrder(db());
+        ASSERT_EQ(skinsOrder_.size(), static_cast<size_t>(content::MetaAssets::kSkinCount));
+        EXPECT_EQ(skinsOrder_.front(), content::MetaAssets::kSkinCount - 1)
             << "the server's order was not used";
-        EXPECT_EQ(skinsOrder.back(), 0);
+        EXPECT_EQ(skinsOrder_.back(), 0);
+    }
 
-        // --- The first level, guided: pick the piece the hand shows, put it into the ring it shows,
-        // pick the next, and burst a ring with it.
-        const auto slot = [&](size_t s) { return ScreenOf(db().game.PositionsPieces[s]); };
-        const auto ring = [](size_t i) { return ScreenOf(content::BoardLayout()[i].position); };
+    // The first level, guided: pick the piece the hand shows, put it into the ring it shows,
+    // pick the next, and burst a ring with it.
+    void GuidedFirstLevel() {
+        app::Session& session = *run_;
+        auto& tutorial = db().meta.perks.tutorialManager;
         ASSERT_TRUE(Until([&] { return Waiting() && tutorial.tutorialStep == 0; }, 10.0));
         EXPECT_EQ(Level(), 1);
-        Tap(slot(2));
+        Tap(SlotAt(2));
         ASSERT_EQ(tutorial.tutorialStep, 1);
         ASSERT_TRUE(Until([&] { return Waiting(); }, 5.0));
-        Tap(ring(4));
+        Tap(RingAt(4));
         ASSERT_TRUE(Until([&] { return Waiting() && tutorial.tutorialStep == 2; }, 5.0));
-        Tap(slot(1));
+        Tap(SlotAt(1));
         ASSERT_EQ(tutorial.tutorialStep, 3);
         ASSERT_TRUE(Until([&] { return Waiting(); }, 5.0));
         const auto& rings = db().game.boardManager.containerList;
@@ -346,15 +355,21 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
             fits = rings[i]->CanRecivePiece(&db().game.pieces[1]) ? i : fits;
         }
         ASSERT_LT(fits, rings.size()) << "no ring for the second piece";
-        Tap(ring(fits));
+        Tap(RingAt(fits));
         EXPECT_EQ(tutorial.tutorialStep, -1);
         EXPECT_EQ(platform::PlayerPrefs::GetInt("tutorialShowed", 0), 1);
         ASSERT_TRUE(Until([&] { return StateOf(session) == "WAIT_TOUCH"; }, 5.0));
+    }
 
-        // --- The rest of the level. Played without aiming for bursts, the board soon has a piece with
-        // nowhere to go: the hammer's lesson, which ends with its free use. Its next use is paid by a
-        // rewarded video (no coupons yet); then the level is played to its win.
+    // The rest of the level. Played without aiming for bursts, the board soon has a piece with
+    // nowhere to go: the hammer's lesson, which ends with its free use. Its next use is paid by a
+    // rewarded video (no coupons yet); then the level is played to its win.
+    void RestOfTheFirstLevel() {
+        app::Session& session = *run_;
+        auto& tutorial = db().meta.perks.tutorialManager;
+        auto& trash = db().meta.perks.trashManager;
         auto& hammer = db().meta.perks.hammerManager;
+        const auto& rings = db().game.boardManager.containerList;
         const auto handShown = [&] {
             const GameObject* hand = tutorial.hand.get();
             return hand != nullptr && hand->transform().localScale().x == 1.0f;
@@ -368,7 +383,7 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
             if (target == rings.size()) {
                 return false;
             }
-            Tap(ring(target));
+            Tap(RingAt(target));
             return Until([&] { return Waiting() || StateOf(session) == "FINISH"; }, 10.0);
         };
         bool hammerTaught = false;
@@ -403,14 +418,14 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
             }
             if (hammerTaught && !paid && hammer.CanUse() && vora::AdPriorityManager::IsRewardedVideoReady()) {
                 ASSERT_EQ(Coupons(), 0);
-                const size_t before = raised("hammer");
+                const size_t before = Raised("hammer");
                 const int videosLeft = hammer.rvCount;
                 Tap(vec2(tutorial.posHammerBT));
                 EXPECT_TRUE(hammer.VideoRequested());
                 ASSERT_TRUE(Until([] { return OnScreenAds::FullScreen() != nullptr; }, 10.0)) << "no video";
                 const auto video = OnScreenAds::FullScreen();
                 EXPECT_EQ(video->kind(), OnScreenAdKind::Rewarded);
-                EXPECT_EQ(raised("hammer"), before) << "a use before the reward";
+                EXPECT_EQ(Raised("hammer"), before) << "a use before the reward";
                 // The player watches to the end and closes the card; the hammer then waits for a ring.
                 ASSERT_TRUE(Until([&] { return video->timeLeft() <= 0.0; }, 60.0));
                 Tap(servicesrun::CardCloseButton());
@@ -421,7 +436,7 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
                     },
                     10.0))
                     << "the video's close gave the game nothing back";
-                EXPECT_EQ(raised("hammer"), before + 1) << "the video paid for no use";
+                EXPECT_EQ(Raised("hammer"), before + 1) << "the video paid for no use";
                 EXPECT_EQ(hammer.rvCount, videosLeft - 1);
                 ASSERT_TRUE(smashARing());
                 paid = true;
@@ -435,12 +450,15 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
         ASSERT_TRUE(db().game.won.Value()) << "the first level was lost";
         EXPECT_TRUE(hammerTaught) << "no hammer lesson";
         ASSERT_TRUE(paid) << "no perk use paid by a video";
-        const double wonAt = session.elapsed();
+        wonAt_ = session.elapsed();
+    }
 
-        // --- The win brings one interstitial (activation level 1, its cool-down long over).
+    // The win brings one interstitial (activation level 1, its cool-down long over).
+    void WinInterstitial() {
+        app::Session& session = *run_;
         ASSERT_TRUE(Until([] { return OnScreenAds::FullScreen() != nullptr; }, 15.0)) << "no interstitial";
         const auto interstitial = OnScreenAds::FullScreen();
-        EXPECT_GT(session.elapsed(), wonAt);
+        EXPECT_GT(session.elapsed(), wonAt_);
         EXPECT_EQ(interstitial->kind(), OnScreenAdKind::Interstitial);
         ASSERT_TRUE(Until([&] { return interstitial->timeLeft() <= 0.0; }, 60.0));
         Tap(servicesrun::CardCloseButton());
@@ -455,8 +473,10 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
         const auto next = CentreOf(end.buttonWinContinue.get());
         ASSERT_TRUE(next.has_value());
         Tap(*next);
+    }
 
-        // --- Level 2 opens with the rating prompt: five stars, "Rate", and the store's review card.
+    // Level 2 opens with the rating prompt: five stars, "Rate", and the store's review card.
+    void RatingPrompt() {
         ASSERT_TRUE(Until([&] { return Level() == 2 && seen_.rateShownAt >= 0.0; }, 10.0))
             << "no rating prompt";
         Wait(0.5);
@@ -483,8 +503,11 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
         EXPECT_EQ(platform::PlayerPrefs::GetInt("showedRate", 0), 1);
         const auto logged = servicesrun::LoggedEvents(options_.dataDir);
         ASSERT_EQ(servicesrun::CountLogged(logged, "review", "ReviewCardAnswered"), 1u);
+    }
 
-        // --- A pack of 25 coupons, bought by taps; the ads go with it.
+    // A pack of 25 coupons, bought by taps; the ads go with it.
+    void CouponPack() {
+        app::Session& session = *run_;
         ASSERT_TRUE(servicesrun::BuyByTaps(session, "cou_S"));
         ASSERT_TRUE(Until([&] { return Coupons() == 25; }, 5.0)) << "the pack granted nothing";
         const auto close = CentreOf(
@@ -500,65 +523,111 @@ TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
         EXPECT_EQ(seen_.Cards(OnScreenAdKind::Interstitial), 1u);
         EXPECT_EQ(seen_.Cards(OnScreenAdKind::Rewarded), 1u);
         EXPECT_EQ(Level(), 2);
-        skin = db().meta.currentSkinIndex.Value();
-        collection = db().meta.currentCollectionSkins.list();
-        StopWatching();
-        session.Quit();
+        skin_ = db().meta.currentSkinIndex.Value();
+        collection_ = db().meta.currentCollectionSkins.list();
     }
-    platform::ResetRegistry::ResetAll();
-    platform::Application::Reset();
 
-    // --- The second run on the same folder: straight through the start-up to the second level, the
+    // The second run on the same folder: straight through the start-up to the second level, the
     // coupons and skins kept, no ads, no prompt of any kind, and the purchase not reported again.
-    NothingAnswersByItself();
-    app::Session session(options_);
-    Watch(session);
-    ASSERT_TRUE(
-        Until([] { return platform::SceneManager::ActiveScene().name == content::kGameSceneName; }, 15.0))
-        << "no game scene";
-    EXPECT_LE(session.elapsed(), platform::test::kStartupSeconds) << "the second run waited";
-    EXPECT_LT(session.elapsed(), firstGameAt);
-    EXPECT_TRUE(seen_.prompts.empty()) << "a card at the second start: " << seen_.prompts.front();
-    ASSERT_TRUE(Until([&] { return Waiting(); }, 10.0));
-    EXPECT_EQ(Level(), 2);
-    EXPECT_EQ(Coupons(), 25);
-    EXPECT_EQ(db().meta.currentSkinIndex.Value(), skin);
-    EXPECT_EQ(db().meta.currentCollectionSkins.list(), collection);
-    EXPECT_EQ(SkinsOrder(db()), skinsOrder);
+    void SecondStart() {
+        NothingAnswersByItself();
+        app::Session& session = StartRun();
+        ASSERT_TRUE(
+            Until([] { return platform::SceneManager::ActiveScene().name == content::kGameSceneName; }, 15.0))
+            << "no game scene";
+        EXPECT_LE(session.elapsed(), platform::test::kStartupSeconds) << "the second run waited";
+        EXPECT_LT(session.elapsed(), firstGameAt_);
+        EXPECT_TRUE(seen_.prompts.empty()) << "a card at the second start: " << seen_.prompts.front();
+        ASSERT_TRUE(Until([&] { return Waiting(); }, 10.0));
+        EXPECT_EQ(Level(), 2);
+        EXPECT_EQ(Coupons(), 25);
+        EXPECT_EQ(db().meta.currentSkinIndex.Value(), skin_);
+        EXPECT_EQ(db().meta.currentCollectionSkins.list(), collection_);
+        EXPECT_EQ(SkinsOrder(db()), skinsOrder_);
+    }
 
     // The second level, played to its win: no banner at any frame, no interstitial after it, and no
     // rating prompt.
-    bool bannerSeen = false;
-    for (int turn = 0; turn < 300 && StateOf(session) != "FINISH"; ++turn) {
+    void SecondLevel() {
+        app::Session& session = *run_;
+        bool bannerSeen = false;
+        for (int turn = 0; turn < 300 && StateOf(session) != "FINISH"; ++turn) {
+            ASSERT_TRUE(Until(
+                [&] {
+                    bannerSeen = bannerSeen || !OnScreenAds::Banners().empty();
+                    return StateOf(session) == "FINISH" || Waiting();
+                },
+                10.0))
+                << "the game took no tap at turn " << turn;
+            if (StateOf(session) != "FINISH") {
+                ASSERT_TRUE(servicesrun::PlayOneMove(session)) << "no move fits at turn " << turn;
+            }
+        }
+        ASSERT_TRUE(db().game.won.Value()) << "the second level was lost";
+        auto& end = db().meta.finishGameManager;
         ASSERT_TRUE(Until(
             [&] {
                 bannerSeen = bannerSeen || !OnScreenAds::Banners().empty();
-                return StateOf(session) == "FINISH" || Waiting();
+                return end.buttonWinContinue.get() != nullptr && end.buttonWinContinue->activeInHierarchy();
             },
-            10.0))
-            << "the game took no tap at turn " << turn;
-        if (StateOf(session) != "FINISH") {
-            ASSERT_TRUE(servicesrun::PlayOneMove(session)) << "no move fits at turn " << turn;
-        }
+            15.0));
+        Wait(5.0);
+        EXPECT_FALSE(bannerSeen);
+        EXPECT_TRUE(seen_.cards.empty()) << "an ad card after a bought pack";
+        EXPECT_LT(seen_.rateShownAt, 0.0) << "the rating prompt came again";
+        EXPECT_TRUE(seen_.prompts.empty());
+        EXPECT_EQ(servicesrun::CountLogged(servicesrun::LoggedEvents(options_.dataDir), "singular",
+                                           "InAppPurchase", "cv_iap"),
+                  1u);
     }
-    ASSERT_TRUE(db().game.won.Value()) << "the second level was lost";
-    auto& end = db().meta.finishGameManager;
-    ASSERT_TRUE(Until(
-        [&] {
-            bannerSeen = bannerSeen || !OnScreenAds::Banners().empty();
-            return end.buttonWinContinue.get() != nullptr && end.buttonWinContinue->activeInHierarchy();
-        },
-        15.0));
-    Wait(5.0);
-    EXPECT_FALSE(bannerSeen);
-    EXPECT_TRUE(seen_.cards.empty()) << "an ad card after a bought pack";
-    EXPECT_LT(seen_.rateShownAt, 0.0) << "the rating prompt came again";
-    EXPECT_TRUE(seen_.prompts.empty());
-    EXPECT_EQ(servicesrun::CountLogged(servicesrun::LoggedEvents(options_.dataDir), "singular",
-                                       "InAppPurchase", "cv_iap"),
-              1u);
-    StopWatching();
-    session.Quit();
+
+protected:
+    static GameObject* Rate() {
+        GameObject* canvas = GameObject::Find("Canvas_Rate");
+        return canvas ? servicesrun::Below(*canvas, "RatePrompt") : nullptr;
+    }
+
+    content::AssetDatabase& db() { return session_->assets(); }
+    int Coupons() { return static_cast<int>(db().meta.dataManager.coupons); }
+    int Level() { return db().game.CurrentLevel.Value(); }
+    bool Waiting() { return StateOf(*session_) == "WAIT_TOUCH" && db().game.InputOn.Value(); }
+
+    platform::test::ScratchFolder scratch_{"slicefit_firstrun_"};
+    app::Options options_;
+    app::Session* session_ = nullptr;
+    Seen seen_;
+    std::unique_ptr<app::Session> run_;
+    std::vector<platform::Subscription> recorders_;
+    std::vector<std::string> commands_;
+    // What a step finds and a later one checks against.
+    double acceptedAt_ = 0.0;
+    double firstGameAt_ = 0.0;
+    double wonAt_ = 0.0;
+    std::vector<int> skinsOrder_;  // the first run's skins, as indices of the default order
+    int skin_ = -1;
+    std::vector<int> collection_;
+
+private:
+    platform::SceneManager::CallbackId sceneWatch_{};
+    std::shared_ptr<const platform::sdk::SdkPrompt> lastPrompt_;
+    std::shared_ptr<const platform::sdk::OnScreenAd> lastCard_;
+};
+
+TEST_F(FirstRun, APlayersFirstRunByTapsIsRememberedByTheSecond) {
+    NothingAnswersByItself();
+    StartRun();
+    RecordCommands();
+    ASSERT_TRUE(Step("first run: consent", &FirstRun::Consent));
+    ASSERT_TRUE(Step("first run: loading", &FirstRun::Loading));
+    ASSERT_TRUE(Step("first run: the guided first level", &FirstRun::GuidedFirstLevel));
+    ASSERT_TRUE(Step("first run: the rest of the first level", &FirstRun::RestOfTheFirstLevel));
+    ASSERT_TRUE(Step("first run: the win's interstitial", &FirstRun::WinInterstitial));
+    ASSERT_TRUE(Step("first run: the rating prompt", &FirstRun::RatingPrompt));
+    ASSERT_TRUE(Step("first run: a coupon pack", &FirstRun::CouponPack));
+    EndRun();
+    ASSERT_TRUE(Step("second run: the start", &FirstRun::SecondStart));
+    ASSERT_TRUE(Step("second run: the second level", &FirstRun::SecondLevel));
+    EndRun();
 }
 
 }  // namespace

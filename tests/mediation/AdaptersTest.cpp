@@ -18,6 +18,7 @@
 #include "platform/sdk/ads/AdScript.h"
 #include "platform/storage/Settings.h"
 #include "tests/mediation/MediationFixture.h"
+#include "tests/support/FreeSdks.h"
 
 namespace vora {
 namespace {
@@ -422,22 +423,17 @@ TEST_F(AdaptersTest, TheSameSeedAndScriptGiveTheSameEventLog) {
 // Free mode: the SDKs answer on their own threads at once while the main thread keeps joining and
 // leaving their callback lists and pumping the dispatcher.
 TEST_F(AdaptersTest, ConcurrentFreeModeCallbacksWhileTheMainThreadRegistersAndUnregisters) {
-    const nlohmann::json instant = {{"init", {{"latencySeconds", 0.0}}},
-                                    {"interstitial", {{"latencySeconds", 0.0}}},
-                                    {"rewarded", {{"latencySeconds", 0.0}}}};
-    platform::Settings::SetOverride("sdk.max", instant);
-    platform::Settings::SetOverride("sdk.levelplay", instant);
     platform::sdk::SdkHarness::Stop();
-    platform::sdk::SdkHarness::Start(platform::sdk::SdkMode::Free, 11);
+    platform::test::FreeSdks free;
+    free.Start({{"sdk.max", platform::test::FreeSdks::InstantAdAnswers()},
+                {"sdk.levelplay", platform::test::FreeSdks::InstantAdAnswers()}},
+               11);
     UseBoth();
     CreateManager();
     MaxSdk::InitializeSdk();
     LevelPlay::Init(*IDs::appID_LEVELPLAY);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(MaxSdk::IsInitialized() && LevelPlay::IsInitialized()) &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
+    (void)platform::test::FreeSdks::WaitFor(
+        [] { return MaxSdk::IsInitialized() && LevelPlay::IsInitialized(); });
     hub.Listen(/*buffer=*/false);
     for (int round = 0; round < 300; ++round) {
         VORA_Loader::LoadInterstitial(VORA_SDKs::MAX);
@@ -460,8 +456,7 @@ TEST_F(AdaptersTest, ConcurrentFreeModeCallbacksWhileTheMainThreadRegistersAndUn
         EXPECT_EQ(e.thread, std::this_thread::get_id()) << e.name;
     }
     EXPECT_GT(hub.events.size(), 0u);
-    platform::Settings::ClearOverride("sdk.max");
-    platform::Settings::ClearOverride("sdk.levelplay");
+    free.Stop();
 }
 
 }  // namespace

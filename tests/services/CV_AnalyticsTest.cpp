@@ -170,5 +170,27 @@ TEST_F(CV_AnalyticsTest, AFailedProgressionSendStillSendsTheLevelUpAndThenReache
               R"(firebase LogEvent {"name":"level_up","parameters":{"level":12},"collected":false})");
 }
 
+// A caller's report that fails is logged under the caller's prefix and goes no further; one that
+// works logs no error. A failure that is not a std::exception is no report failure: it still
+// reaches the caller.
+TEST_F(CV_AnalyticsTest, ASafeReportLogsItsFailureUnderTheCallersPrefixAndGoesNoFurther) {
+    CV_FirebaseInit::isFirebaseAnalyticsInitialized = true;
+    int runs = 0;
+    const auto start = [&runs] {
+        ++runs;
+        CV_Analytics::Progression(Status::Start, 3, -1);
+    };
+    CV_Analytics::ReportSafely(start, "level start report failed: ", "Input Handler : ");
+    EXPECT_EQ(capture->Count(LogSeverity::Error), 0u);
+
+    GameAnalytics::failures().Fail(GameAnalytics::Call::Progression, "offline");
+    EXPECT_NO_THROW(CV_Analytics::ReportSafely(start, "level start report failed: ", "Input Handler : "));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(capture->Texts(LogSeverity::Error),
+              std::vector<std::string>{"Input Handler : level start report failed: offline"});
+
+    EXPECT_THROW(CV_Analytics::ReportSafely([] { throw 7; }, "never: ", ""), int);
+}
+
 }  // namespace
 }  // namespace cv

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/EnumText.h"
+#include "platform/log/AsciiText.h"
 #include "platform/sdk/SdkHarness.h"
 
 namespace platform::sdk::ads {
@@ -28,10 +29,6 @@ std::string Join(const std::vector<std::string>& items) {
         out += (out.empty() ? "" : ",") + item;
     }
     return out;
-}
-
-bool IsBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 bool FiniteIn(const Json& v, double low, double high) {
@@ -247,7 +244,7 @@ LoadPlan AdSdkSimulation::PlanLoad(AdKind kind, std::string_view call, const std
     if (!initialized) {
         return refuse(AdError::NotInitialized, "SDK not initialized");
     }
-    if (IsBlank(adUnitId)) {
+    if (platform::ascii::IsLineBlank(adUnitId)) {
         return refuse(AdError::EmptyAdUnit, "ad unit id is empty");
     }
     if (!KnowsAdUnit(kind, adUnitId)) {

@@ -158,6 +158,38 @@ ContainerSlices& LevelFixture::Container(int index) {
     return *db().boardManager.containerList.at(static_cast<size_t>(index)).get();
 }
 
+std::string LevelFixture::SlotsExcept(const std::string& without) {
+    std::string out;
+    for (const char* c = kAllSlots; *c != '\0'; ++c) {
+        if (without.find(*c) == std::string::npos) {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+void LevelFixture::LoseByTheLastFittingMove() {
+    const std::string piece0 = SlotId(0);
+    const auto freeSlot = [&](const std::string& alsoAvoid) {
+        for (const char* c = kAllSlots; *c != '\0'; ++c) {
+            const std::string single(1, *c);
+            if (single != SlotId(1) && single != SlotId(2) && alsoAvoid.find(*c) == std::string::npos) {
+                return *c;
+            }
+        }
+        return '\0';
+    };
+    const char left0 = freeSlot(piece0);
+    ASSERT_NE(left0, '\0');
+    SetStatus(0, SlotsExcept(piece0 + left0));
+    for (int i = 1; i < 6; ++i) {
+        SetStatus(i, SlotsExcept(std::string(1, freeSlot(""))));
+    }
+    Place(0, 0);
+    ASSERT_EQ(State(), "FINISH");
+    ASSERT_FALSE(db().won.Value());
+}
+
 void LevelFixture::SetStatus(int index, const std::string& status) {
     ContainerSlices& c = Container(index);
     c.Undo(status);

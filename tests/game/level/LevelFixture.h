@@ -21,6 +21,12 @@ namespace game::test {
 // asset database and engine per test, the scene loaded and run until it waits for the first tap.
 // Every gameplay state entered and every gameplay command raised is recorded with its time.
 class LevelFixture : public platform::test::EngineFixture {
+public:
+    // The slot ids of a full container, in order.
+    static constexpr const char* kAllSlots = "012345";
+    // All slot ids except those in `without`, in ascending order.
+    static std::string SlotsExcept(const std::string& without);
+
 protected:
     // Shared variables the test wants different from their defaults, set before the scene loads.
     virtual void Configure(content::GameAssets&) {}
@@ -61,6 +67,12 @@ protected:
     int FittingContainer(int slot) const;
     // Plays the first slot that has a fitting container; false when none has.
     bool PlayAnyFittingMove();
+
+    // For a level past the ones whose pieces are made to fit, with a target out of reach: every
+    // container is left missing one slot that neither remaining piece is (a container missing one
+    // slot takes only that slot's single piece); container 0 takes slot 0's piece first and is then
+    // in the same case. The tap that places it loses the level, which this asserts.
+    void LoseByTheLastFittingMove();
 
     ContainerSlices& Container(int index);
     // Puts slices into a container, through its undo, so its status is `status`.

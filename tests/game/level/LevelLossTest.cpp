@@ -15,18 +15,6 @@
 namespace game::test {
 namespace {
 
-constexpr const char* kAllSlots = "012345";
-
-std::string SlotsExcept(const std::string& without) {
-    std::string out;
-    for (const char* c = kAllSlots; *c != '\0'; ++c) {
-        if (without.find(*c) == std::string::npos) {
-            out += *c;
-        }
-    }
-    return out;
-}
-
 bool Active(const platform::Ref<platform::GameObject>& object) {
     return object.get() != nullptr && object->activeInHierarchy();
 }
@@ -63,31 +51,6 @@ protected:
     void TearDown() override {
         subscriptions_.clear();
         LevelFixture::TearDown();
-    }
-
-    // Every container is left missing one slot that neither remaining piece is (a container
-    // missing one slot takes only that slot's single piece); container 0 takes slot 0's piece
-    // first and is then in the same case. The tap that places it loses the level.
-    void LoseByTheLastFittingMove() {
-        const std::string piece0 = SlotId(0);
-        const auto freeSlot = [&](const std::string& alsoAvoid) {
-            for (const char* c = kAllSlots; *c != '\0'; ++c) {
-                const std::string single(1, *c);
-                if (single != SlotId(1) && single != SlotId(2) && alsoAvoid.find(*c) == std::string::npos) {
-                    return *c;
-                }
-            }
-            return '\0';
-        };
-        const char left0 = freeSlot(piece0);
-        ASSERT_NE(left0, '\0');
-        SetStatus(0, SlotsExcept(piece0 + left0));
-        for (int i = 1; i < 6; ++i) {
-            SetStatus(i, SlotsExcept(std::string(1, freeSlot(""))));
-        }
-        Place(0, 0);
-        ASSERT_EQ(State(), "FINISH");
-        ASSERT_FALSE(db().won.Value());
     }
 
     game::SO_FinishGameManager& end() { return meta().finishGameManager; }

@@ -14,19 +14,6 @@
 namespace game::test {
 namespace {
 
-constexpr const char* kAllSlots = "012345";
-
-// All slot ids except those in `without`, in ascending order.
-std::string SlotsExcept(const std::string& without) {
-    std::string out;
-    for (const char* c = kAllSlots; *c != '\0'; ++c) {
-        if (without.find(*c) == std::string::npos) {
-            out += *c;
-        }
-    }
-    return out;
-}
-
 // ---- won and lost --------------------------------------------------------------------------------
 
 class WonLevel : public LevelFixture {
@@ -70,30 +57,8 @@ protected:
 };
 
 TEST_F(LostLevel, WhenNoContainerTakesTheRemainingPiecesTheLevelIsLostAndTapsStop) {
-    // A container missing exactly one slot takes only the single piece of that slot: every
-    // container is left missing a slot that neither remaining piece is.
-    const std::string piece0 = SlotId(0);
-    const auto freeSlot = [&](const std::string& alsoAvoid) {
-        for (const char* c = kAllSlots; *c != '\0'; ++c) {
-            const std::string single(1, *c);
-            if (single != SlotId(1) && single != SlotId(2) && alsoAvoid.find(*c) == std::string::npos) {
-                return *c;
-            }
-        }
-        return '\0';
-    };
-    const char left0 = freeSlot(piece0);
-    ASSERT_NE(left0, '\0');
-    // Container 0 takes the first piece and is then left missing left0 only.
-    SetStatus(0, SlotsExcept(piece0 + left0));
-    for (int i = 1; i < 6; ++i) {
-        SetStatus(i, SlotsExcept(std::string(1, freeSlot(""))));
-    }
-
-    Place(0, 0);
-    ASSERT_EQ(State(), "FINISH");
+    ASSERT_NO_FATAL_FAILURE(LoseByTheLastFittingMove());
     EXPECT_EQ(commands.back().what, "lose");
-    EXPECT_FALSE(db().won.Value());
     EXPECT_LT(Score(), Target());
 
     // The bar empties; the game takes no more taps.

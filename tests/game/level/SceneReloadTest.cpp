@@ -11,18 +11,6 @@
 namespace game::test {
 namespace {
 
-constexpr const char* kAllSlots = "012345";
-
-std::string SlotsExcept(const std::string& without) {
-    std::string out;
-    for (const char* c = kAllSlots; *c != '\0'; ++c) {
-        if (without.find(*c) == std::string::npos) {
-            out += *c;
-        }
-    }
-    return out;
-}
-
 struct ReloadCase {
     const char* name;
     // Container 0's status before the move of slot 0 into it, from slot 0's piece.
@@ -66,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The move check's verdict, a step after it.
         ReloadCase{"MoveCheck", [](const std::string&) { return std::string(); }, "CHECK_STATUS"},
         // "continue_check" after the burst of the container the move filled.
-        ReloadCase{"Burst", [](const std::string& piece) { return SlotsExcept(piece); }, "COMPLETED_PIE"}),
+        ReloadCase{"Burst", [](const std::string& piece) { return LevelFixture::SlotsExcept(piece); },
+                   "COMPLETED_PIE"}),
     [](const ::testing::TestParamInfo<ReloadCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

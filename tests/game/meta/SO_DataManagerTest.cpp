@@ -9,6 +9,7 @@
 
 #include "content/AssetDatabase.h"
 #include "game/meta/SO_DataManager.h"
+#include "platform/storage/Application.h"
 #include "platform/storage/SecurePrefs.h"
 #include "services/CV_Logs.h"
 #include "tests/support/EngineFixture.h"
@@ -105,6 +106,30 @@ TEST_F(PlayerData, LoadingReadsTheStoredProgressIntoTheSharedValues) {
     EXPECT_EQ(Skins(), (std::vector<int>{3, 0, 2}));
     EXPECT_EQ(raised, std::vector<std::string>{"init 12"});
     EXPECT_TRUE(data().CanUseCoupon());
+}
+
+// Every paid reward asks the same question: a coupon first, even in the editor; the editor's
+// pass only without one; a video otherwise. No data at all counts as no coupon.
+TEST_F(PlayerData, APaidRewardTakesACouponFirstThenTheEditorsPassThenAVideo) {
+    struct Case {
+        int coupons;
+        bool editor;
+        bool withData;
+        RewardPayment expected;
+    };
+    const Case cases[] = {
+        {1, false, true, RewardPayment::Coupon},     {1, true, true, RewardPayment::Coupon},
+        {0, true, true, RewardPayment::EditorPass},  {0, false, true, RewardPayment::Video},
+        {1, true, false, RewardPayment::EditorPass}, {1, false, false, RewardPayment::Video},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "coupons " << c.coupons << " editor " << c.editor << " data " << c.withData);
+        SecurePrefs::SetInt("key_COUP_st", c.coupons);
+        data().LoadData();
+        platform::Application::SetIsEditor(c.editor);
+        EXPECT_EQ(SO_DataManager::ChoosePayment(c.withData ? &data() : nullptr), c.expected);
+    }
 }
 
 // ---- coupons bought --------------------------------------------------------------------------------

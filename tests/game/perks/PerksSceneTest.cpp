@@ -20,18 +20,6 @@
 namespace game::test {
 namespace {
 
-constexpr const char* kAllSlots = "012345";
-
-std::string SlotsExcept(const std::string& without) {
-    std::string out;
-    for (const char* c = kAllSlots; *c != '\0'; ++c) {
-        if (without.find(*c) == std::string::npos) {
-            out += *c;
-        }
-    }
-    return out;
-}
-
 // The perk row's button centres, screen pixels (origin bottom left).
 constexpr platform::Vector2 kUndo{170.0f, 224.0f};
 constexpr platform::Vector2 kTrash{270.0f, 224.0f};

@@ -15,16 +15,6 @@
 namespace game::test {
 namespace {
 
-std::string SlotsExcept(const std::string& without) {
-    std::string out;
-    for (char c : std::string("012345")) {
-        if (without.find(c) == std::string::npos) {
-            out += c;
-        }
-    }
-    return out;
-}
-
 class FrontEndScene : public LevelFixture {
 protected:
     static platform::SkeletalAnimation* Avatar() {

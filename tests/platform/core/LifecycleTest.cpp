@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -49,6 +50,18 @@ private:
             action(*this);
         }
     }
+    Journal journal_;
+    std::string label_;
+};
+
+// Notes its enabling and disabling; it has nothing to do each frame (no Update of its own).
+class Still : public Component {
+public:
+    Still(Journal journal, std::string label) : journal_(std::move(journal)), label_(std::move(label)) {}
+    void OnEnable() override { journal_->push_back(label_ + ".OnEnable"); }
+    void OnDisable() override { journal_->push_back(label_ + ".OnDisable"); }
+
+private:
     Journal journal_;
     std::string label_;
 };
@@ -303,6 +316,43 @@ TEST_F(LifecycleTest, EnablingAndDisablingDuringUpdateFollowCreationOrder) {
         StepFrames(1);
         Take();
     }
+}
+
+// Components without an Update of their own, between those with one, are called no more after their
+// first frame; every frame still calls each Update once, in creation order, also when still ones are
+// disabled and enabled again from an Update, and when a new one with an Update comes after them.
+TEST_F(LifecycleTest, ComponentsWithoutAnUpdateLeaveTheOthersUpdatingInCreationOrder) {
+    Add(GameObject::Create("a"), "a");
+    Still& s1 = GameObject::Create("s1").AddComponent<Still>(journal, "s1");
+    GameObject::Create("s2").AddComponent<Still>(journal, "s2");
+    Probe& b = Add(GameObject::Create("b"), "b");
+    Still& s3 = GameObject::Create("s3").AddComponent<Still>(journal, "s3");
+    Add(GameObject::Create("c"), "c");
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Awake", "a.OnEnable", "s1.OnEnable", "s2.OnEnable", "b.Awake",
+                                    "b.OnEnable", "s3.OnEnable", "c.Awake", "c.OnEnable", "a.Start",
+                                    "b.Start", "c.Start", "a.Update", "b.Update", "c.Update"));
+    StepFrames(2);
+    EXPECT_THAT(Take(), ElementsAre("a.Update", "b.Update", "c.Update", "a.Update", "b.Update", "c.Update"));
+
+    b.actIn = "Update";
+    bool changed = false;
+    b.action = [&](Probe&) {
+        if (std::exchange(changed, true)) {
+            return;
+        }
+        s3.SetEnabled(false);
+        s3.SetEnabled(true);
+        s1.gameObject().SetActive(false);
+        s1.gameObject().SetActive(true);
+        Add(GameObject::Create("d"), "d");
+    };
+    StepFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.Update", "b.Update", "s3.OnDisable", "s3.OnEnable", "s1.OnDisable",
+                                    "s1.OnEnable", "d.Awake", "d.OnEnable", "c.Update"));
+    StepFrames(2);
+    EXPECT_THAT(Take(), ElementsAre("d.Start", "a.Update", "b.Update", "c.Update", "d.Update", "a.Update",
+                                    "b.Update", "c.Update", "d.Update"));
 }
 
 // A component enabled that has never started waits for the next Start stage when it is enabled

@@ -126,6 +126,59 @@ TEST_F(ThreadSafeHandlerListTest, ClearSkipsTheRestOfARunningRaise) {
     EXPECT_TRUE(list.empty());
 }
 
+// The same changes inside a raise under both policies: one skips what was removed after the snapshot,
+// the other calls the whole snapshot. Neither calls what was added meanwhile.
+template <RaisePolicy Policy>
+std::vector<std::string> RaiseWithRemovals() {
+    std::vector<std::string> calls;
+    BasicThreadSafeHandlerList<Policy, int> list;
+    std::uint64_t victim = 0;
+    (void)list.Subscribe([&](int) {
+        calls.push_back("killer");
+        list.Unsubscribe(victim);
+        (void)list.Subscribe([&](int) { calls.push_back("late"); });
+    });
+    victim = list.Subscribe([&](int) { calls.push_back("victim"); });
+    (void)list.Subscribe([&](int) {
+        calls.push_back("clearer");
+        list.Clear();
+    });
+    (void)list.Subscribe([&](int) { calls.push_back("last"); });
+    list.Raise(0);
+    calls.push_back("|");
+    list.Raise(0);
+    return calls;
+}
+
+TEST_F(ThreadSafeHandlerListTest, ARaisePolicyDecidesWhetherEntriesRemovedAfterTheSnapshotAreCalled) {
+    EXPECT_EQ(RaiseWithRemovals<RaisePolicy::SkipRemoved>(),
+              (std::vector<std::string>{"killer", "clearer", "|"}));
+    EXPECT_EQ(RaiseWithRemovals<RaisePolicy::SnapshotRaises>(),
+              (std::vector<std::string>{"killer", "victim", "clearer", "last", "|"}));
+}
+
+TEST_F(ThreadSafeHandlerListTest, AKeyIsTheIdentityAndRemovesTheLastEqualEntry) {
+    struct Key {
+        int id;
+        const void* target;
+        bool operator==(const Key&) const = default;
+    };
+    ThreadSafeHandlerList<int> list;
+    const Key a{1, &calls}, b{2, &calls};
+    (void)list.SubscribeAs(a, [&](int v) { calls.push_back("a1-" + std::to_string(v)); });
+    (void)list.SubscribeAs(b, [&](int v) { calls.push_back("b-" + std::to_string(v)); });
+    (void)list.SubscribeAs(a, [&](int v) { calls.push_back("a2-" + std::to_string(v)); });
+    EXPECT_FALSE(list.UnsubscribeAs(Key{1, nullptr}));  // both parts count
+    EXPECT_TRUE(list.UnsubscribeAs(a));
+    list.Raise(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1-7", "b-7"}));
+    EXPECT_TRUE(list.UnsubscribeAs(a));
+    EXPECT_FALSE(list.UnsubscribeAs(a));
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.SubscribeAs(a, ThreadSafeHandlerList<int>::Handler()),
+              ThreadSafeHandlerList<int>::kNoToken);
+}
+
 TEST(ThreadSafeHandlerListConcurrentTest, ConcurrentSubscribersRemoversAndRaisersLoseNoChange) {
     ThreadSafeHandlerList<int> list;
     std::atomic<long> sum{0};

@@ -4,9 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/frontend/Window.h"
+#include "tests/platform/frontend/OffscreenWindow.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -16,14 +20,7 @@ using platform::DrawColor;
 using platform::PlaneToScreen;
 using platform::TriangleBatch;
 
-std::unique_ptr<platform::Window> OpenOffscreen() {
-    platform::WindowOptions options;
-    options.offscreen = true;
-    std::string error;
-    auto window = platform::Window::Open(options, &error);
-    EXPECT_NE(window, nullptr) << error;
-    return window;
-}
+using frontendtest::OpenOffscreen;
 
 TEST(OffscreenWindow, DrawsRingsWedgesBarsAndTextWhereTheyAre) {
     auto window = OpenOffscreen();
@@ -111,6 +108,72 @@ TEST(OffscreenWindow, FullScreenDimsBlendOnceAndNeverStackWithinAFrame) {
     window->Clear({100, 150, 200, 255});
     layer({255, 255, 255, 128});
     EXPECT_TRUE(pngtest::Near(at(5, 5), 178, 203, 228, 2)) << "a light layer is blended too";
+}
+
+// A translucent rectangle that a later opaque one of the same batch partly covers (a panel over
+// its shadow) draws the same pixels as the two drawn one after the other in batches of their own.
+TEST(OffscreenWindow, ATranslucentFillUnderALaterOpaqueOneGivesTheSamePixels) {
+    const DrawColor shadow{0, 0, 0, 40};
+    const DrawColor panel{240, 240, 250, 255};
+    const DrawColor tint{200, 60, 60, 120};
+    struct Fill {
+        float x, y, width, height;
+        DrawColor color;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Fill> rects;
+        std::optional<platform::DrawSurface::ClipRect> clip;
+    };
+    const auto clip = platform::DrawSurface::ClipRect{100, 50, 200, 300};
+    const std::vector<Case> cases = {
+        {"a panel over its shadow", {{40, 96, 460, 500, shadow}, {50, 90, 440, 490, panel}}, {}},
+        {"edges between pixels",
+         {{40.3f, 96.6f, 460.2f, 500.5f, shadow}, {50.5f, 90.4f, 440.7f, 490.5f, panel}},
+         {}},
+        {"three layers under one panel",
+         {{30, 80, 480, 520, shadow},
+          {35, 85, 470, 510, shadow},
+          {40, 90, 460, 500, shadow},
+          {50, 90, 440, 490, panel}},
+         {}},
+        {"an opaque rectangle before it covers nothing",
+         {{50, 90, 440, 490, panel}, {40, 96, 460, 500, shadow}},
+         {}},
+        {"a later translucent one covers nothing",
+         {{40, 96, 460, 500, shadow}, {50, 90, 440, 490, tint}},
+         {}},
+        {"under several panels, one inside another",
+         {{0, 100, 540, 300, tint},
+          {20, 120, 200, 100, panel},
+          {60, 140, 80, 40, panel},
+          {300, 90, 300, 400, panel}},
+         {}},
+        {"clipped", {{40, 96, 460, 500, shadow}, {50, 90, 440, 490, panel}}, clip},
+    };
+    auto draw = [](platform::Window& window, const Case& c, bool oneBatch) {
+        window.Clear(DrawColor{30, 90, 160, 255});
+        window.SetClip(c.clip);
+        TriangleBatch batch;
+        for (const Fill& f : c.rects) {
+            batch.AddRect(f.x, f.y, f.width, f.height, f.color);
+            if (!oneBatch) {
+                window.Triangles(batch);
+                batch.Clear();
+            }
+        }
+        window.Triangles(batch);
+        window.SetClip(std::nullopt);
+        return window.ReadCanvas();
+    };
+    auto window = OpenOffscreen();
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        const auto together = draw(*window, c, true);
+        const auto apart = draw(*window, c, false);
+        ASSERT_FALSE(together.pixels.empty()) << c.what;
+        EXPECT_TRUE(together.pixels == apart.pixels) << c.what;
+    }
 }
 
 TEST(OffscreenWindow, TextIsRasterisedOncePerTextSizeAndColourAndTheCacheStaysBounded) {

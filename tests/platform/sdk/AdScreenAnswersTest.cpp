@@ -14,6 +14,7 @@
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
+#include "tests/support/AdUnits.h"
 #include "tests/support/EngineFixture.h"
 
 // What the simulated ad SDKs answer to the player's side of their screens: clicks on a card or a strip,
@@ -26,14 +27,6 @@ using levelplay::LevelPlay;
 using max::MaxSdk;
 using max::MaxSdkCallbacks;
 
-constexpr const char* kMaxInter = "max-android-interstitial";
-constexpr const char* kMaxRewarded = "max-android-rewarded";
-constexpr const char* kMaxBanner = "max-android-banner";
-constexpr const char* kLpInter = "lp-android-interstitial";
-constexpr const char* kLpRewarded = "lp-android-rewarded";
-constexpr const char* kLpBanner = "lp-android-banner";
-constexpr const char* kLpApp = "lp-android-app";
-
 class AdScreenAnswersTest : public test::EngineFixture {
 public:
     void SetUp() override {
@@ -45,7 +38,7 @@ public:
         MaxSdk::Reset();
         LevelPlay::Reset();
         MaxSdk::InitializeSdk();
-        LevelPlay::Init(kLpApp);
+        LevelPlay::Init(test::kLpApp);
         Advance(0.6);
         Forget();
     }
@@ -118,20 +111,20 @@ std::vector<FullScreenCase> FullScreenCases(std::vector<std::shared_ptr<void>>& 
         {"MAX interstitial",
          [](AdScreenAnswersTest& t) {
              t.ListenMax(MaxSdkCallbacks::Interstitial());
-             MaxSdk::LoadInterstitial(kMaxInter);
-             return std::function<void()>([] { MaxSdk::ShowInterstitial(kMaxInter); });
+             MaxSdk::LoadInterstitial(test::kMaxInter);
+             return std::function<void()>([] { MaxSdk::ShowInterstitial(test::kMaxInter); });
          },
          "ShowInterstitial", &MaxSdk::simulation},
         {"MAX rewarded",
          [](AdScreenAnswersTest& t) {
              t.ListenMax(MaxSdkCallbacks::Rewarded());
-             MaxSdk::LoadRewardedAd(kMaxRewarded);
-             return std::function<void()>([] { MaxSdk::ShowRewardedAd(kMaxRewarded); });
+             MaxSdk::LoadRewardedAd(test::kMaxRewarded);
+             return std::function<void()>([] { MaxSdk::ShowRewardedAd(test::kMaxRewarded); });
          },
          "ShowRewardedAd", &MaxSdk::simulation},
         {"LevelPlay interstitial",
          [&keep](AdScreenAnswersTest& t) {
-             auto ad = std::make_shared<levelplay::LevelPlayInterstitialAd>(kLpInter);
+             auto ad = std::make_shared<levelplay::LevelPlayInterstitialAd>(test::kLpInter);
              keep.push_back(ad);
              t.ListenLevelPlay(*ad);
              ad->LoadAd();
@@ -140,7 +133,7 @@ std::vector<FullScreenCase> FullScreenCases(std::vector<std::shared_ptr<void>>& 
          "InterstitialAd.ShowAd", &LevelPlay::simulation},
         {"LevelPlay rewarded",
          [&keep](AdScreenAnswersTest& t) {
-             auto ad = std::make_shared<levelplay::LevelPlayRewardedAd>(kLpRewarded);
+             auto ad = std::make_shared<levelplay::LevelPlayRewardedAd>(test::kLpRewarded);
              keep.push_back(ad);
              t.ListenLevelPlay(*ad);
              ad->LoadAd();
@@ -223,16 +216,16 @@ TEST_F(AdScreenAnswersTest, ARewardedVideoClosedBeforeItsRewardPaysNothing) {
 
 TEST_F(AdScreenAnswersTest, AClickOnABannerStripIsHeardWhileTheStripIsShown) {
     ListenMax(MaxSdkCallbacks::Banner());
-    MaxSdk::CreateBanner(kMaxBanner, max::BannerPosition::BottomCenter);
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::CreateBanner(test::kMaxBanner, max::BannerPosition::BottomCenter);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     Advance(1.0);
     ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
     const auto maxStrip = OnScreenAds::Banners()[0];
     maxStrip->Click();
     StepFrames(1);
     EXPECT_EQ(heard(), std::vector<std::string>{"clicked"});
-    MaxSdk::HideBanner(kMaxBanner);
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::HideBanner(test::kMaxBanner);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     StepFrames(1);
     maxStrip->Click();  // the strip that was hidden: the one shown since is another
     StepFrames(1);
@@ -240,10 +233,10 @@ TEST_F(AdScreenAnswersTest, AClickOnABannerStripIsHeardWhileTheStripIsShown) {
     OnScreenAds::Banners()[0]->Click();
     StepFrames(1);
     EXPECT_EQ(heard().size(), 2u);
-    MaxSdk::DestroyBanner(kMaxBanner);
+    MaxSdk::DestroyBanner(test::kMaxBanner);
 
     Forget();
-    levelplay::LevelPlayBannerAd banner(kLpBanner, levelplay::LevelPlayAdSize::BANNER,
+    levelplay::LevelPlayBannerAd banner(test::kLpBanner, levelplay::LevelPlayAdSize::BANNER,
                                         levelplay::LevelPlayBannerPosition::TopCenter, "", true, false);
     ListenLevelPlay(banner);
     banner.LoadAd();
@@ -264,29 +257,29 @@ TEST_F(AdScreenAnswersTest, AClickOnABannerStripIsHeardWhileTheStripIsShown) {
 TEST_F(AdScreenAnswersTest, MaxPaintsItsStripInTheBackgroundColourItWasGiven) {
     const max::Color grey{0.5f, 0.5f, 0.5f, 1.0f};
     const max::Color red{1.0f, 0.0f, 0.0f, 0.5f};
-    MaxSdk::CreateBanner(kMaxBanner, max::BannerPosition::BottomCenter);
-    MaxSdk::SetBannerBackgroundColor(kMaxBanner, grey);
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::CreateBanner(test::kMaxBanner, max::BannerPosition::BottomCenter);
+    MaxSdk::SetBannerBackgroundColor(test::kMaxBanner, grey);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     Advance(1.0);
     ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
     EXPECT_EQ(OnScreenAds::Banners()[0]->background(), (OnScreenColor{0.5f, 0.5f, 0.5f, 1.0f}));
 
     // A colour set while the strip is up changes it; a call that fails changes nothing.
-    MaxSdk::SetBannerBackgroundColor(kMaxBanner, red);
+    MaxSdk::SetBannerBackgroundColor(test::kMaxBanner, red);
     EXPECT_EQ(OnScreenAds::Banners()[0]->background(), (OnScreenColor{1.0f, 0.0f, 0.0f, 0.5f}));
     MaxSdk::simulation().ScriptNext("SetBannerBackgroundColor", script::Fails("no colours today"));
-    EXPECT_THROW(MaxSdk::SetBannerBackgroundColor(kMaxBanner, grey), std::runtime_error);
+    EXPECT_THROW(MaxSdk::SetBannerBackgroundColor(test::kMaxBanner, grey), std::runtime_error);
     EXPECT_EQ(OnScreenAds::Banners()[0]->background(), (OnScreenColor{1.0f, 0.0f, 0.0f, 0.5f}));
     // Shown again after a hide, the strip keeps its colour.
-    MaxSdk::HideBanner(kMaxBanner);
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::HideBanner(test::kMaxBanner);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     StepFrames(1);
     ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
     EXPECT_EQ(OnScreenAds::Banners()[0]->background(), (OnScreenColor{1.0f, 0.0f, 0.0f, 0.5f}));
 
     // A banner made anew starts without one, as do LevelPlay's.
-    MaxSdk::CreateBanner(kMaxBanner, max::BannerPosition::BottomCenter);
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::CreateBanner(test::kMaxBanner, max::BannerPosition::BottomCenter);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     Advance(1.0);
     ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
     EXPECT_EQ(OnScreenAds::Banners()[0]->background(), std::nullopt);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -12,7 +11,8 @@
 #include "platform/sdk/ads/OnScreenAds.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
-#include "platform/storage/Settings.h"
+#include "tests/support/AdUnits.h"
+#include "tests/support/FreeSdks.h"
 
 namespace platform::sdk {
 namespace {
@@ -34,40 +34,25 @@ class AdSdksConcurrentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EventLog::SetFilePath("");  // no data folder here
-        const nlohmann::json instant = {{"init", {{"latencySeconds", 0.0}}},
-                                        {"interstitial", {{"latencySeconds", 0.0}}},
-                                        {"rewarded", {{"latencySeconds", 0.0}}}};
-        Settings::SetOverride("sdk.max", instant);
-        Settings::SetOverride("sdk.levelplay", instant);
-        (void)MaxSdk::simulation();
-        (void)LevelPlay::simulation();
-        SdkHarness::Start(SdkMode::Free, 11);
+        free_.Start({{"sdk.max", test::FreeSdks::InstantAdAnswers()},
+                     {"sdk.levelplay", test::FreeSdks::InstantAdAnswers()}},
+                    11, [] {
+                        (void)MaxSdk::simulation();
+                        (void)LevelPlay::simulation();
+                    });
         MaxSdk::InitializeSdk();
-        LevelPlay::Init("lp-android-app");
-        ASSERT_TRUE(WaitFor([] { return MaxSdk::IsInitialized() && LevelPlay::IsInitialized(); }));
+        LevelPlay::Init(test::kLpApp);
+        ASSERT_TRUE(
+            test::FreeSdks::WaitFor([] { return MaxSdk::IsInitialized() && LevelPlay::IsInitialized(); }));
     }
     void TearDown() override {
-        SdkHarness::Stop();
+        free_.Stop();
         MaxSdk::Reset();
         LevelPlay::Reset();
         OnScreenAds::Reset();
-        Settings::ClearOverride("sdk.max");
-        Settings::ClearOverride("sdk.levelplay");
         EventLog::SetFilePath(std::nullopt);
     }
-
-    // Spins (never sleeps) until `done`, for at most a minute.
-    template <typename F>
-    static bool WaitFor(F done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    test::FreeSdks free_;
 };
 
 TEST_F(AdSdksConcurrentTest, ConcurrentFreeModeCallbacksWhileTheMainThreadRegistersAndUnregisters) {
@@ -82,14 +67,14 @@ TEST_F(AdSdksConcurrentTest, ConcurrentFreeModeCallbacksWhileTheMainThreadRegist
     });
     std::vector<std::unique_ptr<levelplay::LevelPlayInterstitialAd>> ads;
     for (int i = 0; i < kLoads; ++i) {
-        auto ad = std::make_unique<levelplay::LevelPlayInterstitialAd>("lp-android-interstitial");
+        auto ad = std::make_unique<levelplay::LevelPlayInterstitialAd>(test::kLpInter);
         ad->OnAdLoaded.Subscribe([&](levelplay::LevelPlayAdInfoPtr) {
             wrongThread += std::this_thread::get_id() != lpThread;
             ++lpLoaded;
         });
         ad->LoadAd();
         // The show makes each MAX ad leave its slot, so every load is answered anew.
-        MaxSdk::LoadInterstitial("max-android-interstitial");
+        MaxSdk::LoadInterstitial(test::kMaxInter);
         const auto token = inter.OnAdLoadedEvent.Subscribe([](const std::string&, max::AdInfoPtr) {});
         for (auto* list : {&inter.OnAdDisplayFailedEvent}) {
             list->Unsubscribe(
@@ -98,13 +83,13 @@ TEST_F(AdSdksConcurrentTest, ConcurrentFreeModeCallbacksWhileTheMainThreadRegist
         const auto ownToken = ad->OnAdDisplayed.Subscribe([](levelplay::LevelPlayAdInfoPtr) {});
         inter.OnAdLoadedEvent.Unsubscribe(token);
         ad->OnAdDisplayed.Unsubscribe(ownToken);
-        if (MaxSdk::IsInterstitialReady("max-android-interstitial")) {
-            MaxSdk::ShowInterstitial("max-android-interstitial");
+        if (MaxSdk::IsInterstitialReady(test::kMaxInter)) {
+            MaxSdk::ShowInterstitial(test::kMaxInter);
         }
         ads.push_back(std::move(ad));
     }
-    ASSERT_TRUE(WaitFor([&] { return lpLoaded.load() == kLoads; }));
-    ASSERT_TRUE(WaitFor([&] { return maxLoaded.load() > 0; }));
+    ASSERT_TRUE(test::FreeSdks::WaitFor([&] { return lpLoaded.load() == kLoads; }));
+    ASSERT_TRUE(test::FreeSdks::WaitFor([&] { return maxLoaded.load() > 0; }));
     // The handlers above count into this frame's locals: no answer may still be running into them once
     // the body returns.
     SdkHarness::Stop();
@@ -119,7 +104,7 @@ TEST_F(AdSdksConcurrentTest, ConcurrentDestroyAdRacingACallback) {
     for (int round = 0; round < kRounds; ++round) {
         auto destroyed = std::make_shared<std::atomic<bool>>(false);
         auto inside = std::make_shared<std::atomic<bool>>(false);
-        levelplay::LevelPlayInterstitialAd ad("lp-android-interstitial");
+        levelplay::LevelPlayInterstitialAd ad(test::kLpInter);
         ad.OnAdLoaded.Subscribe([&, destroyed, inside](levelplay::LevelPlayAdInfoPtr) {
             inside->store(true);
             lateStarts += destroyed->load();

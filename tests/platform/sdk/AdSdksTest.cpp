@@ -16,6 +16,7 @@
 #include "platform/sdk/levelplay/LevelPlay.h"
 #include "platform/sdk/max/MaxSdk.h"
 #include "platform/storage/Settings.h"
+#include "tests/support/AdUnits.h"
 #include "tests/support/EngineFixture.h"
 
 namespace platform::sdk {
@@ -25,14 +26,6 @@ namespace script = ads::script;
 using levelplay::LevelPlay;
 using max::MaxSdk;
 using max::MaxSdkCallbacks;
-
-constexpr const char* kMaxInter = "max-android-interstitial";
-constexpr const char* kMaxRewarded = "max-android-rewarded";
-constexpr const char* kMaxBanner = "max-android-banner";
-constexpr const char* kLpInter = "lp-android-interstitial";
-constexpr const char* kLpRewarded = "lp-android-rewarded";
-constexpr const char* kLpBanner = "lp-android-banner";
-constexpr const char* kLpApp = "lp-android-app";
 
 // Every callback heard: what, when (SDK time), on which thread, with a detail text.
 struct Heard {
@@ -140,7 +133,7 @@ protected:
 
     void InitBoth() {
         MaxSdk::InitializeSdk();
-        LevelPlay::Init(kLpApp);
+        LevelPlay::Init(test::kLpApp);
         Advance(0.6);
         heard_.clear();
     }
@@ -153,7 +146,7 @@ TEST_F(AdSdksTest, InitialisationAnswersOnTheSdkThreadAtItsLatencyAndNotBefore) 
     ListenMax();
     ListenLevelPlay();
     MaxSdk::InitializeSdk();
-    LevelPlay::Init(kLpApp);
+    LevelPlay::Init(test::kLpApp);
     Advance(0.25);  // 8 frames: just short of the 0.3 s
     EXPECT_TRUE(Names().empty());
     EXPECT_FALSE(MaxSdk::IsInitialized());
@@ -175,9 +168,9 @@ TEST_F(AdSdksTest, InitialisationAnswersOnTheSdkThreadAtItsLatencyAndNotBefore) 
 TEST_F(AdSdksTest, LevelPlayInitialisationFailsOrStaysSilentAsScripted) {
     ListenLevelPlay();
     LevelPlay::simulation().ScriptNext("Init", script::Fails("server says no"));
-    LevelPlay::Init(kLpApp);
+    LevelPlay::Init(test::kLpApp);
     LevelPlay::simulation().ScriptNext("Init", script::Silent());
-    LevelPlay::Init(kLpApp);
+    LevelPlay::Init(test::kLpApp);
     LevelPlay::Init("");
     LevelPlay::Init("someone-elses-key");
     Advance(1.0);
@@ -192,19 +185,19 @@ TEST_F(AdSdksTest, LevelPlayInitialisationFailsOrStaysSilentAsScripted) {
 TEST_F(AdSdksTest, MaxInterstitialLoadsShowsPaysAndHidesInOrder) {
     ListenMax();
     InitBoth();
-    MaxSdk::LoadInterstitial(kMaxInter);
+    MaxSdk::LoadInterstitial(test::kMaxInter);
     Advance(0.75);  // 23 frames: just short of the 0.8 s
     EXPECT_TRUE(Names().empty());
-    EXPECT_FALSE(MaxSdk::IsInterstitialReady(kMaxInter));
+    EXPECT_FALSE(MaxSdk::IsInterstitialReady(test::kMaxInter));
     Advance(0.05);
     ASSERT_EQ(Names(), std::vector<std::string>{"i.loaded"});
-    EXPECT_TRUE(MaxSdk::IsInterstitialReady(kMaxInter));
+    EXPECT_TRUE(MaxSdk::IsInterstitialReady(test::kMaxInter));
     const std::string loaded = heard()[0].detail;
     EXPECT_TRUE(loaded == "AppLovin 0.012000 interstitial" || loaded == "Google AdMob 0.010000 interstitial")
         << loaded;
 
-    MaxSdk::ShowInterstitial(kMaxInter);
-    EXPECT_FALSE(MaxSdk::IsInterstitialReady(kMaxInter));
+    MaxSdk::ShowInterstitial(test::kMaxInter);
+    EXPECT_FALSE(MaxSdk::IsInterstitialReady(test::kMaxInter));
     StepFrames(1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"i.loaded", "i.displayed", "i.paid"}));
     const auto screen = OnScreenAds::FullScreen();
@@ -230,14 +223,15 @@ TEST_F(AdSdksTest, LoadFailuresNameTheirCause) {
         double after;  // seconds until the failure
     };
     const std::vector<Case> cases = {
-        {"before initialisation", false, kLpInter, std::nullopt, "SDK not initialized", 0.0},
+        {"before initialisation", false, test::kLpInter, std::nullopt, "SDK not initialized", 0.0},
         {"empty ad unit", true, "  ", std::nullopt, "ad unit id is empty", 0.0},
         {"unknown ad unit", true, "lp-android-banner", std::nullopt,
          "unknown interstitial ad unit id 'lp-android-banner'", 0.0},
-        {"no fill", true, kLpInter, script::NoFill(), "no fill", 1.2},
-        {"time-out", true, kLpInter, script::TimesOut(), "load timed out", 10.0},
-        {"latency past the time-out", true, kLpInter, script::Answer({}, 25.0), "load timed out", 10.0},
-        {"scripted failure", true, kLpInter, script::Fails("network exploded", 2.0), "network exploded", 2.0},
+        {"no fill", true, test::kLpInter, script::NoFill(), "no fill", 1.2},
+        {"time-out", true, test::kLpInter, script::TimesOut(), "load timed out", 10.0},
+        {"latency past the time-out", true, test::kLpInter, script::Answer({}, 25.0), "load timed out", 10.0},
+        {"scripted failure", true, test::kLpInter, script::Fails("network exploded", 2.0), "network exploded",
+         2.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +239,7 @@ TEST_F(AdSdksTest, LoadFailuresNameTheirCause) {
         heard_.clear();
         ListenLevelPlay();
         if (c.initialise) {
-            LevelPlay::Init(kLpApp);
+            LevelPlay::Init(test::kLpApp);
             Advance(0.6);
         }
         heard_.clear();
@@ -270,8 +264,8 @@ TEST_F(AdSdksTest, LoadFailuresNameTheirCause) {
 TEST_F(AdSdksTest, AShowWithoutAReadyAdFailsToDisplay) {
     ListenMax();
     InitBoth();
-    MaxSdk::ShowInterstitial(kMaxInter);  // never loaded
-    levelplay::LevelPlayRewardedAd rewarded(kLpRewarded);
+    MaxSdk::ShowInterstitial(test::kMaxInter);  // never loaded
+    levelplay::LevelPlayRewardedAd rewarded(test::kLpRewarded);
     ListenObject(rewarded, "lr");
     rewarded.ShowAd();
     StepFrames(1);
@@ -282,23 +276,23 @@ TEST_F(AdSdksTest, AShowWithoutAReadyAdFailsToDisplay) {
 
     // An expired ad is no longer ready, and showing it fails the same way.
     MaxSdk::simulation().ScriptNext("LoadInterstitial", script::Fills({{"expirySeconds", 2.0}}));
-    MaxSdk::LoadInterstitial(kMaxInter);
+    MaxSdk::LoadInterstitial(test::kMaxInter);
     Advance(1.0);
-    EXPECT_TRUE(MaxSdk::IsInterstitialReady(kMaxInter));
+    EXPECT_TRUE(MaxSdk::IsInterstitialReady(test::kMaxInter));
     Advance(2.0);
-    EXPECT_FALSE(MaxSdk::IsInterstitialReady(kMaxInter));
-    MaxSdk::ShowInterstitial(kMaxInter);
+    EXPECT_FALSE(MaxSdk::IsInterstitialReady(test::kMaxInter));
+    MaxSdk::ShowInterstitial(test::kMaxInter);
     StepFrames(1);
     EXPECT_EQ(Names().back(), "i.displayFailed");
 
     // A scripted display failure uses up the ad.
-    MaxSdk::LoadInterstitial(kMaxInter);
+    MaxSdk::LoadInterstitial(test::kMaxInter);
     Advance(1.0);
     MaxSdk::simulation().ScriptNext("ShowInterstitial", script::Fails("renderer crashed"));
-    MaxSdk::ShowInterstitial(kMaxInter);
+    MaxSdk::ShowInterstitial(test::kMaxInter);
     StepFrames(1);
     EXPECT_EQ(heard().back().detail, "renderer crashed");
-    EXPECT_FALSE(MaxSdk::IsInterstitialReady(kMaxInter));
+    EXPECT_FALSE(MaxSdk::IsInterstitialReady(test::kMaxInter));
 }
 
 // The reward comes 10 s into a 12 s rewarded video; late rewards follow the close, missing ones never
@@ -323,13 +317,13 @@ TEST_F(AdSdksTest, RewardsComeOnTimeLateOrNotAtAll) {
         ListenMax();
         MaxSdk::InitializeSdk();
         Advance(0.5);
-        MaxSdk::LoadRewardedAd(kMaxRewarded);
+        MaxSdk::LoadRewardedAd(test::kMaxRewarded);
         Advance(1.0);
         heard_.clear();
         if (c.show) {
             MaxSdk::simulation().ScriptNext("ShowRewardedAd", *c.show);
         }
-        MaxSdk::ShowRewardedAd(kMaxRewarded);
+        MaxSdk::ShowRewardedAd(test::kMaxRewarded);
         StepFrames(1);
         const double shownAt = heard().at(0).at;
         if (c.closeAt >= 0.0) {
@@ -353,20 +347,20 @@ TEST_F(AdSdksTest, WithoutAutoCloseAFullScreenAdWaitsForThePlayer) {
     ListenMax();
     InitBoth();
     OnScreenAds::SetAutoClose(false);
-    MaxSdk::LoadInterstitial(kMaxInter);
+    MaxSdk::LoadInterstitial(test::kMaxInter);
     Advance(1.0);
-    MaxSdk::ShowInterstitial(kMaxInter);
+    MaxSdk::ShowInterstitial(test::kMaxInter);
     Advance(30.0);
     const auto screen = OnScreenAds::FullScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->timeLeft(), 0.0);
     EXPECT_EQ(Names().back(), "i.paid");
     // A second full-screen ad cannot go on top of it.
-    MaxSdk::LoadRewardedAd(kMaxRewarded);
+    MaxSdk::LoadRewardedAd(test::kMaxRewarded);
     Advance(1.0);
-    MaxSdk::ShowRewardedAd(kMaxRewarded);
+    MaxSdk::ShowRewardedAd(test::kMaxRewarded);
     StepFrames(1);
-    EXPECT_TRUE(MaxSdk::IsRewardedAdReady(kMaxRewarded));
+    EXPECT_TRUE(MaxSdk::IsRewardedAdReady(test::kMaxRewarded));
     screen->Close();
     StepFrames(1);
     EXPECT_EQ(Names().back(), "i.hidden");
@@ -376,33 +370,33 @@ TEST_F(AdSdksTest, WithoutAutoCloseAFullScreenAdWaitsForThePlayer) {
 TEST_F(AdSdksTest, MaxBannerShowsOnceLoadedAndAskedAndPaysOncePerLoad) {
     ListenMax();
     InitBoth();
-    EXPECT_THROW(MaxSdk::ShowBanner(kMaxBanner), std::runtime_error);  // no banner yet
-    MaxSdk::CreateBanner(kMaxBanner, max::BannerPosition::TopCenter);
-    MaxSdk::SetBannerBackgroundColor(kMaxBanner, {0.5f, 0.5f, 0.5f, 1.0f});
+    EXPECT_THROW(MaxSdk::ShowBanner(test::kMaxBanner), std::runtime_error);  // no banner yet
+    MaxSdk::CreateBanner(test::kMaxBanner, max::BannerPosition::TopCenter);
+    MaxSdk::SetBannerBackgroundColor(test::kMaxBanner, {0.5f, 0.5f, 0.5f, 1.0f});
     Advance(1.0);
     ASSERT_EQ(Names(), std::vector<std::string>{"b.loaded"});
     EXPECT_TRUE(OnScreenAds::Banners().empty());
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     StepFrames(1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"b.loaded", "b.paid"}));
     EXPECT_NE(heard()[1].detail.find("0.001000 banner"), std::string::npos) << heard()[1].detail;
     ASSERT_EQ(OnScreenAds::Banners().size(), 1u);
     EXPECT_EQ(OnScreenAds::Banners()[0]->edge(), BannerEdge::Top);
-    MaxSdk::HideBanner(kMaxBanner);
+    MaxSdk::HideBanner(test::kMaxBanner);
     EXPECT_TRUE(OnScreenAds::Banners().empty());
-    MaxSdk::ShowBanner(kMaxBanner);
+    MaxSdk::ShowBanner(test::kMaxBanner);
     StepFrames(1);
     EXPECT_EQ(OnScreenAds::Banners().size(), 1u);
     EXPECT_EQ(Names().size(), 2u);  // no second payment for the same load
-    MaxSdk::DestroyBanner(kMaxBanner);
+    MaxSdk::DestroyBanner(test::kMaxBanner);
     EXPECT_TRUE(OnScreenAds::Banners().empty());
-    EXPECT_THROW(MaxSdk::HideBanner(kMaxBanner), std::runtime_error);
+    EXPECT_THROW(MaxSdk::HideBanner(test::kMaxBanner), std::runtime_error);
 }
 
 TEST_F(AdSdksTest, LevelPlayImpressionsCarryTheirAdUnitText) {
     ListenLevelPlay();
     InitBoth();
-    levelplay::LevelPlayBannerAd banner(kLpBanner, levelplay::LevelPlayAdSize::BANNER,
+    levelplay::LevelPlayBannerAd banner(test::kLpBanner, levelplay::LevelPlayAdSize::BANNER,
                                         levelplay::LevelPlayBannerPosition::BottomCenter, "", true, false);
     ListenObject(banner, "b");
     banner.LoadAd();
@@ -418,7 +412,7 @@ TEST_F(AdSdksTest, LevelPlayImpressionsCarryTheirAdUnitText) {
 
     heard_.clear();
     LevelPlay::simulation().ScriptNext("InterstitialAd.LoadAd", script::Fills({{"network", "AdMob"}}));
-    levelplay::LevelPlayInterstitialAd inter(kLpInter);
+    levelplay::LevelPlayInterstitialAd inter(test::kLpInter);
     ListenObject(inter, "i");
     inter.LoadAd();
     Advance(1.3);
@@ -431,7 +425,7 @@ TEST_F(AdSdksTest, LevelPlayImpressionsCarryTheirAdUnitText) {
     heard_.clear();
     LevelPlay::simulation().ScriptNext("RewardedAd.LoadAd",
                                        script::Fills({{"network", nullptr}, {"loadRevenue", nullptr}}));
-    levelplay::LevelPlayRewardedAd rewarded(kLpRewarded);
+    levelplay::LevelPlayRewardedAd rewarded(test::kLpRewarded);
     ListenObject(rewarded, "r");
     rewarded.LoadAd();
     Advance(1.3);
@@ -446,7 +440,7 @@ TEST_F(AdSdksTest, LevelPlayImpressionsCarryTheirAdUnitText) {
 TEST_F(AdSdksTest, ADestroyedAdObjectStartsNoCallback) {
     ListenLevelPlay();
     InitBoth();
-    auto ad = std::make_unique<levelplay::LevelPlayInterstitialAd>(kLpInter);
+    auto ad = std::make_unique<levelplay::LevelPlayInterstitialAd>(test::kLpInter);
     ListenObject(*ad, "i");
     ad->LoadAd();
     Advance(0.5);
@@ -459,7 +453,7 @@ TEST_F(AdSdksTest, ADestroyedAdObjectStartsNoCallback) {
     ad->DestroyAd();  // twice is harmless
 
     // Destroyed while on screen: the ad leaves the screen and no close is heard.
-    levelplay::LevelPlayRewardedAd rewarded(kLpRewarded);
+    levelplay::LevelPlayRewardedAd rewarded(test::kLpRewarded);
     ListenObject(rewarded, "r");
     rewarded.LoadAd();
     Advance(1.3);
@@ -472,7 +466,7 @@ TEST_F(AdSdksTest, ADestroyedAdObjectStartsNoCallback) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"r.loaded", "r.displayed", "impression"}));
 
     // Dropping the object destroys it too.
-    auto dropped = std::make_unique<levelplay::LevelPlayInterstitialAd>(kLpInter);
+    auto dropped = std::make_unique<levelplay::LevelPlayInterstitialAd>(test::kLpInter);
     ListenObject(*dropped, "d");
     dropped->LoadAd();
     dropped.reset();
@@ -482,15 +476,15 @@ TEST_F(AdSdksTest, ADestroyedAdObjectStartsNoCallback) {
 
 TEST_F(AdSdksTest, AdUnitIdsAndAppKeysNeverReachTheEventLog) {
     InitBoth();
-    MaxSdk::LoadInterstitial(kMaxInter);
-    levelplay::LevelPlayInterstitialAd ad(kLpInter);
+    MaxSdk::LoadInterstitial(test::kMaxInter);
+    levelplay::LevelPlayInterstitialAd ad(test::kLpInter);
     ad.LoadAd();
     Advance(2.0);
     const auto events = EventLog::Events();
     ASSERT_GT(events.size(), 4u);
     for (const auto& e : events) {
         const std::string line = e.ToJsonLine();
-        for (const char* secret : {kMaxInter, kLpInter, kLpApp}) {
+        for (const char* secret : {test::kMaxInter, test::kLpInter, test::kLpApp}) {
             EXPECT_EQ(line.find(secret), std::string::npos) << line;
         }
     }
@@ -505,13 +499,13 @@ TEST_F(AdSdksTest, BadBehaviourSettingsWarnOnceAndKeepTheirDefaults) {
          {"init", {{"latencySeconds", NAN}}}});
     ListenMax();
     InitBoth();
-    MaxSdk::LoadInterstitial(kMaxInter);
-    MaxSdk::LoadRewardedAd(kMaxRewarded);
+    MaxSdk::LoadInterstitial(test::kMaxInter);
+    MaxSdk::LoadRewardedAd(test::kMaxRewarded);
     Advance(0.75);  // 23 frames: just short of the 0.8 s
     EXPECT_TRUE(Names().empty());
     Advance(0.05);
     EXPECT_EQ(Names().size(), 2u);  // the default latency and fill stand
-    levelplay::LevelPlayInterstitialAd ad(kLpInter);
+    levelplay::LevelPlayInterstitialAd ad(test::kLpInter);
     ad.LoadAd();
     Advance(1.3);
     EXPECT_TRUE(ad.IsAdReady());
@@ -533,18 +527,18 @@ TEST_F(AdSdksTest, SameSeedAndScriptGiveTheSameEventLog) {
         Settings::SetOverride("sdk.max", {{"interstitial", {{"fillRate", 0.5}}}});
         MaxSdk::simulation().ScriptNext("LoadRewardedAd", script::TimesOut());
         MaxSdk::InitializeSdk();
-        LevelPlay::Init(kLpApp);
+        LevelPlay::Init(test::kLpApp);
         Advance(1.0);
-        levelplay::LevelPlayInterstitialAd lp(kLpInter);
+        levelplay::LevelPlayInterstitialAd lp(test::kLpInter);
         for (int i = 0; i < 6; ++i) {
-            MaxSdk::LoadInterstitial(kMaxInter);
+            MaxSdk::LoadInterstitial(test::kMaxInter);
             lp.LoadAd();
             Advance(1.5);
-            MaxSdk::ShowInterstitial(kMaxInter);
+            MaxSdk::ShowInterstitial(test::kMaxInter);
             lp.ShowAd();
             Advance(6.0);
         }
-        MaxSdk::LoadRewardedAd(kMaxRewarded);
+        MaxSdk::LoadRewardedAd(test::kMaxRewarded);
         Advance(11.0);
         std::vector<std::string> lines;
         for (const auto& e : EventLog::Events()) {

@@ -13,6 +13,7 @@
 #include "platform/sdk/store/Store.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Settings.h"
+#include "tests/support/FreeSdks.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace platform::sdk {
@@ -29,34 +30,24 @@ protected:
     void SetUp() override {
         EventLog::SetFilePath("");
         Application::SetPersistentDataPath(scratch_.path().string());  // the files the SDKs keep
-        Settings::SetOverride("sdk.store", {{"latency", {{"min", 0.0}, {"max", 0.0}}},
-                                            {"sheet", {{"autoAnswerSeconds", 0.0}}}});
-        Settings::SetOverride("sdk.firebase", {{"latency", {{"min", 0.0}, {"max", 0.0}}}});
-        (void)Store::simulation();
-        SdkHarness::Start(SdkMode::Free, 5);
+        free_.Start({{"sdk.store",
+                      {{"latency", {{"min", 0.0}, {"max", 0.0}}}, {"sheet", {{"autoAnswerSeconds", 0.0}}}}},
+                     {"sdk.firebase", {{"latency", {{"min", 0.0}, {"max", 0.0}}}}}},
+                    5, [] { (void)Store::simulation(); });
     }
     void TearDown() override {
-        SdkHarness::Stop();
+        free_.Stop();
         Store::Reset();
         FirebaseRemoteConfig::Reset();
-        Settings::ClearOverride("sdk.store");
-        Settings::ClearOverride("sdk.firebase");
         EventLog::SetFilePath(std::nullopt);
         Application::Reset();
     }
     test::ScratchFolder scratch_;
+    test::FreeSdks free_;
 
     template <typename F>
     static bool WaitFor(F done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) {
-                return false;
-            }
-            SdkHarness::DrainMainThread();
-            std::this_thread::yield();
-        }
-        return true;
+        return test::FreeSdks::WaitFor(done, /*drainMainThread=*/true);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/sdk/review/Review.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Settings.h"
+#include "tests/support/FreeSdks.h"
 
 namespace platform::sdk {
 namespace {
@@ -27,35 +28,24 @@ class StartupSdksConcurrentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EventLog::SetFilePath("");
-        Settings::SetOverride("sdk.review", {{"latency", {{"min", 0.0}, {"max", 0.0}}},
-                                             {"card", {{"autoAnswerSeconds", 0.0}}}});
-        Settings::SetOverride("sdk.android", {{"latency", {{"min", 0.0}, {"max", 0.0}}},
-                                              {"terms", {{"autoAnswerSeconds", 0.0}}}});
-        (void)ReviewManager::simulation();
-        (void)android::AndroidBridge::simulation();
-        SdkHarness::Start(SdkMode::Free, 5);
+        free_.Start({{"sdk.review",
+                      {{"latency", {{"min", 0.0}, {"max", 0.0}}}, {"card", {{"autoAnswerSeconds", 0.0}}}}},
+                     {"sdk.android",
+                      {{"latency", {{"min", 0.0}, {"max", 0.0}}}, {"terms", {{"autoAnswerSeconds", 0.0}}}}}},
+                    5, [] {
+                        (void)ReviewManager::simulation();
+                        (void)android::AndroidBridge::simulation();
+                    });
     }
     void TearDown() override {
-        SdkHarness::Stop();
+        free_.Stop();
         ReviewManager::Reset();
         android::AndroidBridge::Reset();
         SdkPrompts::Reset();
         MessageReceivers::Reset();
-        Settings::ClearOverride("sdk.review");
-        Settings::ClearOverride("sdk.android");
         EventLog::SetFilePath(std::nullopt);
     }
-    template <typename F>
-    static bool WaitFor(F done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    test::FreeSdks free_;
 };
 
 TEST_F(StartupSdksConcurrentTest, ConcurrentTapsAndSelfAnswersOfTheCardsCountOnce) {
@@ -70,7 +60,7 @@ TEST_F(StartupSdksConcurrentTest, ConcurrentTapsAndSelfAnswersOfTheCardsCountOnc
     for (int i = 0; i < kRounds; ++i) {
         popup.CallStatic("showPopup", activity, "slicefit", "t", "p");
         const auto request = ReviewManager::RequestReviewFlow();
-        ASSERT_TRUE(WaitFor([&] { return request->IsDone(); }));
+        ASSERT_TRUE(test::FreeSdks::WaitFor([&] { return request->IsDone(); }));
         ASSERT_EQ(request->Error(), ReviewErrorCode::NoError);
         const auto launch = ReviewManager::LaunchReviewFlow(*request->GetResult());
         // Tap whatever is up while the SDKs answer their cards themselves.
@@ -83,8 +73,8 @@ TEST_F(StartupSdksConcurrentTest, ConcurrentTapsAndSelfAnswersOfTheCardsCountOnc
         EXPECT_EQ(launch->Error(), ReviewErrorCode::NoError);
         ++launched;
     }
-    ASSERT_TRUE(WaitFor([&] { return closed.load() == kRounds; }));
-    EXPECT_TRUE(WaitFor([] { return SdkPrompts::All().empty(); }));
+    ASSERT_TRUE(test::FreeSdks::WaitFor([&] { return closed.load() == kRounds; }));
+    EXPECT_TRUE(test::FreeSdks::WaitFor([] { return SdkPrompts::All().empty(); }));
     EXPECT_EQ(launched, kRounds);
     EXPECT_EQ(closed.load(), kRounds);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/PointerRouting.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -219,6 +221,111 @@ TEST_F(UiTest, TapsHitTheListOfTheFrameDrawnJustBefore) {
         .onClick.AddListener([&] { ++clicks; });
     EXPECT_TRUE(UI::HandleTap({270, 480}));
     EXPECT_EQ(clicks, 2);
+}
+
+// With no frame drawn (headless), the taps of one frame share the list they hit-test against; what a
+// tap changes in the UI is seen by the very next tap of that frame, as if each tap built the list.
+TEST_F(UiTest, ATapSeesWhatTheTapBeforeItChangedInTheSameFrame) {
+    struct Case {
+        const char* what;
+        // Run by the first tap on "Play"; `cover` is an inactive picture over it, drawn before it.
+        std::function<void(RectTransform& play, RectTransform& cover, Canvas& canvas)> change;
+        bool secondTapTaken;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](RectTransform&, RectTransform&, Canvas&) {}, true},
+        {"hides the button",
+         [](RectTransform& play, RectTransform&, Canvas&) { play.gameObject().SetActive(false); }, false},
+        {"moves the button away",
+         [](RectTransform& play, RectTransform&, Canvas&) {
+             play.SetAnchoredPosition({0, 300});
+         },
+         false},
+        {"shrinks the button",
+         [](RectTransform& play, RectTransform&, Canvas&) {
+             play.SetSizeDelta({10, 10});
+         },
+         false},
+        {"shows the cover, drawn under the button",
+         [](RectTransform&, RectTransform& cover, Canvas&) { cover.gameObject().SetActive(true); }, true},
+        {"shows the cover and brings it to the top",
+         [](RectTransform&, RectTransform& cover, Canvas&) {
+             cover.gameObject().SetActive(true);
+             cover.transform().SetAsLastSibling();
+         },
+         false},
+        {"lays a new picture over the button",
+         [this](RectTransform&, RectTransform&, Canvas& canvas) {
+             Element("Hand", canvas.transform(), {80, 80}, {0, 0});
+         },
+         false},
+        {"stops raycasts on the canvas",
+         [](RectTransform&, RectTransform&, Canvas& canvas) {
+             canvas.gameObject().AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
+         },
+         false},
+        {"moves the canvas below an opaque one",
+         [this](RectTransform&, RectTransform&, Canvas&) {
+             Element("Sheet", canvas_->transform(), {540, 960}, {0, 0});
+             canvas_->SetSortingOrder(20);
+         },
+         false},
+        {"turns the canvas off",
+         [](RectTransform&, RectTransform&, Canvas& canvas) { canvas.SetEnabled(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Canvas& canvas = MakeCanvas("Screen", 10);
+        RectTransform& cover = Element("Cover", canvas.transform(), {200, 200}, {0, 0});
+        cover.gameObject().SetActive(false);
+        RectTransform& play = Element("Play", canvas.transform(), {100, 100}, {0, 0});
+        int clicks = 0;
+        bool changed = false;
+        play.gameObject().AddComponent<Button>().onClick.AddListener([&] {
+            ++clicks;
+            if (!changed) {
+                changed = true;
+                c.change(play, cover, canvas);
+            }
+        });
+        StepFrames(1);
+        // Inside the button, away from its centre.
+        EXPECT_TRUE(UI::HandleTap({300, 500}));
+        EXPECT_EQ(UI::HandleTap({300, 500}), c.secondTapTaken);
+        EXPECT_EQ(clicks, c.secondTapTaken ? 2 : 1);
+        GameObject::Destroy(canvas.gameObject());
+        if (GameObject* sheet = GameObject::Find("Sheet")) {
+            GameObject::Destroy(*sheet);
+        }
+        canvas_->SetSortingOrder(0);
+        StepFrames(1);
+    }
+}
+
+// A tap that loads another scene (the old one's objects destroyed at once, the new one built): the
+// next tap of that frame hits the new scene's UI.
+TEST_F(UiTest, ATapAfterASceneLoadInTheSameFrameHitsTheNewScene) {
+    std::vector<std::string> taken;
+    const auto screen = [&](std::string name) {
+        return [this, &taken, name] {
+            Canvas& canvas = MakeCanvas("Canvas", 0);
+            Element("Play", canvas.transform(), {100, 100}, {0, 0})
+                .gameObject()
+                .AddComponent<Button>()
+                .onClick.AddListener([&taken, name] {
+                    taken.push_back(name);
+                    if (name == "first") {
+                        SceneManager::LoadScene(1);
+                    }
+                });
+        };
+    };
+    SceneManager::SetBuildList({{"First", screen("first")}, {"Second", screen("second")}});
+    SceneManager::LoadScene(0);
+    StepFrames(1);
+    EXPECT_TRUE(UI::HandleTap({270, 480}));
+    EXPECT_TRUE(UI::HandleTap({270, 480}));
+    EXPECT_EQ(taken, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(UiTest, CanvasConnectsTheUiToTheInputLayer) {
