@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/sdk/store/Store.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/UnsavedFiles.h"
 
 #ifdef SLICEFIT_HAS_WINDOW
@@ -60,6 +61,8 @@ std::unique_ptr<platform::Window> OpenWindow(bool offscreen, std::string* error)
 // Decided after the quit's last save: a file that still holds changes that never reached the disk
 // loses them when the process ends, and the run says so on its last line and in its status.
 int SavedStatus(int status) {
+    // A save handed to the writer thread after the quit's (by a teardown) is written and told first.
+    platform::SaveWriter::Flush();
     const std::string line = UnsavedChangesLine();
     if (line.empty()) {
         return status;

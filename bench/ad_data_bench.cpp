@@ -1,6 +1,7 @@
 // Cost of writing the ad data file: the manager's Encrypt (key bytes, IV draw, cipher, Base64) beside
 // the bare cipher over the same JSON bytes and key, beside the IV draw and Base64 steps alone, and a
-// whole SaveData (serialise, encrypt, atomic write with its flush to the disk).
+// whole SaveData (serialise, encrypt, atomic write with its flush to the disk, by the writer thread),
+// and the main thread's share of it (serialise, encrypt, hand over).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Floor.h"
 #include "mediation/AdData.h"
 #include "mediation/AdDataManager.h"
 #include "platform/crypto/Aes.h"
@@ -17,6 +19,7 @@
 #include "platform/crypto/SecureRandom.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/SaveWriter.h"
 
 namespace {
 
@@ -100,8 +103,9 @@ void BM_ToJson(benchmark::State& state) {
 }
 BENCHMARK(BM_ToJson);
 
-// The whole save into a folder of its own; the flush to the disk dominates.
-void BM_SaveData(benchmark::State& state) {
+// The whole save into a folder of its own, waited for; the flush to the disk dominates. With
+// `mainThreadShare`, only what the main thread does is timed, the writer's part not.
+void TimeSaves(benchmark::State& state, bool mainThreadShare) {
     std::string folder = (std::filesystem::temp_directory_path() / "slicefit-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("cannot create a scratch folder");
@@ -112,12 +116,28 @@ void BM_SaveData(benchmark::State& state) {
     vora::AdDataManager::adData = Record();
     for (auto _ : state) {
         vora::AdDataManager::SaveData();
+        if (mainThreadShare) {
+            state.PauseTiming();
+        }
+        platform::SaveWriter::Flush();
+        if (mainThreadShare) {
+            state.ResumeTiming();
+        }
     }
     vora::AdDataManager::ResetForTesting();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     platform::Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_SaveData)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveData(benchmark::State& state) {
+    TimeSaves(state, false);
+}
+BENCHMARK(BM_SaveData)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SaveDataMainThreadShare(benchmark::State& state) {
+    TimeSaves(state, true);
+}
+BENCHMARK(BM_SaveDataMainThreadShare)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "platform/sdk/max/MaxSdk.h"
 #include "platform/sdk/store/PurchaseSheet.h"
 #include "platform/storage/Application.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -512,6 +513,8 @@ void ReportLogicFrames(benchmark::State& state, std::vector<double> us) {
     state.counters["max_us"] = us.back();
     const auto over = us.end() - std::upper_bound(us.begin(), us.end(), kLogicFrameBudgetMicroseconds);
     state.counters["over_100us_pct"] = static_cast<double>(over) / static_cast<double>(us.size()) * 100.0;
+    state.counters["over_1ms"] =
+        static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
 }
 
 // Drawn frame times in milliseconds: median, 99th percentile and worst, and the median's share of
@@ -545,12 +548,19 @@ void TimePlayedFrames(benchmark::State& state, PlayedSession& play, bool paced =
         std::chrono::duration<double>(kFrameBudgetSeconds));
     auto due = std::chrono::steady_clock::now();
     std::vector<double> us;
+    // Frames over 1 ms that handed a save to the writer thread: the save's share of a frame is small
+    // enough that none should be.
+    double slowSaving = 0;
     for (auto _ : state) {
         if (paced) {
             due += period;
             std::this_thread::sleep_until(due);
         }
+        const std::uint64_t saves = platform::SaveWriter::submitted();
         us.push_back(Microseconds(play.Step()));
+        if (us.back() > 1000.0 && platform::SaveWriter::submitted() != saves) {
+            ++slowSaving;
+        }
         if (play.stuck()) {
             state.SkipWithError(("the scripted player is stuck (" + play.where() + ")").c_str());
             break;
@@ -558,6 +568,7 @@ void TimePlayedFrames(benchmark::State& state, PlayedSession& play, bool paced =
     }
     ReportPlay(state, play);
     ReportLogicFrames(state, std::move(us));
+    state.counters["over_1ms_saving"] = slowSaving;
 }
 
 // From the level's first touch on; the mediation's start-up (a few seconds of SDK latency) falls

@@ -1,6 +1,8 @@
 // Cost of the preference stores' end-of-frame save: a frame that changed nothing (most frames: the
 // check alone), a frame that changed one tamper-resistant value (one atomic write of the file with its
-// flush to the disk, and the MACs of every entry), and a frame that changed a value in each store.
+// flush to the disk, and the MACs of every entry), and a frame that changed a value in each store; each
+// waits for the writer thread, as a pause or a quit does. Last, the main thread's share of a frame's save
+// as the end-of-frame hook makes it: the copy handed to the writer thread, which writes it meanwhile.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -8,9 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/Floor.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/storage/Storage.h"
 
@@ -83,9 +87,11 @@ void BM_EndOfFrameOneSecureChange(benchmark::State& state) {
         benchmark::DoNotOptimize(platform::Storage::FlushAll());
     }
 }
-BENCHMARK(BM_EndOfFrameOneSecureChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndOfFrameOneSecureChange)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
+// A frame that changes a value in each store, then saves as a pause does (waiting for the writer) or,
+// with `mainThreadShare`, as the end-of-frame hook does, timing only the main thread's part.
+void TimeBothStoresChanged(benchmark::State& state, bool mainThreadShare) {
     Folder folder(state);
     if (!folder.ok()) {
         return;
@@ -95,9 +101,28 @@ void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
         ++n;
         platform::SecurePrefs::SetInt("svdLVL", n);
         platform::PlayerPrefs::SetInt("fx", n % 2);
-        benchmark::DoNotOptimize(platform::Storage::FlushAll());
+        if (!mainThreadShare) {
+            benchmark::DoNotOptimize(platform::Storage::FlushAll());
+            continue;
+        }
+        platform::PlayerPrefs::SaveLater();
+        platform::SecurePrefs::SaveLater();
+        platform::SaveWriter::FrameEnd();
+        // The writer's part is not the frame's: at 30 frames a second it is done before the next one.
+        state.PauseTiming();
+        platform::SaveWriter::Flush();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EndOfFrameBothStoresChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_EndOfFrameBothStoresChanged(benchmark::State& state) {
+    TimeBothStoresChanged(state, false);
+}
+BENCHMARK(BM_EndOfFrameBothStoresChanged)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_EndOfFrameBothStoresChangedMainThreadShare(benchmark::State& state) {
+    TimeBothStoresChanged(state, true);
+}
+BENCHMARK(BM_EndOfFrameBothStoresChangedMainThreadShare)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/crypto/Utf8.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/UnsavedFiles.h"
 
@@ -51,6 +52,8 @@ void SaveError(std::string_view why) {
 // The file's record, or none when the file cannot be used; then the error is logged and the next
 // save sets the file aside before it writes.
 std::optional<AdData> ReadRecord() {
+    // The file read is the one last saved, never one that a save still on its way replaces.
+    platform::SaveWriter::Flush();
     const std::string path = AdDataManager::FilePath();
     auto damaged = [&](std::string_view step) -> std::optional<AdData> {
         LoadError(step);
@@ -134,8 +137,11 @@ void AdDataManager::Initialize(std::optional<std::int32_t> interstitial_count,
     if (!platform::MainThreadOnly("AdDataManager::Initialize")) {
         return;
     }
+    // A save still on its way finishes first: the file read is the one last saved, and its temporary
+    // file is not taken for the leftover of a save that died.
+    platform::SaveWriter::Flush();
     const std::string path = FilePath();
-    // A save that died half-way leaves its temporary file; no save of this process is under way yet.
+    // A save that died half-way leaves its temporary file; no save of this process is under way now.
     platform::Files::RemoveLeftoverTemporaries(path);
     if (SomethingAt(path)) {
         // An unusable file is no record of this player: its zero record would have no SDK lists, which
@@ -195,12 +201,20 @@ void AdDataManager::SaveData() {
         }
         s.setAsidePending = false;
     }
-    std::string error;
-    const bool written = platform::Files::WriteAtomic(path, contents, &error);
-    platform::UnsavedFiles::Note(path, !written);
-    if (!written) {
-        SaveError(error);
-    }
+    // Written by the writer thread; its outcome is told on the main thread.
+    platform::SaveWriter::Submit(
+        path,
+        [path, contents = std::move(contents)] {
+            platform::SaveWriter::Outcome outcome;
+            outcome.ok = platform::Files::WriteAtomic(path, contents, &outcome.error);
+            return outcome;
+        },
+        [path](const platform::SaveWriter::Outcome& outcome) {
+            platform::UnsavedFiles::Note(path, !outcome.ok);
+            if (!outcome.ok) {
+                SaveError(outcome.error);
+            }
+        });
 }
 
 std::string AdDataManager::Encrypt(std::string_view plainText, std::string_view key) {

@@ -50,8 +50,10 @@ public:
     // and the zero record (every number 0, every text empty).
     static AdData LoadData();
 
-    // Writes the record over the file (atomically). Without a record, or on any failure, an error
-    // "Failed to save data: ..." and the file is left as it was; the record is never changed.
+    // Writes the record over the file (atomically), by the writer thread (platform::SaveWriter): the
+    // record is taken now, the file is written and a failure told later. Without a record, or on any
+    // failure, an error "Failed to save data: ..." and the file is left as it was; the record is never
+    // changed.
     static void SaveData();
 
     // The cipher steps of the file format. Every Encrypt uses a new IV (taken from a per-thread batch

@@ -152,7 +152,7 @@ void AdsHandler::InitData() {
         if (noAds && !noAdsBought) {
             // The older flag is read only this once: from now on the purchase is this key's.
             platform::SecurePrefs::SetBool(kNoAdsBought, true);
-            platform::SecurePrefs::Save();
+            platform::SecurePrefs::SaveLater();
             noAdsBought = true;
         }
     }

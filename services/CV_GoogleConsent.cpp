@@ -157,8 +157,8 @@ void CV_GoogleConsent::RequestNextSceneNow() {
     nextSceneRequested_ = true;
     if (!markerWithheld_ && !platform::PlayerPrefs::HasKey(KEY_TERMSACCEPTED)) {
         platform::PlayerPrefs::SetInt(KEY_TERMSACCEPTED, 1);
-        // At once: a start-up that finished must not be asked again after a crash.
-        platform::PlayerPrefs::Save();
+        // Handed to the writer at once: a start-up that finished must not be asked again after a crash.
+        platform::PlayerPrefs::SaveLater();
         Debug(kPrefix, " TERMS ACCEPTED!!! is TCF USER??? " + platform::TextForms::Bool(TCFuser));
     }
     LoadNextScene.Invoke();

@@ -51,8 +51,8 @@ void Main::OnSingularLinkResolved(const platform::sdk::singular::SingularLinkPar
     Debug("set user as Incent");
     ISINCENT = true;
     platform::SecurePrefs::SetBool(kIncentKey, true);
-    // The mark is for good and the link comes once: it is written now, not at the next pause.
-    platform::SecurePrefs::Save();
+    // The mark is for good and the link comes once: it is handed to the writer now, not at the next pause.
+    platform::SecurePrefs::SaveLater();
     if (SetDimension()) {
         Debug("GA: add custom dimension: success!!!");
         return;

@@ -64,7 +64,7 @@ void PersistentTimer::Save(bool start, bool end) const {
     if (end) {
         platform::PlayerPrefs::SetString(EndKey(), platform::TextForms::Double(endTimeUnix));
     }
-    platform::PlayerPrefs::Save();
+    platform::PlayerPrefs::SaveLater();
 }
 
 void PersistentTimer::Awake() {

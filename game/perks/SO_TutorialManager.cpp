@@ -394,8 +394,8 @@ void SO_TutorialManager::SetSideButtons(bool interactable) const {
 
 void SO_TutorialManager::SetFlag(const char* key) {
     platform::PlayerPrefs::SetInt(key, 1);
-    // Saved at once: a lost flag would show the tutorial again or lock a perk.
-    platform::PlayerPrefs::Save();
+    // Handed to the writer at once: a lost flag would show the tutorial again or lock a perk.
+    platform::PlayerPrefs::SaveLater();
 }
 
 }  // namespace game

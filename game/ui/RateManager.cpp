@@ -54,7 +54,7 @@ void RateManager::CheckIfToShowRatePanel() {
         PlayerPrefs::SetInt(kKeyShowedRate, 1);
         platform::Log::Message("RATE:LIMIT ASKS: don't show rate anymore!!!");
     }
-    PlayerPrefs::Save();
+    PlayerPrefs::SaveLater();
     // Each showing starts without stars, so "Rate" waits for a choice; the refresh covers a count that
     // is already 0 and so raises no change.
     if (starsRate != nullptr) {
@@ -84,7 +84,7 @@ void RateManager::Rate() {
         return;
     }
     PlayerPrefs::SetInt(kKeyShowedRate, 1);
-    PlayerPrefs::Save();
+    PlayerPrefs::SaveLater();
     platform::Log::Message("RATE:USER IS RATING: don't show rate anymore!!!");
     HideAfterDelay();
     const int stars = starsRate != nullptr ? starsRate->Value() : 0;

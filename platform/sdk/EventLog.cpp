@@ -33,6 +33,13 @@ struct State {
     std::string refusedPath;  // held something other than a regular file: not written for the run
     std::uintmax_t maxBytes = EventLog::kMaxFileBytes;
     std::set<std::string, std::less<>> secrets;
+    // The file kept open between entries, and the path it was opened at.
+    int fd = -1;
+    std::string fdPath;
+    // A full file is moved aside outside the lock; entries recorded meanwhile wait here, in order, and
+    // go to the new file after the entry that moved it.
+    bool rotating = false;
+    std::vector<std::string> held;
 };
 
 State& S() {
@@ -138,66 +145,80 @@ Opened OpenForAppend(const std::string& path) {
     return out;
 }
 
-// Appends one line; called under the lock. The file is opened for each line: entries are rare, and a
-// file removed or replaced meanwhile (a new data folder, a test's clean-up) is then simply made anew.
-// Returns a warning text when the file cannot be written.
-std::optional<std::string> Append(State& s, const std::string& path, const std::string& line) {
+void CloseFile(State& s) {
+    if (s.fd >= 0) {
+        ::close(s.fd);
+    }
+    s.fd = -1;
+    s.fdPath.clear();
+}
+
+// Whether the open file is still the one at the path: a file removed or replaced meanwhile (a new data
+// folder, a test's clean-up) is then simply made anew. The path is looked at without following a link.
+// `open` is then the open file's status.
+bool StillAtPath(const State& s, const std::string& path, struct stat& open) {
+    struct stat atPath {};
+    return s.fd >= 0 && s.fdPath == path && ::lstat(path.c_str(), &atPath) == 0 &&
+           ::fstat(s.fd, &open) == 0 && atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino;
+}
+
+// What Append asks of its caller.
+struct Appended {
+    std::optional<std::string> warning;
+    bool rotate = false;  // the file is full: move it aside (outside the lock) and append again
+};
+
+// Appends lines; called under the lock. The file stays open between entries. `mayRotate` is false for
+// the append right after a rotation, which goes to the new file whatever its size.
+Appended Append(State& s, const std::string& path, const std::string& lines, bool mayRotate) {
+    Appended out;
     if (s.refusedPath == path) {
-        return std::nullopt;  // told once; no event log at this path for the run
+        return out;  // told once; no event log at this path for the run
     }
-    const auto slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) {
-        Files::CreateFolders(path.substr(0, slash));
-    }
-
-    Opened file = OpenForAppend(path);
-    auto refuse = [&]() -> std::optional<std::string> {
-        s.refusedPath = path;
-        return "SDK event log: " + path + " is " + file.problem + "; no event log is written in this run";
-    };
-    if (file.fd < 0) {
-        if (file.refused) {
-            return refuse();
-        }
-        return "SDK event log: cannot open " + path + " (" + file.problem + "); entries are not written";
-    }
-
     bool repair = false;
-    if (s.openedPath != path) {
-        s.openedPath = path;
-        repair = EndsCutShort(path);
-    }
     struct stat info {};
-    const bool sized = ::fstat(file.fd, &info) == 0;
-    const auto size = sized ? static_cast<std::uintmax_t>(info.st_size) : 0;
-    if (size > 0 && size + line.size() + 1 + (repair ? 1 : 0) > s.maxBytes) {
-        ::close(file.fd);
-        std::error_code ec;
-        std::filesystem::rename(path, EventLog::RotatedPath(path), ec);
-        if (ec) {
-            return "SDK event log: cannot move " + path + " aside: " + ec.message();
+    bool sized = true;
+    if (!StillAtPath(s, path, info)) {
+        CloseFile(s);
+        const auto slash = path.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) {
+            Files::CreateFolders(path.substr(0, slash));
         }
-        repair = false;  // the cut-short line went with the old file
-        file = OpenForAppend(path);
+        Opened file = OpenForAppend(path);
         if (file.fd < 0) {
             if (file.refused) {
-                return refuse();
+                s.refusedPath = path;
+                out.warning = "SDK event log: " + path + " is " + file.problem +
+                              "; no event log is written in this run";
+            } else {
+                out.warning =
+                    "SDK event log: cannot open " + path + " (" + file.problem + "); entries are not written";
             }
-            return "SDK event log: cannot open " + path + " (" + file.problem + "); entries are not written";
+            return out;
         }
+        s.fd = file.fd;
+        s.fdPath = path;
+        if (s.openedPath != path) {
+            s.openedPath = path;
+            repair = EndsCutShort(path);
+        }
+        sized = ::fstat(s.fd, &info) == 0;
+    }
+    const auto size = sized ? static_cast<std::uintmax_t>(info.st_size) : 0;
+    if (mayRotate && size > 0 && size + lines.size() + (repair ? 1 : 0) > s.maxBytes) {
+        CloseFile(s);
+        out.rotate = true;  // the cut-short line goes with the old file
+        return out;
     }
     std::string text = repair ? "\n" : "";
-    text += line;
-    text += '\n';
-
-    const bool written = WriteAll(file.fd, text);
-    const int code = errno;
-    ::close(file.fd);
-    if (!written) {
-        return "SDK event log: cannot write " + path + " (" + std::strerror(code) +
-               "); entries are not written";
+    text += lines;
+    if (!WriteAll(s.fd, text)) {
+        const int code = errno;
+        CloseFile(s);
+        out.warning =
+            "SDK event log: cannot write " + path + " (" + std::strerror(code) + "); entries are not written";
     }
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -221,6 +242,17 @@ void EventLog::Record(std::string_view sdk, std::string_view call, nlohmann::ord
     const auto secrets = CurrentSecrets();
 
     std::optional<std::string> warning;
+    // One warning for a run of failures.
+    auto noteOutcome = [&](State& s, std::optional<std::string> w) {
+        if (!w) {
+            s.failingPath.clear();
+        } else if (s.failingPath != path) {
+            s.failingPath = path;
+            warning = std::move(w);
+        }
+    };
+    bool rotate = false;
+    std::string line;
     {
         std::lock_guard lock(S().mutex);
         State& s = S();
@@ -231,17 +263,36 @@ void EventLog::Record(std::string_view sdk, std::string_view call, nlohmann::ord
         event.args = args.is_null() ? Json::object() : Redact(args, secrets);
         event.error = Redact(std::string(error), secrets);
         if (!path.empty()) {
-            warning = Append(s, path, event.ToJsonLine());
-            if (!warning) {
-                s.failingPath.clear();
-            } else if (s.failingPath == path) {
-                warning.reset();  // one warning for a run of failures
+            line = event.ToJsonLine() + '\n';
+            if (s.rotating) {
+                s.held.push_back(std::move(line));
             } else {
-                s.failingPath = path;
+                Appended appended = Append(s, path, line, true);
+                rotate = appended.rotate;
+                s.rotating = rotate;
+                noteOutcome(s, std::move(appended.warning));
             }
         }
         if (s.capture) {
             s.events.push_back(std::move(event));
+        }
+    }
+    if (rotate) {
+        // The rename may wait on the disk; entries of other threads are held meanwhile, not blocked.
+        std::error_code ec;
+        std::filesystem::rename(path, EventLog::RotatedPath(path), ec);
+        std::lock_guard lock(S().mutex);
+        State& s = S();
+        std::string lines = std::move(line);
+        for (const std::string& held : s.held) {
+            lines += held;
+        }
+        s.held.clear();
+        s.rotating = false;
+        if (ec) {
+            noteOutcome(s, "SDK event log: cannot move " + path + " aside: " + ec.message());
+        } else {
+            noteOutcome(s, Append(s, path, lines, false).warning);
         }
     }
     if (warning) {
@@ -301,6 +352,7 @@ void EventLog::SetFilePath(std::optional<std::string> path) {
     std::lock_guard lock(S().mutex);
     S().filePath = std::move(path);
     S().refusedPath.clear();
+    CloseFile(S());
 }
 
 std::string EventLog::FilePath() {

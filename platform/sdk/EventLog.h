@@ -33,9 +33,12 @@ struct SdkEvent {
 // log's. Secret are the values given to RegisterSecret and the current values of every setting
 // registered as secret (SettingKind::Secret); the engine log redacts only the latter.
 //
-// The file is kept under kMaxFileBytes: the entry that would pass the limit first moves the file to
-// its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one. A file whose last line
-// was cut short (a run that ended mid-write) gets a line break before the first entry written to it.
+// The file stays open between entries, and is opened again when the path no longer holds it (removed,
+// moved, replaced). It is kept under kMaxFileBytes: the entry that would pass the limit first moves the
+// file to its ".1" name (sdk_events.1.jsonl, replacing an older one) and starts a new one; the move is
+// made outside the log's lock, and entries recorded meanwhile follow that entry in the new file. A file whose
+// last line was cut short (a run that ended mid-write) gets a line break before the first entry written to
+// it.
 //
 // Only a regular file is written, created readable by the owner alone: a symbolic link at the path is not
 // followed and a FIFO or device is neither read nor waited on; such a path gets one warning and no file

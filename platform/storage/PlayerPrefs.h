@@ -23,8 +23,11 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // False when the file could not be written (logged as an error; the values stay in memory).
+    // False when the file could not be written (logged as an error; the values stay in memory). Waits
+    // for the writer thread.
     static bool Save();
+    // Hands the save to the writer thread without waiting (the end of a frame).
+    static void SaveLater();
 
     // Forgets unsaved changes and reads the file again, as a new run of the program would; for tests.
     static void Reload();

@@ -67,6 +67,9 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     return Plain().Save();
 }
+void PlayerPrefs::SaveLater() {
+    Plain().SaveLater();
+}
 void PlayerPrefs::Reload() {
     Plain().Reload();
 }
@@ -107,6 +110,9 @@ void SecurePrefs::DeleteKey(std::string_view key) {
 }
 bool SecurePrefs::Save() {
     return Secure().Save();
+}
+void SecurePrefs::SaveLater() {
+    Secure().SaveLater();
 }
 void SecurePrefs::WhenSaved(std::function<void()> then) {
     Secure().WhenSaved(std::move(then));

@@ -1,5 +1,6 @@
 #include "platform/storage/PrefsStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/storage/Application.h"
 #include "platform/storage/BoundedJson.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/TextForms.h"
 #include "platform/storage/UnsavedFiles.h"
@@ -54,7 +56,7 @@ bool WellFormed(PrefType type, const std::string& text) {
 
 // The MAC covers the key, the type and the value, framed so that no two different entries give the same
 // bytes: a 4-byte key length, the key, the type name and a zero byte, then the value.
-std::string Mac(std::string_view key, PrefType type, std::string_view text) {
+std::string Mac(const std::string& secret, std::string_view key, PrefType type, std::string_view text) {
     std::string framed;
     auto n = static_cast<std::uint32_t>(key.size());
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -64,13 +66,13 @@ std::string Mac(std::string_view key, PrefType type, std::string_view text) {
     framed += TypeName(type);
     framed += '\0';
     framed += text;
-    std::string secret = Settings::GetString(SettingKeys::kSecurePrefsKey);
     return ToHex(HmacSha256::Compute(AsBytes(secret), AsBytes(framed)));
 }
 
 bool MacMatches(std::string_view key, PrefType type, std::string_view text, const std::string& mac) {
     std::optional<Bytes> given = FromHex(mac);
-    std::optional<Bytes> expected = FromHex(Mac(key, type, text));
+    std::optional<Bytes> expected =
+        FromHex(Mac(Settings::GetString(SettingKeys::kSecurePrefsKey), key, type, text));
     return given && HmacSha256::Equal(*given, *expected);
 }
 
@@ -117,13 +119,16 @@ void PrefsStore::EnsureLoadedLocked(Notice& notice) {
 void PrefsStore::LoadLocked(const std::string& path, Notice& notice) {
     entries_.clear();
     kept_.clear();
-    changes_ = saved_ = 0;
+    changes_ = handedOver_ = saved_ = 0;
+    ++generation_;
     waiters_.clear();
     asidePending_ = false;
     writesRefused_ = false;
     errorLogged_ = false;
     loadedFrom_ = path;
-    // A save that died half-way leaves its temporary file; nothing of this store is being written now.
+    // A save that died half-way leaves its temporary file; once the writer is done, nothing of this store
+    // is being written.
+    SaveWriter::WaitForWrites();
     Files::RemoveLeftoverTemporaries(path);
 
     std::string error;
@@ -311,35 +316,65 @@ bool PrefsStore::Save() {
     if (!MainThreadOnly(label_.c_str())) {
         return false;
     }
+    // Twice: a save already on its way when this one was asked may fail after the cause went away (a
+    // disk with room again), and this save must then write.
+    for (int attempt = 0;; ++attempt) {
+        SaveLater();
+        SaveWriter::Flush();
+        std::lock_guard lock(mutex_);
+        if (writesRefused_ || changes_ == saved_ || attempt == 1) {
+            return !writesRefused_ && changes_ == saved_;
+        }
+    }
+}
+
+void PrefsStore::SaveLater() {
+    if (!MainThreadOnly(label_.c_str())) {
+        return;
+    }
     Notice notice;
     std::unique_lock lock(mutex_);
     EnsureLoadedLocked(notice);
     const std::string path = *loadedFrom_;
     const bool unsaved = changes_ != saved_;
-    if (writesRefused_ || !unsaved) {
+    if (writesRefused_ || !unsaved || handedOver_ == changes_) {
+        // A save on its way tells its own outcome.
+        const bool onItsWay = handedOver_ != saved_ && !writesRefused_;
         lock.unlock();
         Tell(notice);
-        UnsavedFiles::Note(path, unsaved);
-        return !writesRefused_;
-    }
-    std::string error;
-    bool ok = true;
-    if (asidePending_) {
-        if (Files::SetAside(path, &error)) {
-            asidePending_ = false;
-        } else {
-            ok = false;
+        if (!onItsWay) {
+            UnsavedFiles::Note(path, unsaved);
         }
+        return;
     }
-    if (ok) {
+    if (asidePending_) {
+        std::string error;
+        if (!Files::SetAside(path, &error)) {
+            const bool tellError = !errorLogged_;
+            errorLogged_ = true;
+            lock.unlock();
+            Tell(notice);
+            UnsavedFiles::Note(path, true);
+            if (tellError) {
+                TellSaveError(path, "the unusable file there could not be set aside: " + error);
+            }
+            return;
+        }
+        asidePending_ = false;
+    }
+    // The file's text is built on the writer thread from a copy: the MACs are most of a save's work
+    // besides the fsync.
+    auto write = [kept = kept_, entries = entries_, authenticated = authenticated_, path,
+                  secret =
+                      authenticated_ ? Settings::GetString(SettingKeys::kSecurePrefsKey) : std::string()] {
         Json doc = Json::object();
-        for (const auto& [key, entry] : kept_) {
+        for (const auto& [key, entry] : kept) {
             doc[key] = entry;
         }
-        for (const auto& [key, e] : entries_) {
+        for (const auto& [key, e] : entries) {
             Json entry = {{"type", TypeName(e.type)}, {"value", e.text}};
-            if (authenticated_) {
-                entry["mac"] = Mac(key, e.type, e.text);
+            if (authenticated) {
+                entry["mac"] = Mac(secret, key, e.type, e.text);
             }
             doc[key] = std::move(entry);
         }
@@ -347,30 +382,57 @@ bool PrefsStore::Save() {
         // the dump cannot fail on them.
         std::string text = doc.dump(1, '\t');
         text += '\n';
-        ok = Files::WriteAtomic(path, text, &error);
-    } else {
-        error = "the unusable file there could not be set aside: " + error;
-    }
+        SaveWriter::Outcome outcome;
+        outcome.ok = Files::WriteAtomic(path, text, &outcome.error);
+        return outcome;
+    };
+    handedOver_ = changes_;
+    auto told = [this, generation = generation_, upTo = changes_, path](const SaveWriter::Outcome& outcome) {
+        Saved(generation, upTo, path, outcome.ok, outcome.error);
+    };
+    lock.unlock();
+    Tell(notice);
+    SaveWriter::Submit(path, std::move(write), std::move(told));
+}
+
+void PrefsStore::Saved(std::uint64_t generation, std::uint64_t upTo, const std::string& path, bool ok,
+                       const std::string& error) {
     // A disk that stays full would give the same error every frame: it is told once, until a save works.
     bool tellError = false;
     std::vector<std::function<void()>> done;
-    if (ok) {
-        saved_ = changes_;
-        errorLogged_ = false;
-        done.swap(waiters_);
-    } else if (!errorLogged_) {
-        errorLogged_ = tellError = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) {
+            return;  // a save of the file read before a reload
+        }
+        if (ok) {
+            saved_ = std::max(saved_, upTo);
+            errorLogged_ = false;
+            auto due = std::stable_partition(waiters_.begin(), waiters_.end(),
+                                             [&](const Waiter& w) { return w.changes > saved_; });
+            for (auto it = due; it != waiters_.end(); ++it) {
+                done.push_back(std::move(it->then));
+            }
+            waiters_.erase(due, waiters_.end());
+        } else {
+            if (handedOver_ == upTo) {
+                handedOver_ = saved_;  // the next save hands it over again
+            }
+            tellError = !errorLogged_;
+            errorLogged_ = true;
+        }
     }
-    lock.unlock();
-    Tell(notice);
     UnsavedFiles::Note(path, !ok);
     if (tellError) {
-        Log::Error(label_ + ": cannot save '" + path + "' (" + error + ")");
+        TellSaveError(path, error);
     }
     for (auto& then : done) {
         then();
     }
-    return ok;
+}
+
+void PrefsStore::TellSaveError(const std::string& path, const std::string& error) {
+    Log::Error(label_ + ": cannot save '" + path + "' (" + error + ")");
 }
 
 void PrefsStore::WhenSaved(std::function<void()> then) {
@@ -384,7 +446,7 @@ void PrefsStore::WhenSaved(std::function<void()> then) {
         EnsureLoadedLocked(notice);
         now = changes_ == saved_;
         if (!now) {
-            waiters_.push_back(std::move(then));
+            waiters_.push_back({changes_, std::move(then)});
         }
     }
     Tell(notice);

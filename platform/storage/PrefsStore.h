@@ -33,8 +33,9 @@ enum class PrefType { Int, Float, Bool, String };
 // for the owner to set right. Each gives one line in the log when the file is read.
 //
 // The file is read on first use, and read again when the data folder changes (tests point it at a fresh
-// folder). Changes stay in memory until Save; every write of the file goes through Save. A failing save
-// logs one error, and no more until a save of the file has succeeded. Thread-safe.
+// folder). Changes stay in memory until a save; every write of the file is handed to the writer thread
+// (SaveWriter), which writes the saves of all files in order. A failing save logs one error, and no more
+// until a save of the file has succeeded. Thread-safe.
 class PrefsStore {
 public:
     PrefsStore(std::string label, std::string fileName, bool authenticated);
@@ -45,11 +46,17 @@ public:
     bool Has(std::string_view key);
     void Delete(std::string_view key);
     void DeleteAll();
-    // Writes the file by atomic replace when something changed; false (and an error in the log) when the
-    // write failed, in which case the values stay in memory and the next Save tries again.
+    // Writes the file by atomic replace when something changed, and waits for it (and for every save
+    // handed to the writer before it); false (and an error in the log) when the write failed, in which
+    // case the values stay in memory and the next save tries again.
     bool Save();
+    // Hands a save of what changed to the writer thread and returns at once; its outcome is told when
+    // the writer's outcomes are (SaveWriter). Nothing is handed over while a save already on its way
+    // holds every change.
+    void SaveLater();
     // Main thread: runs `then` once every change made so far is on the disk: at once when it already is,
-    // else right after the first later Save that succeeds. A reload drops what is still waiting.
+    // else when the outcome of the first later save that succeeds is told. A reload drops what is still
+    // waiting.
     void WhenSaved(std::function<void()> then);
     // Forgets what is in memory, saved or not, and reads the file again.
     void Reload();
@@ -70,6 +77,10 @@ private:
     // Moves the unusable file out of the way; on failure, remembers to try again before a save.
     void SetAsideLocked(const std::string& path, const std::string& problem, Notice& notice);
     void MarkChangedLocked();
+    // The outcome of the save of the changes up to `upTo`, handed over under `generation`.
+    void Saved(std::uint64_t generation, std::uint64_t upTo, const std::string& path, bool ok,
+               const std::string& error);
+    void TellSaveError(const std::string& path, const std::string& error);
     static void Tell(const Notice& notice);
 
     mutable std::mutex mutex_;
@@ -84,10 +95,17 @@ private:
     // This run writes nothing to the file (a wrong key, or a file it may not read).
     bool writesRefused_ = false;
     bool errorLogged_ = false;  // a failed save's error, until a save succeeds
-    // Changes counted, and the count that the file on the disk holds. Every save writes all there is, so
-    // whoever waits for the changes so far is done by the next save that succeeds.
-    std::uint64_t changes_ = 0, saved_ = 0;
-    std::vector<std::function<void()>> waiters_;
+    // Changes counted, the count that the save on its way to the writer holds, and the count that the
+    // file on the disk holds. Every save writes all there is, so whoever waits for the changes so far is
+    // done by the next save handed over that succeeds.
+    std::uint64_t changes_ = 0, handedOver_ = 0, saved_ = 0;
+    // Counts a reload, so that the outcome of a save of an earlier file is not taken for this one's.
+    std::uint64_t generation_ = 0;
+    struct Waiter {
+        std::uint64_t changes;  // on the disk once saved_ reaches it
+        std::function<void()> then;
+    };
+    std::vector<Waiter> waiters_;
 };
 
 }  // namespace platform

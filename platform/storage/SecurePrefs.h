@@ -29,8 +29,11 @@ public:
 
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
-    // False when the file could not be written (logged as an error; the values stay in memory).
+    // False when the file could not be written (logged as an error; the values stay in memory). Waits
+    // for the writer thread.
     static bool Save();
+    // Hands the save to the writer thread without waiting (the end of a frame).
+    static void SaveLater();
     // Main thread: `then` runs once every change made so far is on the disk (at once when it is already),
     // for what may only happen after that, such as confirming a purchase to the store.
     static void WhenSaved(std::function<void()> then);

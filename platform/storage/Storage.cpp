@@ -6,13 +6,15 @@
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/SecurePrefs.h"
 
 namespace platform {
 namespace {
 
 // Each store is saved on its own: whatever goes wrong with one must not keep the other from the disk.
-bool SaveOne(const char* label, bool (*save)()) {
+template <typename Save>
+bool SaveOne(const char* label, Save save) {
     try {
         return save();
     } catch (const std::exception& e) {
@@ -32,7 +34,13 @@ bool Storage::FlushAll() {
 }
 
 void Storage::InstallFlushHooks(Engine& engine) {
-    engine.AddStageHook(Stage::EndOfFrame, [] { FlushAll(); });
+    engine.AddStageHook(Stage::EndOfFrame, [] {
+        // Handed to the writer thread: a frame never waits for the disk. What the previous frame handed
+        // over is told here, at a fixed point of the run.
+        SaveOne("PlayerPrefs", [] { return PlayerPrefs::SaveLater(), true; });
+        SaveOne("SecurePrefs", [] { return SecurePrefs::SaveLater(), true; });
+        SaveWriter::FrameEnd();
+    });
     engine.AddPauseHandler([](bool paused) {
         if (paused) {
             FlushAll();

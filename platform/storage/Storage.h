@@ -10,9 +10,10 @@ public:
     // not be written (each failure is logged; the values stay in memory for the next try).
     static bool FlushAll();
 
-    // Flushes both stores at the end of every frame (a store that holds no change writes nothing), so
-    // what a frame changed is on the disk before the next frame starts and a kill loses at most the
-    // frame it lands in; and whenever the application is paused and when it quits.
+    // Hands both stores' saves to the writer thread at the end of every frame (a store that holds no
+    // change writes nothing), so what a frame changed is on its way to the disk before the next frame
+    // starts; and flushes both, waiting for the writer, whenever the application is paused and when it
+    // quits.
     static void InstallFlushHooks(Engine& engine);
 };
 

@@ -48,8 +48,9 @@ protected:
     }
 };
 
-// The won level is stored in the frame of the win and is on the disk when that frame ends, long before
-// any pause or quit: a kill right after it (the folder copied then) starts the next run on the next level.
+// The won level is stored in the frame of the win, handed to the writer when that frame ends and on the
+// disk when the next one ends, long before any pause or quit: a kill one frame after it (the folder
+// copied then) starts the next run on the next level.
 TEST_F(SavesRun, AKillOneFrameAfterAWinStartsTheNextRunOnTheNextLevel) {
     const std::string killed = scratch_.Path("killed");
     {
@@ -63,7 +64,8 @@ TEST_F(SavesRun, AKillOneFrameAfterAWinStartsTheNextRunOnTheNextLevel) {
         ASSERT_TRUE(game.won.Value());
         ASSERT_TRUE(StepUntil(
             session, [&] { return game.CurrentLevel.Value() == 2; }, 5.0));
-        // The frame that stored it has ended; the kill comes now.
+        // The frame that stored it has ended, and one more; the kill comes now.
+        session.Step(session.FrameDelta());
         fs::copy(options_.dataDir, killed, fs::copy_options::recursive);
         session.Quit();
     }

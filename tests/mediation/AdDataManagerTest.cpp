@@ -18,6 +18,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/storage/Application.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/Settings.h"
 #include "tests/mediation/SampleAdData.h"
 #include "tests/support/EngineFixture.h"
@@ -89,7 +90,11 @@ class AdDataManagerTest : public platform::test::EngineFixture {
 protected:
     std::string FilePath() const { return Files::Join(dataDir(), "adData.dat"); }
     std::string AsidePath() const { return FilePath() + ".damaged"; }
-    std::optional<std::string> FileText() const { return Files::Read(FilePath()); }
+    // What the disk holds once the saves handed to the writer are written.
+    std::optional<std::string> FileText() const {
+        platform::SaveWriter::Flush();
+        return Files::Read(FilePath());
+    }
     void WriteFile(const std::string& text) { ASSERT_TRUE(Files::WriteAtomic(FilePath(), text)); }
 
     // A new process on the same data folder: the record and the key are built again.
@@ -376,6 +381,7 @@ TEST_F(AdDataManagerTest, AFolderInPlaceOfTheFileIsTreatedAsUnusable) {
     ASSERT_EQ(log().Count(LogSeverity::Error), 1u);
     EXPECT_EQ(log().Texts()[0].rfind(kLoadError + "cannot read the file", 0), 0u) << log().Texts()[0];
     AdDataManager::SaveData();
+    platform::SaveWriter::Flush();
     EXPECT_TRUE(std::filesystem::is_directory(AsidePath()));
     EXPECT_TRUE(Files::Exists(FilePath()));
 }
@@ -416,6 +422,7 @@ TEST_F(AdDataManagerTest, AFailedSaveIsLoggedAndKeepsTheRecord) {
     ASSERT_TRUE(Files::WriteAtomic(Files::Join(dataDir(), "plain"), "x"));
     platform::Application::SetPersistentDataPath(Files::Join(dataDir(), "plain/data"));
     AdDataManager::SaveData();
+    platform::SaveWriter::Flush();
     ASSERT_EQ(log().Count(LogSeverity::Error), 1u);
     EXPECT_EQ(log().Texts()[0].rfind(kSaveError, 0), 0u) << log().Texts()[0];
     EXPECT_EQ(*AdDataManager::adData, before);

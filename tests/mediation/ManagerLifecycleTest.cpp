@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/sdk/EventLog.h"
 #include "platform/sdk/levelplay/LevelPlay.h"
+#include "platform/storage/SaveWriter.h"
 #include "tests/mediation/MediationFixture.h"
 #include "tests/mediation/SampleAdData.h"
 
@@ -66,7 +67,10 @@ protected:
 
     std::vector<std::string> heard_;
 
-    static bool FileExists() { return std::filesystem::exists(AdDataManager::FilePath()); }
+    static bool FileExists() {
+        platform::SaveWriter::Flush();
+        return std::filesystem::exists(AdDataManager::FilePath());
+    }
 };
 
 TEST_F(ManagerLifecycleTest, TheFirstManagerStaysAndALaterOneRaisesOnlyItsCreatedEventAndRemovesItself) {

@@ -9,6 +9,7 @@
 #include "mediation/VORA_Manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
+#include "platform/storage/SaveWriter.h"
 #include "tests/mediation/MediationFixture.h"
 #include "tests/mediation/SampleAdData.h"
 
@@ -23,7 +24,10 @@ protected:
         MediationFixture::SetUp();
         panel = &platform::GameObject::Create("Test panel").AddComponent<TestingScript>();
     }
-    static bool FileExists() { return std::filesystem::exists(AdDataManager::FilePath()); }
+    static bool FileExists() {
+        platform::SaveWriter::Flush();
+        return std::filesystem::exists(AdDataManager::FilePath());
+    }
 
     TestingScript* panel = nullptr;
 };

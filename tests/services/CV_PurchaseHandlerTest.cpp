@@ -428,7 +428,8 @@ TEST_F(PurchaseAcrossStarts, APurchaseIsConfirmedOnlyAfterTheSaveOfItsGrantSucce
 
         if (recovers) {
             platform::Files::SimulateWriteErrorForTesting(std::string(platform::SecurePrefs::kFileName), 0);
-            StepFrames(1);
+            // The save handed over at the end of the first frame is told at the end of the second.
+            StepFrames(2);
             EXPECT_EQ(Count("store", "ConfirmPendingPurchase"), 1u);
             EXPECT_EQ(PendingFile(), R"({"pending":[]})");
             Advance(1.0);

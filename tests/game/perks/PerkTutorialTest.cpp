@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/sdk/gameanalytics/GameAnalytics.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SaveWriter.h"
 #include "platform/storage/SecurePrefs.h"
 #include "platform/ui/Localization.h"
 #include "tests/game/level/LevelFixture.h"
@@ -25,7 +26,9 @@ constexpr platform::Vector2 kUndo{170.0f, 224.0f};
 constexpr platform::Vector2 kTrash{270.0f, 224.0f};
 constexpr platform::Vector2 kHammer{370.0f, 224.0f};
 
+// What the disk holds once the saves handed to the writer thread are written.
 std::string StoredPrefsFile() {
+    platform::SaveWriter::Flush();
     std::ifstream in(platform::PlayerPrefs::FilePath());
     std::ostringstream text;
     text << in.rdbuf();

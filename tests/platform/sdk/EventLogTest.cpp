@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -294,6 +295,85 @@ TEST_F(EventLogTest, AFullFileMovesToItsRotatedNameReplacingTheOlderOne) {
     for (const auto& n : names) {
         EXPECT_EQ(EventLog::RotatedPath(n.path), n.rotated) << n.path;
     }
+}
+
+// The file stays open between entries; what is at the path when the next entry comes decides where it
+// goes, never the file opened before.
+TEST_F(EventLogTest, APathChangedBetweenEntriesIsLookedAtAgain) {
+    const auto path = dir / "sdk_events.jsonl";
+    const auto elsewhere = dir / "elsewhere.txt";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> atPath;     // the entries the path holds afterwards
+        std::vector<int> elsewhere;  // and the file moved or linked to
+        bool refused;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(path); }, {2}, {}, false},
+        {"moved away", [&] { std::filesystem::rename(path, elsewhere); }, {2}, {1}, false},
+        {"replaced by a link to another file",
+         [&] {
+             std::filesystem::rename(path, elsewhere);
+             std::filesystem::create_symlink(elsewhere, path);
+         },
+         {},
+         {1},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(elsewhere);
+        capture->Clear();
+        EventLog::SetFilePath(path.string());
+        EventLog::Record("x", "call", {{"i", 1}});
+        c.change();
+        EventLog::Record("x", "call", {{"i", 2}});
+        auto entries = [](const std::filesystem::path& file) {
+            std::vector<int> out;
+            if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file))) {
+                for (const auto& line : ReadLines(file)) {
+                    out.push_back(nlohmann::json::parse(line)["args"]["i"]);
+                }
+            }
+            return out;
+        };
+        EXPECT_EQ(entries(path), c.atPath);
+        EXPECT_EQ(entries(elsewhere), c.elsewhere);
+        EXPECT_EQ(capture->Count(LogSeverity::Warning), c.refused ? 1u : 0u);
+    }
+}
+
+// Other threads' entries that come while a full file is moved aside keep their place: the two files
+// hold the newest entries in the order they were numbered, without a gap.
+TEST_F(EventLogTest, ConcurrentRecordersKeepTheOrderAcrossRotations) {
+    constexpr int kThreads = 8, kEach = 200;
+    EventLog::SetMaxFileBytesForTesting(4000);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                EventLog::Record(SdkName(t), "call", {{"i", i}});
+            }
+        });
+    }
+    for (auto& th : threads) {
+        th.join();
+    }
+    auto lines = ReadLines(dir / "data" / "sdk_events.1.jsonl");
+    const auto current = ReadLines(dir / "data" / "sdk_events.jsonl");
+    ASSERT_FALSE(lines.empty());
+    lines.insert(lines.end(), current.begin(), current.end());
+    std::uint64_t expected = 0;
+    for (const auto& line : lines) {
+        ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+        const auto seq = nlohmann::json::parse(line)["seq"].get<std::uint64_t>();
+        if (expected != 0) {
+            ASSERT_EQ(seq, expected) << line;
+        }
+        expected = seq + 1;
+    }
+    EXPECT_EQ(expected, std::uint64_t{kThreads * kEach} + 1);
 }
 
 TEST_F(EventLogTest, ALineCutShortByTheLastRunIsEndedBeforeTheFirstEntry) {

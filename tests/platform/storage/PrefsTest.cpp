@@ -415,7 +415,8 @@ namespace {
 
 class StorageFlushHooks : public platform::test::EngineFixture {};
 
-// A kill loses at most the frame it lands in: what a frame changed is on the disk when it ends.
+// A kill loses at most the frame it lands in and the one before: what a frame changed is handed to the
+// writer thread when it ends, and on the disk when the next frame ends.
 TEST_F(StorageFlushHooks, WhatAFrameChangedIsOnDiskWhenTheFrameEnds) {
     struct Case {
         const char* name;
@@ -431,7 +432,7 @@ TEST_F(StorageFlushHooks, WhatAFrameChangedIsOnDiskWhenTheFrameEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change();
-        StepFrames(1);
+        StepFrames(2);
         PlayerPrefs::Reload();
         SecurePrefs::Reload();
         EXPECT_TRUE(c.found());
