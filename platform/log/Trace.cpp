@@ -1,8 +1,10 @@
 #include "platform/log/Trace.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/log/Log.h"
+#include "platform/log/Redaction.h"
 
 namespace platform {
 namespace {
@@ -20,16 +22,7 @@ Secrets& TheSecrets() {
 std::string Redacted(std::string text) {
     Secrets& s = TheSecrets();
     std::lock_guard lock(s.mutex);
-    for (const std::string& secret : s.values) {
-        if (secret.empty()) {
-            continue;
-        }
-        for (auto at = text.find(secret); at != std::string::npos;
-             at = text.find(secret, at + Trace::kRedacted.size())) {
-            text.replace(at, secret.size(), Trace::kRedacted);
-        }
-    }
-    return text;
+    return Redaction::Apply(std::move(text), s.values);
 }
 
 }  // namespace
@@ -40,8 +33,9 @@ void Trace::SetEnabled(bool enabled) {
 
 void Trace::SetSecrets(std::vector<std::string> secrets) {
     Secrets& s = TheSecrets();
+    std::vector<std::string> ordered = Redaction::LongestFirst(std::move(secrets));
     std::lock_guard lock(s.mutex);
-    s.values = std::move(secrets);
+    s.values = std::move(ordered);
 }
 
 std::string Trace::Quoted(std::string_view text) {

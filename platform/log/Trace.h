@@ -21,11 +21,11 @@ namespace platform {
 class Trace {
 public:
     static constexpr std::string_view kTag = "trace";
-    static constexpr std::string_view kRedacted = "<redacted>";
 
     static bool On() { return enabled_.load(std::memory_order_relaxed); }
     static void SetEnabled(bool enabled);
-    // Texts that never appear in a payload (the secret settings' values): each is written as kRedacted.
+    // Texts that never appear in a payload (the secret settings' values): each is written as the log's one
+    // redaction writes it (Redaction::kRedacted).
     static void SetSecrets(std::vector<std::string> secrets);
 
     // 'payload' as Quoted or another Text function made it; empty for a channel without payload.
