@@ -21,6 +21,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/platform/frontend/PixelAssertions.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/EngineFixture.h"
 
@@ -83,15 +84,7 @@ protected:
         return pngtest::At(image, static_cast<int>(p.x),
                            platform::Screen::height() - 1 - static_cast<int>(p.y));
     }
-    static ::testing::AssertionResult Is(pngtest::Pixel p, Color c) {
-        const auto d = platform::ToDrawColor(c);
-        if (pngtest::Near(p, d.r, d.g, d.b, 6)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure()
-               << "pixel (" << int{p.r} << ", " << int{p.g} << ", " << int{p.b} << ") is not (" << int{d.r}
-               << ", " << int{d.g} << ", " << int{d.b} << ")";
-    }
+    static ::testing::AssertionResult Is(pngtest::Pixel p, Color c) { return pngtest::IsColor(p, c); }
 
     GameObject* canvas_ = nullptr;
     std::string assets_;

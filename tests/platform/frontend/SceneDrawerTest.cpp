@@ -26,6 +26,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/platform/frontend/PixelAssertions.h"
 #include "tests/platform/frontend/PngReader.h"
 #include "tests/support/EngineFixture.h"
 
@@ -104,13 +105,7 @@ protected:
     }
 
     static ::testing::AssertionResult Is(pngtest::Pixel p, Color c, int tolerance = 6) {
-        const auto d = platform::ToDrawColor(c);
-        if (pngtest::Near(p, d.r, d.g, d.b, tolerance)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure()
-               << "pixel (" << int{p.r} << ", " << int{p.g} << ", " << int{p.b} << ") is not (" << int{d.r}
-               << ", " << int{d.g} << ", " << int{d.b} << ")";
+        return pngtest::IsColor(p, c, tolerance);
     }
 
     std::unique_ptr<platform::Window> window_;
